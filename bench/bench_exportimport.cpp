@@ -32,6 +32,34 @@
 // best time. A database file named third is generated once and kept: a
 // later run reads it as it is (the million takes minutes to generate).
 //
+// Latest figures (Release, 100 000 addresses, one run per start, six starts
+// taken in turn with the build before, load 5 to 13 on 8 cores): the export
+// took 5.6 to 16.9 s, median 6.9 s (cpu 8.4 to 12.8 s, median 10.3 s)
+// before and 4.4 to 7.7 s, median 6.0 s (cpu 7.6 to 10.2 s, median 8.8 s)
+// after whole numbers, dates and times went into the row line as digits
+// straight from the fetched row; gbak's backup beside it 2.9 to 8.4 s,
+// median 4.3 s (cpu 2.8 to 6.3 s). Per start the export / backup ratio was
+// 2.01, 2.23, 1.58, 1.13, 1.44, 1.64 before and 0.95, 1.24, 1.30, 1.21,
+// 1.44, 2.21 after (the last beside gbak's fastest backup, 2.89 s, while
+// the load rose from 5 to 12). The import took 11.6 to 24.4 s against the
+// restore's 9.2 to 24.5 s. What the wall times say depends on the machine:
+// - The export's cpu is about two thirds the thread that reads the rows
+//   (the engine's fetches and blob reads half of it, the line and its
+//   hashes the rest) and a third the three threads creating the files.
+//   Busy, the kernel shares the processors by session (autogroup): the
+//   export's four threads then share what gbak's one has alone, and its
+//   wall time follows its whole cpu (2 to 3 times gbak's) rather than its
+//   reading thread's.
+// - The engine frees the memory of each statement it closes (about 350
+//   unmaps a run); with the file threads running, each unmap waits for the
+//   other processors (about 1 s a run when busy).
+// - This machine's file system has no journal: ext4 then passes over
+//   inodes freed in the last minute (recently_deleted in the profile) when
+//   it makes a file, and each start removes its folder of 133 000 files per
+//   run at its end (1 to 3 minutes), just before the next start's first
+//   run. The database has no record versions (fbstat), so neither step
+//   collects garbage, and no sort of the export goes to a temporary file.
+// Older records:
 // Where the time goes (Release; a machine shared with other builds and test
 // runs, load 15 to 25 on 8 cores, so the cpu times say more than the wall
 // times). With the memo and blob files in numbered folders written by three

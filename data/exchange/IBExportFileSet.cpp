@@ -21,6 +21,7 @@
 #include <QTime>
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <deque>
@@ -193,6 +194,83 @@ void AppendEncodedText(QByteArray& line, QByteArrayView text)
         if (uchar(*c) < 32)
             *c = ' ';
 }
+
+namespace {
+
+void AppendWhole(QByteArray& line, qint64 value)
+{
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    line.append(digits, end - digits);
+}
+
+// Digits with leading zeros, as many as the buffer is long.
+void PutDigits(char* at, int count, int value)
+{
+    for (int i = count - 1; i >= 0; --i, value /= 10)
+        at[i] = char('0' + value % 10);
+}
+
+// A date, a time or a time stamp as EncodeValue writes it, appended without
+// passing through a text: a row holds several of them, and a table a
+// million rows. False for any other value (and for years that do not have
+// four digits), which EncodeValue then writes.
+bool AppendClock(QByteArray& line, const QVariant& value)
+{
+    QDate date;
+    int ticks = 0;
+    bool time = false;
+    if (value.metaType() == QMetaType::fromType<IBClock>()) {
+        const IBClock c = value.value<IBClock>();
+        date = c.Date;
+        ticks = c.Ticks;
+        time = !date.isValid() || ticks != 0;
+        if (!date.isValid() && ticks < 0)
+            return false;
+    } else if (value.metaType() == QMetaType::fromType<QDate>()) {
+        date = value.toDate();
+        if (!date.isValid())
+            return false;
+    } else {
+        return false;
+    }
+    if (date.isValid()) {
+        const int year = date.year();
+        if (year < 1000 || year > 9999)
+            return false;
+        char text[10] = {0, 0, '.', 0, 0, '.'};
+        PutDigits(text, 2, date.day());
+        PutDigits(text + 3, 2, date.month());
+        PutDigits(text + 6, 4, year);
+        line.append(text, sizeof text);
+        if (time)
+            line += ' ';
+    }
+    if (time) {
+        // "HH:mm:ss", then the ten-thousandths where the milliseconds do not
+        // say it all, else the milliseconds where there are any.
+        const int seconds = ticks / 10000;
+        const int fraction = ticks % 10000;
+        if (seconds / 3600 > 99)
+            return false;
+        char text[13] = {0, 0, ':', 0, 0, ':', 0, 0, '.'};
+        PutDigits(text, 2, seconds / 3600);
+        PutDigits(text + 3, 2, seconds / 60 % 60);
+        PutDigits(text + 6, 2, seconds % 60);
+        int length = 8;
+        if (fraction % 10 != 0) {
+            PutDigits(text + 9, 4, fraction);
+            length = 13;
+        } else if (fraction != 0) {
+            PutDigits(text + 9, 3, fraction / 10);
+            length = 12;
+        }
+        line.append(text, length);
+    }
+    return true;
+}
+
+} // namespace
 
 QString EncodeValue(const QVariant& value, const TColumn& column)
 {
@@ -643,8 +721,10 @@ void TWriter::WriteTable(IBTransaction* tr, const QString& table, const std::fun
         q.SetSQL(SelectSQL(tr, table, columns));
         q.ExecQuery();
         QByteArray line, bytes;
+        qint64 whole = 0;
         while (q.Next()) {
-            line.clear();
+            // Emptied, not released: the next row goes into the same room.
+            line.resize(0);
             for (int i = 0; i < columns.size(); ++i) {
                 const TColumn& c = columns[i];
                 if (i > 0)
@@ -656,11 +736,17 @@ void TWriter::WriteTable(IBTransaction* tr, const QString& table, const std::fun
                     if (q.Bytes(i, bytes))
                         AppendEncodedText(line, bytes);
                 } else if (IsWhole(c.Type)) {
-                    const QVariant v = q.Value(i);
-                    if (!v.isNull())
-                        line += QByteArray::number(v.toLongLong());
+                    if (q.Whole(i, whole)) {
+                        AppendWhole(line, whole);
+                    } else {
+                        const QVariant v = q.Value(i);
+                        if (!v.isNull())
+                            AppendWhole(line, v.toLongLong());
+                    }
                 } else {
-                    line += EncodeValue(q.Value(i), c).toUtf8();
+                    const QVariant v = q.Value(i);
+                    if (!v.isNull() && !AppendClock(line, v))
+                        line += EncodeValue(v, c).toUtf8();
                 }
             }
             line += CRLF;

@@ -1142,6 +1142,39 @@ bool IBSQL::Bytes(int index, QByteArray& bytes)
     }
 }
 
+bool IBSQL::Whole(int index, qint64& value) const
+{
+    if (!d->onDemand || d->eof || index < 0 || size_t(index) >= d->outCols.size())
+        return false;
+    const Column& c = d->outCols[size_t(index)];
+    const unsigned char* buf = d->outBuf.data();
+    if (c.scale != 0 || *reinterpret_cast<const short*>(buf + c.nullOffset))
+        return false;
+    const unsigned char* p = buf + c.offset;
+    switch (c.type) {
+    case SQL_SHORT: {
+        short v;
+        std::memcpy(&v, p, sizeof v);
+        value = v;
+        return true;
+    }
+    case SQL_LONG: {
+        ISC_LONG v;
+        std::memcpy(&v, p, sizeof v);
+        value = v;
+        return true;
+    }
+    case SQL_INT64: {
+        ISC_INT64 v;
+        std::memcpy(&v, p, sizeof v);
+        value = v;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 QVariant IBSQL::ByName(const QString& name) { return Value(FieldIndex(name)); }
 
 QVariantList IBSQL::Row() const { return d->row; }

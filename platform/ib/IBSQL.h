@@ -124,6 +124,10 @@ public:
     // its trailing blanks) or of a blob of the current row; false for NULL
     // and for columns of other types. Needs values on demand.
     bool Bytes(int index, QByteArray& bytes);
+    // A whole number (SMALLINT, INTEGER, BIGINT without scale) of the current
+    // row as fetched, without a QVariant; false for NULL and for columns of
+    // other types. Needs values on demand.
+    bool Whole(int index, qint64& value) const;
 
     // The statements prepared by the calling thread so far (on every
     // connection): what tests count to see that work is not repeated.

@@ -30,6 +30,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 
 using namespace KcData;
 using namespace ExportFileSet;
@@ -205,6 +206,7 @@ private slots:
     void roundTrip();
     void snapshotWhileOthersWrite();
     void exactValues();
+    void rowLinesAsEncoded();
     void generatorsPastLoadedNumbers();
     void failedExportLeavesNoSet();
     void memoFolders();
@@ -920,6 +922,54 @@ void TestExportImport::exactValues()
     const TImportResult r = Import(b, file);
     QVERIFY2(r.Loaded, qPrintable(r.Error));
     QCOMPARE(IBSQL::SelectRows(b.Transaction(), sql), written);
+}
+
+void TestExportImport::rowLinesAsEncoded()
+{
+    // The export writes whole numbers, dates, times and time stamps straight
+    // from the fetched row; every row line is the one that encoding each
+    // value on its own (EncodeValue) gives: negative numbers, years of fewer
+    // than four digits, midnight, milliseconds, ten-thousandths, NULLs.
+    KcTest::TestDatabase a;
+    Populate(a);
+    IBTransaction* tr = a.Transaction();
+    Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, BEWERT, KONDAT, SYSDAT) values "
+             "(1, 3, -2147483647, '0999-01-02', '2024-03-05 14:07:09.1234')");
+    Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, BEWERT, KONDAT, SYSDAT) values "
+             "(1, 4, 0, '9999-12-31', '0050-07-08 23:59:59.9990')");
+    Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, BEWERT, KONDAT, SYSDAT) values "
+             "(2, 2, null, '2000-02-29', '2024-03-05 00:00:00.0001')");
+    Exec(tr, "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, TAGSTR, TAGEND) values "
+             "(1, 'ERNA', '2024-03-05', '00:00:00', '17:00:00.0001')");
+    Exec(tr, "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, TAGSTR, TAGEND) values "
+             "(1, 'OTTO', '2024-03-06', '08:15:30.120', null)");
+    tr->CommitRetaining();
+    QTemporaryDir dir;
+    const QList<QByteArray> lines = Lines(Export(a, dir.path()));
+    for (const QString table : {"T_AD00001", "T_TI00001", "T_KT00001", "T_CL00001", "T_AD00003"}) {
+        const QList<TColumn> columns = TableColumns(tr, table);
+        IBSQL q(tr);
+        q.SetExactValues(true);
+        q.SetSQL(TWriter::SelectSQL(tr, table, columns));
+        q.ExecQuery();
+        int at = int(lines.indexOf(("***** Table: " + table).toUtf8())) + 2;
+        int rows = 0;
+        while (q.Next()) {
+            const QList<QByteArray> written = lines.value(at++).split('\t');
+            QCOMPARE(written.size(), columns.size());
+            for (int i = 0; i < columns.size(); ++i) {
+                if (columns[i].Type == IBFieldType::Memo || columns[i].Type == IBFieldType::Blob)
+                    continue;
+                QCOMPARE(QString::fromUtf8(written[i]), EncodeValue(q.Value(i), columns[i]));
+            }
+            ++rows;
+        }
+        QCOMPARE(lines.value(at), QByteArray());
+        QVERIFY2(rows > 0, qPrintable(table));
+    }
+    QVERIFY(std::any_of(lines.begin(), lines.end(), [](const QByteArray& line) {
+        return line.startsWith("1\tERNA\t05.03.2024\t00:00:00\t17:00:00.0001\t");
+    }));
 }
 
 void TestExportImport::generatorsPastLoadedNumbers()

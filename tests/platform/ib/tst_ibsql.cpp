@@ -171,21 +171,32 @@ void TestIBSQL::valuesOnDemand()
 {
     KcTest::TestDatabase db;
     IBTransaction* tr = db.Transaction();
-    IBSQL::Exec(tr, "create table TD (K integer, C char(4), V varchar(20), M blob sub_type text, X blob)");
+    IBSQL::Exec(tr, "create table TD (K integer, C char(4), V varchar(20), M blob sub_type text, X blob, "
+                    "S smallint, B bigint, N numeric(9,2))");
     tr->CommitRetaining();
-    IBSQL::Exec(tr, "insert into TD values (1, 'ä', :V, :M, :X)",
+    IBSQL::Exec(tr, "insert into TD values (1, 'ä', :V, :M, :X, -32768, -9223372036854775807, 1.25)",
                 {{"V", QString::fromUtf8("Müller €")}, {"M", QString::fromUtf8("Zeile 1\r\nZeile 2 äöü")},
                  {"X", QByteArray("\x00\x01\xff", 3)}});
     IBSQL::Exec(tr, "insert into TD (K) values (2)");
     IBSQL q(tr);
     q.SetValuesOnDemand(true);
-    q.SetSQL("select K, C, V, M, X from TD order by K");
+    q.SetSQL("select K, C, V, M, X, S, B, N from TD order by K");
     q.ExecQuery();
     QByteArray bytes;
+    qint64 whole = 0;
     QVERIFY(q.Next());
     QVERIFY(q.Row().isEmpty());
     QCOMPARE(q.Value(0).toInt(), 1);
     QVERIFY(!q.Bytes(0, bytes)); // not a text
+    // Whole numbers of every width; not a scaled number, not a text.
+    QVERIFY(q.Whole(0, whole));
+    QCOMPARE(whole, 1);
+    QVERIFY(q.Whole(5, whole));
+    QCOMPARE(whole, -32768);
+    QVERIFY(q.Whole(6, whole));
+    QCOMPARE(whole, Q_INT64_C(-9223372036854775807));
+    QVERIFY(!q.Whole(7, whole));
+    QVERIFY(!q.Whole(1, whole));
     QVERIFY(q.Bytes(1, bytes));
     QCOMPARE(bytes, QString::fromUtf8("ä").toUtf8()); // padding removed
     QCOMPARE(q.Value(1).toString(), QString::fromUtf8("ä"));
@@ -198,10 +209,11 @@ void TestIBSQL::valuesOnDemand()
     QCOMPARE(bytes, QByteArray("\x00\x01\xff", 3));
     QVERIFY(q.Next());
     QCOMPARE(q.Value(0).toInt(), 2);
-    for (int i = 1; i < 5; ++i) {
+    for (int i = 1; i < 8; ++i) {
         QVERIFY(!q.Bytes(i, bytes));
         QVERIFY(bytes.isEmpty());
         QVERIFY(q.Value(i).isNull());
+        QVERIFY(!q.Whole(i, whole));
     }
     QVERIFY(!q.Next());
 }
