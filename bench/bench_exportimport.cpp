@@ -91,6 +91,10 @@
 //   callgrind over 20 000 addresses).
 // Each step starts after a sync: the export's million files are written
 // back in the background for a minute, which the step after it would pay.
+// On a quiet machine (load 1 to 3, 16.12.2026, 100 000 addresses, three
+// runs, the first on the database just made): the export 5.01, 4.86 and
+// 5.04 s against gbak's backup 3.58, 3.46 and 3.55 s (1.40 to 1.42 times;
+// cpu 7.9 s against 3.4 s), the import 13.0 s against the restore 10.4 s.
 #include "BenchSupport.h"
 
 #include "data/connection/DB_Catalogue.h"
