@@ -362,8 +362,6 @@ void TSpreadSheetBookView::KeepDraggedSizes()
     const QSet<int> cols = std::exchange(m_draggedCols, {}), rows = std::exchange(m_draggedRows, {});
     const int page = m_book->ActivePage();
     Sheet::TWorkbook* book = m_book->Book();
-    const bool wasProtected = m_book->Protected();
-    m_book->SetProtected(false);
     for (int col : cols) {
         const double width = PixelsToChars(Grid->horizontalHeader()->sectionSize(col));
         if (std::abs(width - book->ColWidth(page, col)) >= 0.01)
@@ -374,7 +372,6 @@ void TSpreadSheetBookView::KeepDraggedSizes()
         if (std::abs(height - book->RowHeight(page, row)) >= 0.01)
             book->SetRowHeight(page, row, row, height);
     }
-    m_book->SetProtected(wasProtected);
     m_book->UpdateControl();
 }
 
