@@ -244,6 +244,14 @@ qint64 Time(const std::function<void()>& fn)
     return timer.elapsed();
 }
 
+qint64 TimeMicro(const std::function<void()>& fn)
+{
+    QElapsedTimer timer;
+    timer.start();
+    fn();
+    return timer.nsecsElapsed() / 1000;
+}
+
 qint64 DatabaseTime(IBTransaction* tr, const QString& select, int rows, int maxRecords, const QList<TParam>& params)
 {
     qint64 best = -1;
@@ -255,32 +263,40 @@ qint64 DatabaseTime(IBTransaction* tr, const QString& select, int rows, int maxR
     return best;
 }
 
+void RunFirstRows(IBTransaction* tr, const QString& select, int rows, const QList<TParam>& params,
+                  const std::function<void(IBSQL&)>& eachRow)
+{
+    IBSQL q(tr);
+    q.SetSQL(QStringLiteral("select first %1 * from (\n").arg(std::max(1, rows)) + select + QStringLiteral("\n)"));
+    for (const TParam& p : params)
+        q.SetParam(p.Name, p.Value);
+    q.ExecQuery();
+    while (q.Next())
+        if (eachRow)
+            eachRow(q);
+    q.Close();
+}
+
+void RunCappedCount(IBTransaction* tr, const QString& select, int maxRecords, const QList<TParam>& params)
+{
+    IBSQL count(tr);
+    count.SetSQL(QStringLiteral("select count(*) from (select first %1 1 as N from (\n").arg(maxRecords + 1) + select
+                 + QStringLiteral("\n))"));
+    for (const TParam& p : params)
+        count.SetParam(p.Name, p.Value);
+    count.ExecQuery();
+    count.Next();
+    count.Close();
+}
+
 qint64 FirstRowsTime(IBTransaction* tr, const QString& select, int rows, const QList<TParam>& params)
 {
-    return Time([&] {
-        IBSQL q(tr);
-        q.SetSQL(QStringLiteral("select first %1 * from (\n").arg(std::max(1, rows)) + select + QStringLiteral("\n)"));
-        for (const TParam& p : params)
-            q.SetParam(p.Name, p.Value);
-        q.ExecQuery();
-        while (q.Next()) {
-        }
-        q.Close();
-    });
+    return Time([&] { RunFirstRows(tr, select, rows, params); });
 }
 
 qint64 CappedCountTime(IBTransaction* tr, const QString& select, int maxRecords, const QList<TParam>& params)
 {
-    return Time([&] {
-        IBSQL count(tr);
-        count.SetSQL(QStringLiteral("select count(*) from (select first %1 1 as N from (\n").arg(maxRecords + 1)
-                     + select + QStringLiteral("\n))"));
-        for (const TParam& p : params)
-            count.SetParam(p.Name, p.Value);
-        count.ExecQuery();
-        count.Next();
-        count.Close();
-    });
+    return Time([&] { RunCappedCount(tr, select, maxRecords, params); });
 }
 
 TInTurn InTurn(int repetitions, const std::function<qint64()>& program, const std::function<qint64()>& reference)
@@ -295,6 +311,22 @@ TInTurn InTurn(int repetitions, const std::function<qint64()>& program, const st
     return times;
 }
 
+std::pair<TInTurn, TInTurn> InTurn(int repetitions, const std::function<qint64()>& program,
+                                   const std::function<qint64()>& reference, const std::function<qint64()>& second)
+{
+    std::pair<TInTurn, TInTurn> times;
+    program();
+    reference();
+    second();
+    for (int i = 0; i < repetitions; ++i) {
+        times.first.Program << program();
+        times.first.Reference << reference();
+        times.second.Reference << second();
+    }
+    times.second.Program = times.first.Program;
+    return times;
+}
+
 QString RatioText(const TInTurn& times)
 {
     if (times.Program.isEmpty() || times.Reference.isEmpty())
@@ -303,12 +335,13 @@ QString RatioText(const TInTurn& times)
     const qint64 median = BenchMedian(times.Program), referenceMedian = BenchMedian(times.Reference);
     const qint64 least = *std::min_element(times.Program.begin(), times.Program.end());
     const qint64 referenceLeast = *std::min_element(times.Reference.begin(), times.Reference.end());
+    const auto ms = [&](qint64 t) { return times.Micro ? QString::number(double(t) / 1000.0, 'f', 2) : QString::number(t); };
     return QStringLiteral("median %1 / %2 ms = %3x; min %4 / %5 ms = %6x")
-        .arg(median)
-        .arg(referenceMedian)
+        .arg(ms(median))
+        .arg(ms(referenceMedian))
         .arg(x(median, referenceMedian))
-        .arg(least)
-        .arg(referenceLeast)
+        .arg(ms(least))
+        .arg(ms(referenceLeast))
         .arg(x(least, referenceLeast));
 }
 

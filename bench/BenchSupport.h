@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <random>
 
 class QByteArray;
@@ -79,6 +80,8 @@ QString GridModeText(TGrid* grid);
 qint64 BenchMedian(QList<qint64> values);
 // The time of fn alone, in ms.
 qint64 Time(const std::function<void()>& fn);
+// The same in microseconds.
+qint64 TimeMicro(const std::function<void()>& fn);
 // The database's own time for what a list window asked of it: the count of
 // at most maxRecords + 1 rows that decides the grid mode and the first rows
 // rows, both on the window's select with its parameters, straight through
@@ -94,14 +97,25 @@ qint64 FirstRowsTime(IBTransaction* tr, const QString& select, int rows, const Q
 // The count of at most maxRecords + 1 rows of the select that decides a
 // list's grid mode, the same way; one run, in ms.
 qint64 CappedCountTime(IBTransaction* tr, const QString& select, int maxRecords, const QList<TParam>& params = {});
+// The statements of the two above, untimed; eachRow sees every row fetched.
+void RunFirstRows(IBTransaction* tr, const QString& select, int rows, const QList<TParam>& params,
+                  const std::function<void(IBSQL&)>& eachRow = {});
+void RunCappedCount(IBTransaction* tr, const QString& select, int maxRecords, const QList<TParam>& params);
 
 // A figure of the program and its reference measured in turn, in the same
 // process, each run of the one followed by one of the other (after one
 // run of each not counted, so that both are warm).
+// Micro: the times are in microseconds (TimeMicro), printed as ms with
+// two decimals.
 struct TInTurn {
     QList<qint64> Program, Reference;
+    bool Micro = false;
 };
 TInTurn InTurn(int repetitions, const std::function<qint64()>& program, const std::function<qint64()>& reference);
+// The program in turn with two references (a run of the program, one of the
+// first reference, one of the second): the program's times beside each.
+std::pair<TInTurn, TInTurn> InTurn(int repetitions, const std::function<qint64()>& program,
+                                   const std::function<qint64()>& reference, const std::function<qint64()>& second);
 // "median a / b ms = x.xx; min c / d ms = y.yy" of the program's times by
 // the reference's.
 QString RatioText(const TInTurn& times);

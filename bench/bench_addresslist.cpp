@@ -101,6 +101,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -251,6 +254,85 @@ TFigure TimeSearch(TAD_AddressList_Form* list, const QString& text, int repetiti
     return f;
 }
 
+// A bare Qt list beside the window, doing the window's work without the
+// program's data layer and grid: the capped count and the rows read with
+// the window's statements, their texts put into a plain item model in the
+// window's visible columns (a calculated name or address column shows the
+// fields it is made of, joined), the rows sorted by name, and a table view
+// of the window's size repainted and grabbed as the window is.
+class TBareList
+{
+public:
+    explicit TBareList(TAD_AddressList_Form* list)
+    {
+        m_window.resize(list->size());
+        auto* layout = new QVBoxLayout(&m_window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_view = new QTableView(&m_window);
+        m_view->setModel(&m_model);
+        layout->addWidget(m_view);
+        QStringList captions;
+        for (const TGridColumn* c : list->Grid1TableView->Columns()) {
+            if (!c->Visible)
+                continue;
+            captions << (c->Caption.isEmpty() ? c->FieldName : c->Caption);
+            m_columns << c->FieldName;
+        }
+        m_model.setHorizontalHeaderLabels(captions);
+        m_window.show();
+        QCoreApplication::processEvents();
+    }
+
+    // One run, in microseconds.
+    qint64 Show(IBTransaction* tr, const QString& select, const QList<TParam>& params, int rows, int maxRecords)
+    {
+        return TimeMicro([&] {
+            RunCappedCount(tr, select, maxRecords, params);
+            std::vector<QStringList> texts;
+            RunFirstRows(tr, select, rows, params, [&](IBSQL& q) {
+                QStringList row;
+                for (const QString& field : m_columns)
+                    row << Text(q, field);
+                texts.push_back(row);
+            });
+            const int name = int(m_columns.indexOf(QStringLiteral("CALC_NameLayout")));
+            if (name >= 0)
+                std::sort(texts.begin(), texts.end(), [name](const QStringList& a, const QStringList& b) {
+                    return QString::localeAwareCompare(a[name], b[name]) < 0;
+                });
+            m_model.setRowCount(0);
+            m_model.setRowCount(int(texts.size()));
+            for (int r = 0; r < int(texts.size()); ++r)
+                for (int c = 0; c < int(m_columns.size()); ++c)
+                    m_model.setItem(r, c, new QStandardItem(texts[size_t(r)][c]));
+            QCoreApplication::processEvents();
+            m_view->grab();
+        });
+    }
+
+private:
+    static QString Text(IBSQL& q, const QString& field)
+    {
+        static const QHash<QString, QStringList> parts = {
+            {QStringLiteral("CALC_NameLayout"), {"FIRNAM", "NACNAM", "VORNAM"}},
+            {QStringLiteral("CALC_Address1Horz"), {"ADA_01", "PLZ_01", "ORT_01"}},
+            {QStringLiteral("CALC_Address2Horz"), {"ADA_02", "PLZ_02", "ORT_02"}}};
+        QStringList texts;
+        for (const QString& f : parts.value(field, {field})) {
+            const int i = q.FieldIndex(f);
+            const QString t = i < 0 ? QString() : q.Value(i).toString();
+            if (!t.isEmpty())
+                texts << t;
+        }
+        return texts.join(QStringLiteral(", "));
+    }
+
+    QWidget m_window;
+    QTableView* m_view = nullptr;
+    QStandardItemModel m_model;
+    QStringList m_columns;
+};
+
 // A kind of search of (g) and the select its list opened with.
 struct TKindStatements {
     QString Kind;
@@ -264,6 +346,7 @@ struct TKindStatements {
     bool MoreThan = false; // its footer shows that many as a lower bound
     int PlainRows = -1;  // the rows of the plain condition
     TInTurn InTurn;      // settled, in turn with its statements
+    TInTurn Bare;        // settled, in turn with a bare Qt list of the same rows
 };
 
 void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -452,12 +535,13 @@ int main(int argc, char** argv)
         int listed = -1;
         bool moreThan = false;
         TFigure settled;
-        const TInTurn inTurn = InTurn(
+        TBareList bare(list);
+        auto [inTurn, bareTurn] = InTurn(
             repetitions,
             [&] {
                 Search(list, QString());
                 WaitSettled(list);
-                const qint64 t = Time([&] {
+                const qint64 t = TimeMicro([&] {
                     Search(list, text);
                     WaitSettled(list);
                 });
@@ -467,15 +551,25 @@ int main(int argc, char** argv)
                 return t;
             },
             [&] {
-                return CappedCountTime(MainConnector.Transaction, table->SelectSQL(), MainConnector.MaxRecords,
-                                       table->FilterParams)
-                       + FirstRowsTime(MainConnector.Transaction, table->SelectSQL(), std::max(1, settled.Rows),
-                                       table->FilterParams);
+                return TimeMicro([&] {
+                    RunCappedCount(MainConnector.Transaction, table->SelectSQL(), MainConnector.MaxRecords,
+                                   table->FilterParams);
+                    RunFirstRows(MainConnector.Transaction, table->SelectSQL(), std::max(1, settled.Rows),
+                                 table->FilterParams);
+                });
+            },
+            [&] {
+                return bare.Show(MainConnector.Transaction, table->SelectSQL(), table->FilterParams,
+                                 std::max(1, settled.Rows), MainConnector.MaxRecords);
             });
-        settled.Times = inTurn.Program;
+        inTurn.Micro = bareTurn.Micro = true;
+        for (const qint64 t : inTurn.Program)
+            settled.Times << t / 1000;
         out << "      settled: " << Summary(settled) << ", " << (moreThan ? "> " : "") << listed << " addresses counted\n";
         out << "      settled / capped count and rows fetched (in turn, load " << BenchLoad() << "): "
             << RatioText(inTurn) << "\n";
+        out << "      settled / a bare Qt list of the same rows (in turn, load " << BenchLoad() << "): "
+            << RatioText(bareTurn) << "\n";
         Search(list, text);
         const QString select = table->SelectSQL();
         const TAddressSearchJoin join{table->Join, table->IndexFieldNames};
@@ -488,7 +582,7 @@ int main(int argc, char** argv)
             << ((moreThan ? plainRows > listed : plainRows == listed) ? ", as the footer says" : ", NOT AS THE FOOTER SAYS")
             << "\n";
         kindStatements.append({QString::fromUtf8(kind.Kind), text, select, plain, std::max(1, figure.Rows), figure,
-                               settled, listed, moreThan, plainRows, inTurn});
+                               settled, listed, moreThan, plainRows, inTurn, bareTurn});
         Search(list, QString());
     }
     if (!kindsOnly) {
@@ -597,7 +691,7 @@ int main(int argc, char** argv)
     for (const TKindStatements& k : kindStatements)
         out << "    " << k.Kind << " \"" << k.Text << "\": first screen " << BenchMedian(k.Figure.Times) << " ms; "
             << (k.MoreThan ? "> " : "") << k.Listed << " addresses (plain condition " << k.PlainRows
-            << "); settled " << RatioText(k.InTurn) << "\n";
+            << "); settled " << RatioText(k.InTurn) << "; beside a bare Qt list " << RatioText(k.Bare) << "\n";
     out.flush();
     if (!keep.isEmpty()) {
         out << "(f) left out: the database is kept for further runs\n";
