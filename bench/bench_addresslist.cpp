@@ -204,11 +204,12 @@ void SetTriggersActive(const QString& file, const QStringList& triggers, bool ac
     tr.Commit();
 }
 
-// Shows what the window shows now: pending events run, the grid painted.
-void FirstScreen(TAD_AddressList_Form* list)
+// Shows what the window shows now: pending events run, among them the
+// window's repaint (no grab after it: that painted the grid a second time,
+// which the program never does).
+void FirstScreen(TAD_AddressList_Form*)
 {
     QCoreApplication::processEvents();
-    list->Grid1->grab();
 }
 
 // A search typed into the name box, then the list loaded.
@@ -259,7 +260,7 @@ TFigure TimeSearch(TAD_AddressList_Form* list, const QString& text, int repetiti
 // the window's statements, their texts put into a plain item model in the
 // window's visible columns (a calculated name or address column shows the
 // fields it is made of, joined), the rows sorted by name, and a table view
-// of the window's size repainted and grabbed as the window is.
+// of the window's size repainted as the window is.
 class TBareList
 {
 public:
@@ -268,9 +269,9 @@ public:
         m_window.resize(list->size());
         auto* layout = new QVBoxLayout(&m_window);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_view = new QTableView(&m_window);
-        m_view->setModel(&m_model);
-        layout->addWidget(m_view);
+        auto* view = new QTableView(&m_window);
+        view->setModel(&m_model);
+        layout->addWidget(view);
         QStringList captions;
         for (const TGridColumn* c : list->Grid1TableView->Columns()) {
             if (!c->Visible)
@@ -306,7 +307,6 @@ public:
                 for (int c = 0; c < int(m_columns.size()); ++c)
                     m_model.setItem(r, c, new QStandardItem(texts[size_t(r)][c]));
             QCoreApplication::processEvents();
-            m_view->grab();
         });
     }
 
@@ -327,9 +327,8 @@ private:
         return texts.join(QStringLiteral(", "));
     }
 
+    QStandardItemModel m_model; // before the window, whose view shows it
     QWidget m_window;
-    QTableView* m_view = nullptr;
-    QStandardItemModel m_model;
     QStringList m_columns;
 };
 

@@ -56,6 +56,7 @@
 
 #include <QApplication>
 #include <memory>
+#include <optional>
 #include <QClipboard>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -458,23 +459,33 @@ void TAD_AddressList_Form::LoadAddressList()
     const QString previousFilter = iADRNUMFilter;
     iADRNUMFilter = BuildAddressFilter();
     LoadListAttributes();
-    Grid1->setEnabled(false);
     // Both views wait in grid mode until the rows are counted: a sorted view
     // would otherwise fetch every row of a large result as the table opens.
     Grid1TableView->SetGridMode(true, MainConnector.MaxRecords);
     Grid1CardView->SetGridMode(true, MainConnector.MaxRecords);
+    // A long search can be stopped from the progress window.
+    // Without the progress window (automatic update) a search of many
+    // words shows it, with "Abbrechen": such a search can take long.
+    const bool longSearch = EditNameFilter->text().count(QLatin1Char(',')) + 1 > LongSearchWords;
+    const bool withBar = Global_Bar_Form && MainConnector.Database && (Global_Bar_Form->isVisible() || longSearch);
+    // Without the progress window no event comes between closing the list
+    // and opening it again: its views are reset once, to the new rows, not
+    // first to the closed list.
+    std::optional<TControlsOff> quiet;
+    if (!withBar)
+        quiet.emplace(T_AD00001);
     T_AD00001->Close();
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;
     bool cancelled = false;
     {
-        // A long search can be stopped from the progress window.
-        // Without the progress window (automatic update) a search of many
-        // words shows it, with "Abbrechen": such a search can take long.
         std::unique_ptr<IBLongWork> work;
-        const bool longSearch = EditNameFilter->text().count(QLatin1Char(',')) + 1 > LongSearchWords;
-        if (Global_Bar_Form && MainConnector.Database && (Global_Bar_Form->isVisible() || longSearch)) {
+        if (withBar) {
             work = std::make_unique<IBLongWork>(MainConnector.Database);
+            // The window serves the progress window meanwhile: the list
+            // takes no input until the search is done. (Without it no input
+            // comes between; disabling would only repaint the whole list.)
+            Grid1->setEnabled(false);
             Global_Bar_Form->ShowCancel([w = work.get()] { w->Cancel(); });
             Global_Bar_Form->show();
             Global_Bar_Form->raise();
@@ -482,7 +493,8 @@ void TAD_AddressList_Form::LoadAddressList()
         try {
             OpenAddressTable(iADRNUMFilter,
                              AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
-                                               AddressSearchWords(EditNameFilter->text()), SearchOptions));
+                                               AddressSearchWords(EditNameFilter->text()), SearchOptions,
+                                               &m_searchStatements));
             bar.NextStep();
         } catch (const EIBError& e) {
             if (!IBIsCancelled(e))
@@ -497,6 +509,8 @@ void TAD_AddressList_Form::LoadAddressList()
         iADRNUMFilter = previousFilter.isEmpty() ? BuildAddressFilter(EmptyNameFilter()) : previousFilter;
         OpenAddressTable(iADRNUMFilter);
     }
+    quiet.reset();
+    UpdateListGridMode();
     Grid1->setEnabled(true);
     bar.NextStep();
     if (cancelled)
@@ -516,7 +530,6 @@ void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter, const TAddre
     SetAddressDisplayLabels(T_AD00001);
     SetColumnCaptions(Grid1TableView);
     SetColumnCaptions(Grid1CardView);
-    UpdateListGridMode();
 }
 
 QStringList TAD_AddressList_Form::ListColumns() const

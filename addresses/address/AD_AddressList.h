@@ -67,7 +67,8 @@ public:
     // The same with the given name condition in place of the search's.
     QString BuildAddressFilter(const QString& iNameFilter) const;
     void LoadAddressList();
-    // Opens the address table with a filter and sets the views' grid mode.
+    // Opens the address table with a filter; the views take their grid mode
+    // after it (UpdateListGridMode).
     // iJoin narrows the rows before the filter (AddressSearchJoin).
     void OpenAddressTable(const QString& iFilter, const TAddressSearchJoin& iJoin = {});
     // Loads when auto-update is on, else closes the list.
@@ -123,5 +124,6 @@ private:
     TFilter* iFilter = nullptr;
     // ATTRIB by REFNUM of dxMemATTRIB.
     QHash<int, QString> m_attributes;
+    TAddressSearchStatements m_searchStatements;
     bool m_closed = false;
 };

@@ -309,8 +309,11 @@ struct TProbedWord {
 
 } // namespace
 
+TAddressSearchStatements::TAddressSearchStatements() = default;
+TAddressSearchStatements::~TAddressSearchStatements() = default;
+
 TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
-                                     const TAddressSearchOptions& iOptions)
+                                     const TAddressSearchOptions& iOptions, TAddressSearchStatements* iKept)
 {
     // Words that the pieces can narrow: three characters at least, and no
     // wildcard of LIKE (CONTAINING takes them as they stand).
@@ -349,7 +352,26 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
         columns << AddressSearchFold(QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(SearchWordProbe));
         params.insert(name, ProbedPart(PiecesPart(words[i].Word)));
     }
-    IBSQL upper(iTransaction);
+    // The statements kept by the caller or made for this search; either way
+    // no cursor stays open after it.
+    TAddressSearchStatements own;
+    TAddressSearchStatements& kept = iKept ? *iKept : own;
+    const auto statement = [iTransaction](std::unique_ptr<IBSQL>& slot) -> IBSQL& {
+        if (!slot)
+            slot = std::make_unique<IBSQL>(iTransaction);
+        slot->SetTransaction(iTransaction);
+        return *slot;
+    };
+    struct CursorsClosed {
+        TAddressSearchStatements& Kept;
+        ~CursorsClosed()
+        {
+            for (IBSQL* q : {Kept.Words.get(), Kept.Pieces.get()})
+                if (q)
+                    q->Close();
+        }
+    } closed{kept};
+    IBSQL& upper = statement(kept.Words);
     upper.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         upper.SetParam(it.key(), it.value());
@@ -389,7 +411,7 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
         }
     if (columns.isEmpty())
         return {};
-    IBSQL count(iTransaction);
+    IBSQL& count = statement(kept.Pieces);
     count.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
     for (auto it = params.cbegin(); it != params.cend(); ++it)
         count.SetParam(it.key(), it.value());

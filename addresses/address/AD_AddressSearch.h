@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "toolkit/list/ListWindowTools.h"
 
+class IBSQL;
 class IBTable;
 class IBTransaction;
 class QAction;
@@ -93,8 +95,19 @@ struct TAddressSearchJoin {
     QString Order = QStringLiteral("MANDAT;ADRNUM");
     bool isEmpty() const { return Join.isEmpty(); }
 };
+// The statements a search asks before its select (the words' search form,
+// the counts of their pieces), kept prepared by a window between its
+// searches: a search with as many words and pieces as the one before
+// prepares them not again.
+struct TAddressSearchStatements {
+    TAddressSearchStatements();
+    ~TAddressSearchStatements();
+    TAddressSearchStatements(const TAddressSearchStatements&) = delete;
+    TAddressSearchStatements& operator=(const TAddressSearchStatements&) = delete;
+    std::unique_ptr<IBSQL> Words, Pieces;
+};
 TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
-                                     const TAddressSearchOptions& iOptions);
+                                     const TAddressSearchOptions& iOptions, TAddressSearchStatements* iKept = nullptr);
 // Gives an address table (T_AD00001) the join and its order.
 void SetAddressSearchJoin(IBTable* iTable, const TAddressSearchJoin& iJoin);
 

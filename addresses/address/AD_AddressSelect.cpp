@@ -254,13 +254,11 @@ void TAD_AddressSelect_Form::LoadADRNUM(int iADRNUM, bool iNoSelection, bool iPa
 
 void TAD_AddressSelect_Form::LoadAddressSelection()
 {
-    Grid1->setEnabled(false);
     OpenChooserAddressTable(
         T_AD00001, Grid1View, SelectionColumns(Grid1View),
         AddressSelectFilter(EditNameFilter->text(), SearchOptions, iActiveParent, iActiveNoAddress),
         AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT, AddressSearchWhole(EditNameFilter->text()),
-                          SearchOptions));
-    Grid1->setEnabled(true);
+                          SearchOptions, &m_searchStatements));
 }
 
 void TAD_AddressSelect_Form::ClearSearch()

@@ -80,4 +80,5 @@ private:
 
     bool iActiveParent = false;
     int iActiveNoAddress = -1;
+    TAddressSearchStatements m_searchStatements;
 };

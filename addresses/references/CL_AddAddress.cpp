@@ -240,13 +240,12 @@ QString TCL_AddAddress_Form::BuildFilter() const
 
 void TCL_AddAddress_Form::LoadAddressList()
 {
-    Grid1->setEnabled(false);
     OpenChooserAddressTable(T_AD00001, Grid1View, ReadColumns(Grid1View), BuildFilter(),
                             AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
-                                              AddressSearchWhole(EditNameFilter->text()), SearchOptions));
+                                              AddressSearchWhole(EditNameFilter->text()), SearchOptions,
+                                              &m_searchStatements));
     // The dialog changes no address.
     T_AD00001->ReadOnly = true;
-    Grid1->setEnabled(true);
 }
 
 void TCL_AddAddress_Form::ClearSearch()

@@ -91,4 +91,5 @@ private:
     QString iActiveSYSUSR;
     TDataSet* iActiveRULDAT = nullptr;
     TFilter* iFilter = nullptr;
+    TAddressSearchStatements m_searchStatements;
 };

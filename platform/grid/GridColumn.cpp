@@ -363,6 +363,7 @@ void SetColumnCaptions(TGridColumnsHost* host)
             continue;
         // A field without a label of its own (a calculated one, as a rule)
         // keeps the caption its window gave the column.
+        const QString caption = c->Caption, checkedBefore = c->DisplayChecked, uncheckedBefore = c->DisplayUnchecked;
         if (!field->DisplayLabel.isEmpty() || c->Caption.isEmpty())
             c->Caption = field->DisplayName();
         if (c->Kind == TGridColumnKind::CheckBox) {
@@ -373,7 +374,10 @@ void SetColumnCaptions(TGridColumnsHost* host)
             if (!unchecked.isEmpty())
                 c->DisplayUnchecked = unchecked;
         }
-        c->Changed();
+        // A list opened again with the same fields leaves its columns as
+        // they are (their views would lay out every column anew).
+        if (c->Caption != caption || c->DisplayChecked != checkedBefore || c->DisplayUnchecked != uncheckedBefore)
+            c->Changed();
     }
     host->EndUpdate();
 }

@@ -332,12 +332,31 @@ void TestAddressList::searchOfFewAsksTheDatabaseOnlyWhatItNeeds()
     list->LoadAddressList();
     QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 3"));
     const quint64 before = IBSQL::PreparedCount();
+    // Closed and opened again, the list's views are reset once, to the new
+    // rows (not first to the closed list).
+    int resets = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(list->T_AD00001, &TDataSet::dataReset, [&resets] { ++resets; });
     list->LoadAddressList();
+    QObject::disconnect(counting);
+    QCOMPARE(resets, 1);
     QCoreApplication::processEvents();
     const quint64 prepared = IBSQL::PreparedCount() - before;
     QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 3"));
     QCOMPARE(Shown(list).size(), 3);
-    QCOMPARE(prepared, quint64(3));
+    // The window keeps the words' statements prepared: the same search
+    // again prepares only the check of the right to write.
+    QCOMPARE(prepared, quint64(1));
+    // Kept statements answer for the words they are given now: a word of
+    // as many pieces that no address holds, then the first one again.
+    list->EditNameFilter->setText(QStringLiteral("zzseltem"));
+    list->LoadAddressList();
+    QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 0"));
+    QCOMPARE(Shown(list).size(), 0);
+    list->EditNameFilter->setText(QStringLiteral("zzselten"));
+    list->LoadAddressList();
+    QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 3"));
+    QCOMPARE(Shown(list).size(), 3);
 }
 
 // Two selected addresses, pressed on in the name column (fixed at the left

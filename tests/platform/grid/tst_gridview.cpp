@@ -92,6 +92,7 @@ private slots:
     void cellEditsPostTheGridMessage_data();
     void cellEditsPostTheGridMessage();
     void checkBoxCellShowsItsBoxAlone();
+    void captionsGivenAgainLeaveTheColumnsAlone();
     void cellEditIsWrittenToTheDatabase();
     void refusedValueLeavesTheGridEditable_data();
     void refusedValueLeavesTheGridEditable();
@@ -264,6 +265,27 @@ void TestGridView::checkBoxCellShowsItsBoxAlone()
     // ...while print and export still read the value as words.
     QCOMPARE(ColumnReadableText(active, on, QString()), QString("ja"));
     QCOMPARE(ColumnReadableText(active, off, QString()), QString("nein"));
+}
+
+// A list opened again with the same fields has its captions given again:
+// the columns stay as they are (no change is announced, so the views do not
+// lay out every column anew); a label that changed is announced and shown.
+void TestGridView::captionsGivenAgainLeaveTheColumnsAlone()
+{
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    GridWindow grid(&source);
+    int changes = 0;
+    grid.view->OnColumnsChanged = [&changes] { ++changes; };
+    table->FieldByName("NAME")->DisplayLabel = QStringLiteral("Nachname");
+    SetColumnCaptions(grid.view);
+    QCOMPARE(changes, 1);
+    SetColumnCaptions(grid.view);
+    QCOMPARE(changes, 1);
+    table->FieldByName("NAME")->DisplayLabel = QStringLiteral("Name");
+    SetColumnCaptions(grid.view);
+    QCOMPARE(changes, 2);
+    QCOMPARE(grid.view->ColumnByFieldName("NAME")->Caption, QStringLiteral("Name"));
 }
 
 void TestGridView::cellEditIsWrittenToTheDatabase()
