@@ -144,15 +144,18 @@ void TField::SetValue(const QVariant& value)
     RequireActive(ds);
     bool ok;
     const QVariant v = FieldValueOf(DataType, value, &ok, Scale());
+    // Most fields carry no range: their look-ups by name are left out (they
+    // cost every calculated value of a list two searches through names).
+    const bool ranged = !dynamicPropertyNames().isEmpty();
     // A number field may carry the range of its column ("Limit": its
     // magnitude stays below it).
-    const double limit = property("Limit").toDouble();
+    const double limit = ranged ? property("Limit").toDouble() : 0.0;
     if (!ok || (limit > 0 && !IsNullFieldValue(v) && std::abs(v.toDouble()) >= limit))
         Fail(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2'."))
                  .arg(value.toString(), DisplayName()));
     // A number field may carry its lowest value ("Minimum": counts are not
     // negative).
-    const QVariant minimum = property("Minimum");
+    const QVariant minimum = ranged ? property("Minimum") : QVariant();
     if (minimum.isValid() && !IsNullFieldValue(v) && v.toDouble() < minimum.toDouble())
         Fail(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2': der Wert darf nicht kleiner als "
                                        "%3 sein."))
