@@ -73,6 +73,27 @@
 // 98 and 60 ms after (1.75x, 1.88x); "MÜLLER" 2.15x and 2.09x before, 1.88x
 // and 2.23x after. What is left of a rare word's search is painting (the
 // window's repaint and the grab) and two statements beside the select.
+// The kinds are now timed in microseconds: the reference's two statements
+// were each cut to whole milliseconds before they were added (1.9 ms came
+// out as 1 ms), and the first screen is the window's repaint without a grab
+// of the grid after it (that painted the grid a second time, which the
+// program never does). Beside the statements stands a bare Qt list doing
+// the window's work (TBareList). A search then kept its word statements
+// prepared, reset the list's views once and repainted only what changed:
+// 16.12.2026, load 1-2, 15 runs in turn, settled medians before / after
+// beside the statements: "zwirbel" 6.92 ms (4.61x) and 7.38 ms (4.74x) /
+// 7.51 ms (3.08x) and 4.97 ms (2.70x); "weiß" 6.69 and 8.05 ms / 4.71 and
+// 4.84 ms (1.44x-1.46x); "köhler, süd" 22.8 and 30.5 ms / 18.2 and 18.7 ms
+// (1.15x, 1.17x); "MÜLLER" 70.4 and 69.8 ms (2.26x, 2.20x) / 69.3 and 62.6
+// ms (2.26x, 2.01x); "müller" 63.8 and 72.8 ms / 75.6 and 73.0 ms (2.17x,
+// 2.18x). Of the 2 088 rows' 60-70 ms about 25 are the fetch and the count
+// runs beside it; the rest is two paints (the first screen before the
+// count, then the sorted list, 8-12 ms each), the calculated columns (about
+// 6 ms) and the sort. Of a rare word's 5-7 ms about 2 are its statements,
+// 2 the repaint of a list window with two views, fixed columns, band header
+// and footer, the rest the check of the right to write, the reset of the
+// views and the window's own bookkeeping; a bare Qt list of the same rows
+// repaints only its rows (about 0.3 ms).
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
