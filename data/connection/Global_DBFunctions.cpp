@@ -256,6 +256,12 @@ IBSQL* TGlobal_DBFunctions_Form::Statement()
 bool IBHasInsertPrivilege(IBTransaction* iTransaction, const QString& iIBTable)
 {
     IBSQL q(iTransaction);
+    return IBHasInsertPrivilege(q, iTransaction, iIBTable);
+}
+
+bool IBHasInsertPrivilege(IBSQL& q, IBTransaction* iTransaction, const QString& iIBTable)
+{
+    q.SetTransaction(iTransaction);
     q.SetSQL(QStringLiteral("select distinct"
                             "  RDB$PRIVILEGE"
                             " from  RDB$USER_PRIVILEGES"
@@ -277,7 +283,9 @@ bool TGlobal_DBFunctions_Form::IBCheckReadOnly(const QString& iIBTable)
 {
     if (!MainConnector.Transaction)
         throw EIBError(TranslateText(QStringLiteral("Es besteht keine Verbindung zur Datenbank.")));
-    return !IBHasInsertPrivilege(MainConnector.Transaction, iIBTable);
+    if (!m_insertPrivilege)
+        m_insertPrivilege = std::make_unique<IBSQL>(MainConnector.Transaction);
+    return !IBHasInsertPrivilege(*m_insertPrivilege, MainConnector.Transaction, iIBTable);
 }
 
 bool TGlobal_DBFunctions_Form::IBCheckReadOnly(const IBTable* iIBTable) { return IBCheckReadOnly(iIBTable->TableName); }

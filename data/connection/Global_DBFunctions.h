@@ -156,6 +156,9 @@ private:
     // The deletion behind IBDeleteFromGrid and IBDeleteFromTree.
     bool DeleteFromView(QAbstractItemView* view, const DeleteQuestion& question, const QString& noDelete,
                         bool resetToFirst);
+    // The question of the insert privilege, kept prepared: every list asks
+    // it each time it opens.
+    std::unique_ptr<IBSQL> m_insertPrivilege;
 };
 
 extern TGlobal_DBFunctions_Form* Global_DBFunctions_Form;

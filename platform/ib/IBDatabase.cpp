@@ -236,7 +236,10 @@ void IBDatabase::Attach(bool create, int pageSize, const QString& charset)
         st.check();
     }
     m_att.Reset(att);
-    ++m_generation;
+    // Unique in the process: a statement kept across connections (another
+    // database object may stand at the same address) is prepared anew.
+    static std::atomic<quint64> connections{0};
+    m_generation = ++connections;
     TellUtcOffset();
     emit AfterConnect();
 }

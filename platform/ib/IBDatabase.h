@@ -97,7 +97,8 @@ public:
     void RemoveTransaction(IBTransaction* tr);
 
     Firebird::IAttachment* Attachment() const { return m_att.Get(); }
-    // Counts the connections made; statements prepared on an earlier one are stale.
+    // The connection's number among all connections this process made;
+    // statements prepared on an earlier one are stale.
     quint64 Generation() const { return m_generation; }
 
 signals:

@@ -313,11 +313,11 @@ void TestAddressList::largeListCountsBesideTheWindow()
 }
 
 // A search that few addresses match, made again: the statements the window
-// prepares for it (counted on the window's thread) are the search form of
-// the word with the state of the search pieces, the pieces' counts and the
-// right to write the table (the list's select, the same text, stays
-// prepared). The table's key is known from the last opening, and the rows,
-// fetched whole, are counted without a statement of their own.
+// asks for it (prepared on the window's thread) are the search form of the
+// word with the state of the search pieces, the pieces' counts and the right
+// to write the table, all kept prepared (the list's select, the same text,
+// stays prepared). The table's key is known from the last opening, and the
+// rows, fetched whole, are counted without a statement of their own.
 void TestAddressList::searchOfFewAsksTheDatabaseOnlyWhatItNeeds()
 {
     IBTransaction* tr = m_db->Transaction();
@@ -344,9 +344,9 @@ void TestAddressList::searchOfFewAsksTheDatabaseOnlyWhatItNeeds()
     const quint64 prepared = IBSQL::PreparedCount() - before;
     QCOMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 3"));
     QCOMPARE(Shown(list).size(), 3);
-    // The window keeps the words' statements prepared: the same search
-    // again prepares only the check of the right to write.
-    QCOMPARE(prepared, quint64(1));
+    // The window keeps the words' statements prepared, the program the
+    // check of the right to write: the same search again prepares nothing.
+    QCOMPARE(prepared, quint64(0));
     // Kept statements answer for the words they are given now: a word of
     // as many pieces that no address holds, then the first one again.
     list->EditNameFilter->setText(QStringLiteral("zzseltem"));

@@ -442,6 +442,14 @@ void TestDBFunctions::privilegesDecideReadOnly()
         QCOMPARE(boxes.Texts, QStringList{"Sie haben keine Berechtigung."});
         QCOMPARE(IBSQL::SelectValue(&tr, "select count(*) from T_ST00001").toInt(), 1);
 
+        // The check is asked anew each time (its statement kept prepared):
+        // a right granted meanwhile counts at the next opening.
+        IBSQL::Exec(&sysTr, QString("grant insert on T_ST00001 to %1").arg(user));
+        sysTr.Commit();
+        QVERIFY(!m_f.IBCheckReadOnly(QString("T_ST00001")));
+        m_f.IBOpenTable(&tenants);
+        QVERIFY(!tenants.ReadOnly);
+
         tenants.Close();
         version.Close();
         tr.Commit();

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <optional>
 #include <thread>
 
 class TestIBSQL : public KcTest::TestBase {
@@ -35,6 +36,7 @@ private slots:
     void settingChangesOnlyAlone();
     void openAhead_data();
     void openAhead();
+    void statementKeptAcrossConnectionsIsPreparedAnew();
     void serverConnectionSeesCommittedChange();
     void scriptSplitting_data();
     void scriptSplitting();
@@ -483,6 +485,54 @@ void TestIBSQL::commitRetainingIsSeenByASecondConnection()
     QCOMPARE(db.Transaction()->CommitCount(), commits + 1);
     QVERIFY(db.Transaction()->InTransaction());
     QCOMPARE(IBSQL::SelectValue(&tr2, read).toString(), QString("Neu")); // read committed
+}
+
+// A statement kept while its connection goes and another comes (a
+// database object made anew in the same place, as a reconnect does) is
+// prepared anew on the new one: it reads the new file's rows.
+void TestIBSQL::statementKeptAcrossConnectionsIsPreparedAnew()
+{
+    KcTest::TestDatabase first, second;
+    for (auto [db, text] : {std::pair{&first, "erste"}, std::pair{&second, "zweite"}}) {
+        IBSQL::Exec(db->Transaction(), "create table T_KEPT (K integer, T varchar(20))");
+        db->Transaction()->Commit();
+        IBSQL::Exec(db->Transaction(), QString("insert into T_KEPT values (1, '%1')").arg(text));
+        db->Transaction()->Commit();
+    }
+    std::optional<IBDatabase> db;
+    std::optional<IBTransaction> tr;
+    const auto connect = [&](const QString& file) {
+        tr.reset();
+        db.reset();
+        db.emplace();
+        db->DatabaseName = file;
+        db->Params.insert("user_name", "SYSDBA");
+        db->Params.insert("lc_ctype", "UTF8");
+        db->Open();
+        tr.emplace();
+        tr->SetDefaultDatabase(&*db);
+    };
+    const auto read = [](IBSQL& q) {
+        q.ExecQuery();
+        const QString text = q.Next() ? q.Value(0).toString() : QString();
+        q.Close();
+        return text;
+    };
+    connect(first.FileName());
+    const void* place = &*db;
+    IBSQL kept(&*tr);
+    kept.SetSQL("select T from T_KEPT where K = 1");
+    QCOMPARE(read(kept), QString("erste"));
+    const quint64 prepared = IBSQL::PreparedCount();
+    QCOMPARE(read(kept), QString("erste"));
+    QCOMPARE(IBSQL::PreparedCount(), prepared);
+
+    connect(second.FileName());
+    QCOMPARE(static_cast<const void*>(&*db), place);
+    QCOMPARE(kept.Transaction(), &*tr);
+    QCOMPARE(read(kept), QString("zweite"));
+    QCOMPARE(IBSQL::PreparedCount(), prepared + 1);
+    tr.reset();
 }
 
 void TestIBSQL::serverConnectionSeesCommittedChange()
