@@ -455,7 +455,17 @@ QString TAD_AddressList_Form::BuildAddressFilter(const QString& iNameFilter) con
 
 void TAD_AddressList_Form::LoadAddressList()
 {
-    TProgressBarScope bar(2, SettingAutoUpdateAD_AddressList);
+    // A search of many words shows the progress window, with "Abbrechen":
+    // such a search can take long. Otherwise it stays hidden on automatic
+    // update; there it is made only where it already stands (another work's
+    // window, which the search then serves).
+    const bool longSearch = EditNameFilter->text().count(QLatin1Char(',')) + 1 > LongSearchWords;
+    std::optional<TProgressBarScope> bar;
+    std::optional<TWaitCursor> wait;
+    if (!SettingAutoUpdateAD_AddressList || longSearch || Global_Bar_Form)
+        bar.emplace(2, SettingAutoUpdateAD_AddressList);
+    else
+        wait.emplace();
     const QString previousFilter = iADRNUMFilter;
     iADRNUMFilter = BuildAddressFilter();
     LoadListAttributes();
@@ -464,9 +474,6 @@ void TAD_AddressList_Form::LoadAddressList()
     Grid1TableView->SetGridMode(true, MainConnector.MaxRecords);
     Grid1CardView->SetGridMode(true, MainConnector.MaxRecords);
     // A long search can be stopped from the progress window.
-    // Without the progress window (automatic update) a search of many
-    // words shows it, with "Abbrechen": such a search can take long.
-    const bool longSearch = EditNameFilter->text().count(QLatin1Char(',')) + 1 > LongSearchWords;
     const bool withBar = Global_Bar_Form && MainConnector.Database && (Global_Bar_Form->isVisible() || longSearch);
     // Without the progress window no event comes between closing the list
     // and opening it again: its views are reset once, to the new rows, not
@@ -495,7 +502,8 @@ void TAD_AddressList_Form::LoadAddressList()
                              AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
                                                AddressSearchWords(EditNameFilter->text()), SearchOptions,
                                                &m_searchStatements));
-            bar.NextStep();
+            if (bar)
+                bar->NextStep();
         } catch (const EIBError& e) {
             if (!IBIsCancelled(e))
                 throw;
@@ -509,10 +517,18 @@ void TAD_AddressList_Form::LoadAddressList()
         iADRNUMFilter = previousFilter.isEmpty() ? BuildAddressFilter(EmptyNameFilter()) : previousFilter;
         OpenAddressTable(iADRNUMFilter);
     }
+    // Without the progress window the grid mode is decided before the
+    // views hear of the new rows: a small result is arranged in the one
+    // reset they get.
+    const bool decidedQuietly = quiet.has_value();
+    if (decidedQuietly)
+        UpdateListGridMode();
     quiet.reset();
-    UpdateListGridMode();
+    if (!decidedQuietly)
+        UpdateListGridMode();
     Grid1->setEnabled(true);
-    bar.NextStep();
+    if (bar)
+        bar->NextStep();
     if (cancelled)
         ShowMessage(TranslateText(QStringLiteral("Die Suche wurde abgebrochen.")));
 }

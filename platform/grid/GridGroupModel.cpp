@@ -82,19 +82,26 @@ void TGridGroupModel::SetEditing(bool on)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {});
 }
 
+// What the build depends on: the columns' fields and order, and their
+// sorting and grouping. (Made at every reset of the rows: no formatting.)
+void TGridGroupModel::Signatures(QString& columns, QString& arrange) const
+{
+    columns.clear();
+    arrange.clear();
+    for (const TGridColumn* c : m_host->Columns()) {
+        columns += c->Name() + QLatin1Char('=') + c->FieldName + QLatin1Char(';');
+        arrange += QString::number(c->GroupIndex) + QLatin1Char(':') + QString::number(int(c->SortOrder))
+                   + QLatin1Char(':') + QString::number(c->SortIndex) + QLatin1Char(':')
+                   + QLatin1Char(c->Visible ? '1' : '0') + QLatin1Char(';');
+    }
+}
+
 // The build depends on the columns' fields and order and on sorting and
 // grouping; widths, captions and visibility need no new rows.
 void TGridGroupModel::ColumnsChanged()
 {
     QString columns, arrange;
-    for (const TGridColumn* c : m_host->Columns()) {
-        columns += c->Name() + QLatin1Char('=') + c->FieldName + QLatin1Char(';');
-        arrange += QStringLiteral("%1:%2:%3:%4;")
-                       .arg(c->GroupIndex)
-                       .arg(int(c->SortOrder))
-                       .arg(c->SortIndex)
-                       .arg(c->Visible ? 1 : 0);
-    }
+    Signatures(columns, arrange);
     if (columns != m_columnSignature || arrange != m_arrangeSignature) {
         Rebuild();
         return;
@@ -134,6 +141,11 @@ void TGridGroupModel::Rebuild()
 {
     m_rebuildQueued = false;
     m_dirty = false;
+    // While the dataset's controls are off its views hear nothing: they are
+    // built anew in the reset they are told of when the controls come on
+    // (the grid mode decided meanwhile costs no reset of its own).
+    if (TDataSet* ds = DataSet(); ds && ds->ResetWhenEnabled())
+        return;
     beginResetModel();
     m_inReset = true;
     Build();
@@ -157,16 +169,7 @@ void TGridGroupModel::Build()
     m_groupLevels = 0;
     m_sourceColumns.clear();
 
-    m_columnSignature.clear();
-    m_arrangeSignature.clear();
-    for (const TGridColumn* c : m_host->Columns()) {
-        m_columnSignature += c->Name() + QLatin1Char('=') + c->FieldName + QLatin1Char(';');
-        m_arrangeSignature += QStringLiteral("%1:%2:%3:%4;")
-                                  .arg(c->GroupIndex)
-                                  .arg(int(c->SortOrder))
-                                  .arg(c->SortIndex)
-                                  .arg(c->Visible ? 1 : 0);
-    }
+    Signatures(m_columnSignature, m_arrangeSignature);
 
     const TDataSetModel* dm = DataModel();
     TDataSet* ds = DataSet();

@@ -144,6 +144,7 @@ private:
     void Rebuild(); // a reset with Build inside
     void EndReset(); // ends a reset; no rows are fetched while it is announced
     void Build();
+    void Signatures(QString& columns, QString& arrange) const;
     void Flatten();
     void AppendGroup(int group, std::vector<int>& out) const;
     void AppendChildren(int group, std::vector<int>& out) const;

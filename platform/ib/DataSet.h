@@ -204,6 +204,9 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return m_disableCount > 0; }
+    // While the controls are disabled: the views are told of a reset when
+    // they are enabled again (true). False when they are enabled.
+    bool ResetWhenEnabled() { return Silenced(); }
 
     // --- row access for views (0-based rows, fetched rows only)
     QVariant RowValue(int row, int field) const;

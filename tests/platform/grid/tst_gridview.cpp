@@ -93,6 +93,7 @@ private slots:
     void cellEditsPostTheGridMessage();
     void checkBoxCellShowsItsBoxAlone();
     void captionsGivenAgainLeaveTheColumnsAlone();
+    void gridModeLeftWhileControlsAreOffResetsTheViewsOnce();
     void cellEditIsWrittenToTheDatabase();
     void refusedValueLeavesTheGridEditable_data();
     void refusedValueLeavesTheGridEditable();
@@ -286,6 +287,29 @@ void TestGridView::captionsGivenAgainLeaveTheColumnsAlone()
     SetColumnCaptions(grid.view);
     QCOMPARE(changes, 2);
     QCOMPARE(grid.view->ColumnByFieldName("NAME")->Caption, QStringLiteral("Name"));
+}
+
+// A list read anew with its controls off, grid mode left meanwhile: the
+// views hear one reset, to the new rows sorted, when the controls come on.
+void TestGridView::gridModeLeftWhileControlsAreOffResetsTheViewsOnce()
+{
+    auto table = PeopleTable();
+    TDataSource source(table.get());
+    GridWindow grid(&source);
+    grid.view->SetSortOrder(grid.view->ColumnByFieldName("NAME"), TGridSortOrder::Ascending);
+    grid.view->SetGridMode(true, 100);
+    QCOMPARE(grid.Text(0, "NAME"), QString("Meier"));
+    QSignalSpy resets(grid.view->ViewModel(), &QAbstractItemModel::modelReset);
+    {
+        TControlsOff off(table.get());
+        table->Close();
+        table->Open();
+        grid.view->SetGridMode(false, 0);
+        QCOMPARE(resets.count(), 0);
+    }
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(grid.Text(0, "NAME"), QString("Albers"));
+    QCOMPARE(grid.Text(5, "NAME"), QString("Zander"));
 }
 
 void TestGridView::cellEditIsWrittenToTheDatabase()
