@@ -67,6 +67,35 @@ void TGridHeaderView::paintSection(QPainter* painter, const QRect& rect, int log
     QHeaderView::paintSection(painter, rect.adjusted(0, Extra(), 0, 0), logicalIndex);
 }
 
+QSize TGridHeaderView::sectionSizeFromContents(int logicalIndex) const
+{
+    // Asked for every section whenever the rows are read anew (the width of
+    // a column of the default width, the header's height), while a caption's
+    // size depends only on its text, its font and the room for the sort
+    // indicator: the style lays each caption out once. (Captions with an
+    // icon are measured each time.)
+    const QAbstractItemModel* m = model();
+    if (!m || m->headerData(logicalIndex, orientation(), Qt::DecorationRole).isValid())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    const QVariant font = m->headerData(logicalIndex, orientation(), Qt::FontRole);
+    const QString key = (isSortIndicatorShown() ? QStringLiteral("1 ") : QStringLiteral("0 "))
+                        + (font.isValid() ? qvariant_cast<QFont>(font).key() : QString()) + QLatin1Char('\n')
+                        + m->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const auto it = m_sectionSizes.constFind(key);
+    if (it != m_sectionSizes.cend())
+        return *it;
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    m_sectionSizes.insert(key, size);
+    return size;
+}
+
+void TGridHeaderView::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_sectionSizes.clear();
+    QHeaderView::changeEvent(event);
+}
+
 void TGridHeaderView::paintEvent(QPaintEvent* event)
 {
     QHeaderView::paintEvent(event);

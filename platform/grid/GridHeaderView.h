@@ -1,4 +1,5 @@
 #pragma once
+#include <QHash>
 #include <QHeaderView>
 
 class TGridColumn;
@@ -27,6 +28,8 @@ public:
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
     // Presses in the box and band area never reach the sections.
@@ -38,4 +41,6 @@ protected:
 private:
     TGridTableView* m_view;
     bool m_topPress = false;
+    // The sizes the captions need, by caption, font and sort indicator.
+    mutable QHash<QString, QSize> m_sectionSizes;
 };

@@ -18,6 +18,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QStaticText>
+#include <QtMath>
+#include <deque>
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <climits>
@@ -59,8 +62,58 @@ private:
 };
 } // namespace
 
+// The texts of cells laid out for drawing, by font and text: a list
+// repainted (scrolled, hovered, searched again) draws the texts it showed
+// without laying them out anew. A few fonts, a bounded number of texts each.
+class TGridCellDelegate::TLaidOutTexts {
+public:
+    QStaticText Text(const QFont& font, const QString& text) { return Find(Of(font).Whole, text, font, text); }
+    QStaticText Elided(const QFont& font, const QString& text, Qt::TextElideMode mode, int width)
+    {
+        TTexts& texts = Of(font).Elided;
+        const QString key = QString::number(width) + QLatin1Char(' ') + QString::number(int(mode)) + QLatin1Char(' ') + text;
+        const auto it = texts.constFind(key);
+        if (it != texts.cend())
+            return *it;
+        return Find(texts, key, font, QFontMetrics(font).elidedText(text, mode, width));
+    }
+
+private:
+    using TTexts = QHash<QString, QStaticText>;
+    struct TFontTexts {
+        QFont Font;
+        TTexts Whole, Elided;
+    };
+    static constexpr int MaxFonts = 4;
+    static constexpr int MaxTexts = 4096;
+    TFontTexts& Of(const QFont& font)
+    {
+        for (TFontTexts& f : m_fonts)
+            if (f.Font == font)
+                return f;
+        if (m_fonts.size() >= MaxFonts)
+            m_fonts.pop_front();
+        m_fonts.push_back({font, {}, {}});
+        return m_fonts.back();
+    }
+    static QStaticText Find(TTexts& texts, const QString& key, const QFont& font, const QString& text)
+    {
+        const auto it = texts.constFind(key);
+        if (it != texts.cend())
+            return *it;
+        if (texts.size() >= MaxTexts)
+            texts.clear();
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font);
+        texts.insert(key, laid);
+        return laid;
+    }
+    std::deque<TFontTexts> m_fonts;
+};
+
 TGridCellDelegate::TGridCellDelegate(TGridColumnsHost* host, QObject* parent)
-    : QStyledItemDelegate(parent), m_host(host)
+    : QStyledItemDelegate(parent), m_host(host), m_texts(std::make_unique<TLaidOutTexts>())
 {
 }
 
@@ -131,6 +184,62 @@ void TGridCellDelegate::PaintGroupRow(QPainter* painter, const QStyleOptionViewI
     painter->restore();
 }
 
+bool TGridCellDelegate::PaintTextLine(QPainter* painter, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
+    // The style lays a cell's text out three times (for the place of the
+    // text, for its elision and for drawing it): the repaint of a list after
+    // a search cost more than the search's statements. Here the style paints
+    // the cell without its text (background, selection, focus) and the text
+    // is laid out once (and kept for the next paint), placed as the style
+    // places it.
+    QStyleOptionViewItem opt(option);
+    initStyleOption(&opt, index);
+    constexpr auto other = QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator
+                           | QStyleOptionViewItem::HasDecoration;
+    // (The focused cell has its frame drawn over its text: the style
+    // paints it whole.)
+    if ((opt.features & other) || opt.direction != Qt::LeftToRight
+        || (opt.state & (QStyle::State_Editing | QStyle::State_HasFocus))
+        || opt.text.contains(QChar::LineSeparator) || opt.text.contains(QLatin1Char('\n')))
+        return false;
+    const QString text = opt.text;
+    opt.text.clear();
+    const QWidget* widget = option.widget;
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+    if (text.isEmpty())
+        return true;
+    // The text's place, less the margin the style keeps beside the text.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect place =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
+    QStaticText laid = m_texts->Text(opt.font, text);
+    if (laid.size().width() > place.width())
+        laid = m_texts->Elided(opt.font, text, opt.textElideMode, place.width());
+    // Placed as the style places its line: across by the alignment within
+    // the place, down by the alignment of the line's height.
+    qreal x = place.x();
+    const Qt::Alignment across = QStyle::visualAlignment(opt.direction, opt.displayAlignment);
+    if (across & Qt::AlignRight)
+        x += place.width() - laid.size().width();
+    else if (across & Qt::AlignHCenter)
+        x += (place.width() - laid.size().width()) / 2;
+    QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    const QRect lineRect = QStyle::alignedRect(Qt::LeftToRight, opt.displayAlignment & Qt::AlignVertical_Mask,
+                                               QSize(place.width(), qCeil(laid.size().height())), place);
+    painter->save();
+    painter->setClipRect(opt.rect);
+    painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText
+                                                                                  : QPalette::Text));
+    painter->setFont(opt.font);
+    painter->drawStaticText(QPointF(x, lineRect.y()), laid);
+    painter->restore();
+    return true;
+}
+
 void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     if (index.data(GridRole::GroupFooter).toBool()) {
@@ -182,7 +291,8 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
             return;
         }
     }
-    QStyledItemDelegate::paint(painter, option, index);
+    if (!PaintTextLine(painter, option, index))
+        QStyledItemDelegate::paint(painter, option, index);
 }
 
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

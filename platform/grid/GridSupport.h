@@ -49,9 +49,14 @@ protected:
 
 private:
     void PaintGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // A cell of one line of text, painted as the style paints it with its
+    // text laid out once; false (nothing painted) for any other cell.
+    bool PaintTextLine(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     TGridColumnsHost* m_host;
     // The painters of custom-drawn cells by painting kind and field.
     mutable std::map<std::pair<int, QString>, std::unique_ptr<QStyledItemDelegate>> m_painters;
+    class TLaidOutTexts;
+    std::unique_ptr<TLaidOutTexts> m_texts;
 };
 
 // Keeps a view's focused row on the dataset's current record and the other

@@ -106,6 +106,7 @@ private slots:
     void groupingHintWrapsInANarrowGrid();
     void captionsFitColumnsOfTheDefaultWidth();
     void paintedColumnsUseTheInstalledPainter();
+    void textCellsLookAsTheStylePaintsThem();
 };
 
 void TestGridView::groupRows_data()
@@ -856,6 +857,44 @@ void TestGridView::paintedColumnsUseTheInstalledPainter()
     plain.viewport()->grab();
     QVERIFY(NotingPainter::Painted.isEmpty());
     QCOMPARE(NotingPainter::Made.size(), 1);
+}
+
+// The grid lays a cell's line of text out once; the cells look exactly as
+// the style paints them: elided where too long, numbers to the right, the
+// selected row in its colours with and without the focus, a disabled grid.
+void TestGridView::textCellsLookAsTheStylePaintsThem()
+{
+    QList<KcTest::Person> people = KcTest::People();
+    people[2].Name = QStringLiteral("Albers-Großkopf von Überlingen und Müllersheim");
+    people[3].City = QString();
+    auto table = PeopleTable(people);
+    TDataSource source(table.get());
+    GridWindow grid(&source);
+    QVERIFY(grid.Show());
+    grid.view->horizontalHeader()->resizeSection(grid.view->ColumnByFieldName("NAME")->Index(), 90);
+    grid.view->setCurrentIndex(grid.Index(1, "CITY"));
+    QStyledItemDelegate styled;
+    const auto both = [&grid, &styled] {
+        const QImage own = grid.view->viewport()->grab().toImage();
+        QAbstractItemDelegate* delegate = grid.view->itemDelegate();
+        grid.view->setItemDelegate(&styled);
+        const QImage style = grid.view->viewport()->grab().toImage();
+        grid.view->setItemDelegate(delegate);
+        return std::pair{own, style};
+    };
+    for (const char* state : {"focused", "unfocused", "disabled"}) {
+        if (QByteArray(state) == "unfocused")
+            grid.view->clearFocus();
+        if (QByteArray(state) == "disabled")
+            grid.view->setEnabled(false);
+        const auto [own, style] = both();
+        QVERIFY2(own == style, state);
+    }
+    // The long name is elided, not cut: the painted cell differs from its
+    // text drawn whole.
+    const QModelIndex name = grid.Index(2, "NAME");
+    QVERIFY(QFontMetrics(grid.view->font()).horizontalAdvance(name.data().toString())
+            > grid.view->visualRect(name).width());
 }
 
 KC_TEST_MAIN(TestGridView)
