@@ -94,6 +94,22 @@
 // and footer, the rest the check of the right to write, the reset of the
 // views and the window's own bookkeeping; a bare Qt list of the same rows
 // repaints only its rows (about 0.3 ms).
+// Then the check of the right to write stayed prepared, a short search on
+// automatic update made no hidden progress window, the grid mode of a small
+// result was decided within the views' one reset, and the grids drew a
+// cell's text laid out once (kept for the next paint) and measured their
+// captions once: 16.12.2026, load 1-2, 15 runs in turn, two rounds each,
+// settled medians before / after beside the statements: "zwirbel" 4.96 and
+// 6.70 ms (2.87x, 2.86x) / 3.81 and 5.07 ms (2.09x, 2.45x); "müller" 82.9
+// and 68.3 ms (1.83x, 1.98x) / 63.6 and 60.2 ms (2.03x, 1.96x); "MÜLLER"
+// 71.2 and 65.6 ms (2.19x, 2.16x) / 60.3 and 63.1 ms (1.90x, 2.04x);
+// "weiß" 1.51x and 1.37x / 1.10x and 1.14x; "köhler, süd" 1.12x and 1.20x /
+// 1.00x and 0.98x. A rare word's window is still about 2 ms beyond its
+// statements: the words' two statements before the select (about 0.5 ms),
+// the views' reset (column widths, the current row) and the repaint of the
+// list window (about 1.5 ms, of it the header and the search box). Of the
+// 2 088 rows' 60 ms about 15 are the wait for the count, 25 the fetch, 8
+// the calculated columns and 4 the paint of the sorted list.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
