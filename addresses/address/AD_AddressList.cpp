@@ -517,15 +517,10 @@ void TAD_AddressList_Form::LoadAddressList()
         iADRNUMFilter = previousFilter.isEmpty() ? BuildAddressFilter(EmptyNameFilter()) : previousFilter;
         OpenAddressTable(iADRNUMFilter);
     }
-    // Without the progress window the grid mode is decided before the
-    // views hear of the new rows: a small result is arranged in the one
-    // reset they get.
-    const bool decidedQuietly = quiet.has_value();
-    if (decidedQuietly)
-        UpdateListGridMode();
+    // Decided before the views hear of the new rows (without the progress
+    // window): a small result is arranged in the one reset they get.
+    UpdateListGridMode();
     quiet.reset();
-    if (!decidedQuietly)
-        UpdateListGridMode();
     Grid1->setEnabled(true);
     if (bar)
         bar->NextStep();

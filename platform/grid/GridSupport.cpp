@@ -67,15 +67,14 @@ private:
 // without laying them out anew. A few fonts, a bounded number of texts each.
 class TGridCellDelegate::TLaidOutTexts {
 public:
-    QStaticText Text(const QFont& font, const QString& text) { return Find(Of(font).Whole, text, font, text); }
+    QStaticText Text(const QFont& font, const QString& text)
+    {
+        return Find(Of(font).Whole, text, font, [&text] { return text; });
+    }
     QStaticText Elided(const QFont& font, const QString& text, Qt::TextElideMode mode, int width)
     {
-        TTexts& texts = Of(font).Elided;
         const QString key = QString::number(width) + QLatin1Char(' ') + QString::number(int(mode)) + QLatin1Char(' ') + text;
-        const auto it = texts.constFind(key);
-        if (it != texts.cend())
-            return *it;
-        return Find(texts, key, font, QFontMetrics(font).elidedText(text, mode, width));
+        return Find(Of(font).Elided, key, font, [&] { return QFontMetrics(font).elidedText(text, mode, width); });
     }
 
 private:
@@ -96,14 +95,15 @@ private:
         m_fonts.push_back({font, {}, {}});
         return m_fonts.back();
     }
-    static QStaticText Find(TTexts& texts, const QString& key, const QFont& font, const QString& text)
+    // The text kept under the key; on a miss the text made (laid out once).
+    template <class Make> static QStaticText Find(TTexts& texts, const QString& key, const QFont& font, Make make)
     {
         const auto it = texts.constFind(key);
         if (it != texts.cend())
             return *it;
         if (texts.size() >= MaxTexts)
             texts.clear();
-        QStaticText laid(text);
+        QStaticText laid(make());
         laid.setTextFormat(Qt::PlainText);
         laid.prepare(QTransform(), font);
         texts.insert(key, laid);
