@@ -83,26 +83,21 @@ void TGridGroupModel::SetEditing(bool on)
 }
 
 // What the build depends on: the columns' fields and order, and their
-// sorting and grouping. (Made at every reset of the rows: no formatting.)
-void TGridGroupModel::Signatures(QString& columns, QString& arrange) const
+// sorting and grouping. (Made at every reset of the rows.)
+void TGridGroupModel::Signatures(std::vector<TColumnSignature>& out) const
 {
-    columns.clear();
-    arrange.clear();
-    for (const TGridColumn* c : m_host->Columns()) {
-        columns += c->Name() + QLatin1Char('=') + c->FieldName + QLatin1Char(';');
-        arrange += QString::number(c->GroupIndex) + QLatin1Char(':') + QString::number(int(c->SortOrder))
-                   + QLatin1Char(':') + QString::number(c->SortIndex) + QLatin1Char(':')
-                   + QLatin1Char(c->Visible ? '1' : '0') + QLatin1Char(';');
-    }
+    out.clear();
+    for (const TGridColumn* c : m_host->Columns())
+        out.push_back({c->Name(), c->FieldName, c->GroupIndex, int(c->SortOrder), c->SortIndex, c->Visible});
 }
 
 // The build depends on the columns' fields and order and on sorting and
 // grouping; widths, captions and visibility need no new rows.
 void TGridGroupModel::ColumnsChanged()
 {
-    QString columns, arrange;
-    Signatures(columns, arrange);
-    if (columns != m_columnSignature || arrange != m_arrangeSignature) {
+    std::vector<TColumnSignature> signature;
+    Signatures(signature);
+    if (signature != m_signature) {
         Rebuild();
         return;
     }
@@ -169,7 +164,7 @@ void TGridGroupModel::Build()
     m_groupLevels = 0;
     m_sourceColumns.clear();
 
-    Signatures(m_columnSignature, m_arrangeSignature);
+    Signatures(m_signature);
 
     const TDataSetModel* dm = DataModel();
     TDataSet* ds = DataSet();

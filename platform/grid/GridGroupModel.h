@@ -144,7 +144,14 @@ private:
     void Rebuild(); // a reset with Build inside
     void EndReset(); // ends a reset; no rows are fetched while it is announced
     void Build();
-    void Signatures(QString& columns, QString& arrange) const;
+    // What a build depends on, per column.
+    struct TColumnSignature {
+        QString Name, FieldName;
+        int GroupIndex, SortOrder, SortIndex;
+        bool Visible;
+        bool operator==(const TColumnSignature&) const = default;
+    };
+    void Signatures(std::vector<TColumnSignature>& out) const;
     void Flatten();
     void AppendGroup(int group, std::vector<int>& out) const;
     void AppendChildren(int group, std::vector<int>& out) const;
@@ -175,8 +182,7 @@ private:
     bool m_rebuildQueued = false;
 
     // What the last build was made for; a change of it needs a new build.
-    QString m_columnSignature;
-    QString m_arrangeSignature;
+    std::vector<TColumnSignature> m_signature;
     std::vector<int> m_sourceColumns; // per column: the source column, -1 unbound
 
     // Key columns of the arrangement: grouped ones first, then sorted ones.

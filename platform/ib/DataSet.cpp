@@ -1,11 +1,14 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/FieldValues.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBExact.h"
+#include "platform/ib/Variants.h"
 #include "platform/state/Translate.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 
@@ -254,6 +257,45 @@ void TDataSet::SetState(TDataSetState s)
         emit stateChanged(s);
 }
 
+namespace {
+// Whether a held value may be freed on another thread: plain values only
+// (a picture or a handle of the database is freed where it was made).
+bool FreeableBeside(const QVariant& v)
+{
+    if (IsWholeNumber(v) || IsFloatNumber(v))
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+        return true;
+    default:
+        return v.metaType() == QMetaType::fromType<IBClock>();
+    }
+}
+} // namespace
+
+// Rows let go of: many are freed beside the window's work, which shows the
+// next rows the sooner; few, or any holding more than plain values, here.
+void TDataSet::LetGoOfRows()
+{
+    constexpr size_t FreedHere = 64;
+    if (m_rows.size() < FreedHere
+        || !std::all_of(m_rows.cbegin(), m_rows.cend(), [](const QVariantList& row) {
+               return std::all_of(row.cbegin(), row.cend(), FreeableBeside);
+           })) {
+        m_rows.clear();
+        return;
+    }
+    auto rows = std::make_shared<std::vector<QVariantList>>(std::move(m_rows));
+    m_rows.clear();
+    QThreadPool::globalInstance()->start([rows] { rows->clear(); });
+}
+
 void TDataSet::Open()
 {
     if (Active())
@@ -281,7 +323,7 @@ void TDataSet::Close()
         ControlsOff off(this);
         DiscardEdit();
         InternalClose();
-        m_rows.clear();
+        LetGoOfRows();
         m_postedKeys.clear();
         m_current = -1;
         m_allFetched = false;
@@ -300,7 +342,7 @@ void TDataSet::DropRows()
         return;
     ControlsOff off(this);
     DiscardEdit();
-    m_rows.clear();
+    LetGoOfRows();
     m_postedKeys.clear();
     m_allFetched = false;
     m_windowStart = 0;
@@ -379,7 +421,7 @@ void TDataSet::LoadWindow(int start)
 {
     ControlsOff off(this);
     DiscardEdit();
-    m_rows.clear();
+    LetGoOfRows();
     m_postedKeys.clear();
     m_windowStart = std::max(0, start);
     m_windowed = true;

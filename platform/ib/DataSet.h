@@ -285,6 +285,8 @@ private:
     int TakeRows(std::vector<QVariantList>& fetched);
     // Leaves edit or insert state without writing (an inserted row goes).
     void DiscardEdit();
+    // Empties the rows held.
+    void LetGoOfRows();
 
     TDataSetState m_state = TDataSetState::dsInactive;
     QList<TField*> m_fields;

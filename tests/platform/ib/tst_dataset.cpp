@@ -12,6 +12,8 @@
 #include "platform/ib/MemTable.h"
 
 #include <QElapsedTimer>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
@@ -19,6 +21,21 @@
 Q_DECLARE_METATYPE(TFieldType)
 
 namespace {
+
+// A value that notes the thread it is freed on (as a picture must be freed
+// on the window's thread).
+QList<QThread*> g_probesFreedOn;
+struct TThreadProbe {
+    TThreadProbe() = default;
+    TThreadProbe(const TThreadProbe&) = default;
+    TThreadProbe& operator=(const TThreadProbe&) = default;
+    ~TThreadProbe()
+    {
+        if (Noted)
+            g_probesFreedOn << QThread::currentThread();
+    }
+    bool Noted = false;
+};
 
 // A table whose trigger draws the key and keeps an upper-case copy of the
 // name; STATUS has a default.
@@ -53,6 +70,8 @@ struct TableDb : KcTest::TestDatabase {
 
 } // namespace
 
+Q_DECLARE_METATYPE(TThreadProbe)
+
 class TestDataSet : public KcTest::TestBase {
     Q_OBJECT
 private slots:
@@ -69,6 +88,7 @@ private slots:
     void readOnlyDatasetRefusesChanges_data();
     void readOnlyDatasetRefusesChanges();
     void calculatedFieldsFollowFetchAndPost();
+    void rowsLetGoOfAreFreedWhereTheirValuesAllow();
     void locateAndLookup_data();
     void locateAndLookup();
     void eventsComeInTheClassicOrder();
@@ -478,6 +498,40 @@ void TestDataSet::calculatedFieldsFollowFetchAndPost()
     t.Post();
     QCOMPARE(calc->AsString(), QString("X/15"));
     QVERIFY_THROWS_EXCEPTION(EIBError, t.FieldByName("ID")->SetValue(5));
+}
+
+void TestDataSet::rowsLetGoOfAreFreedWhereTheirValuesAllow()
+{
+    // Many rows of plain values may be freed beside; a row holding anything
+    // else (a picture, say) is freed on the window's thread, at once.
+    TableDb db("T_NUM", 300);
+    IBTable& t = db.t;
+    t.AddCalculatedField("PROBE", TFieldType::ftUnknown, 0);
+    t.OnCalcFields = [](TDataSet* ds) {
+        TThreadProbe probe;
+        probe.Noted = ds->RecNo() == 250;
+        ds->FieldByName("PROBE")->SetValue(QVariant::fromValue(probe));
+    };
+    t.Open();
+    t.Last();
+    QCOMPARE(t.RecordCount(), 300);
+    const QString name = t.FieldByName("NAME")->AsString();
+    g_probesFreedOn.clear();
+    t.Close();
+    QCOMPARE(g_probesFreedOn, QList<QThread*>{QThread::currentThread()});
+
+    // Plain rows let go of leave the values taken from them, and the
+    // dataset opened again, as they were.
+    t.OnCalcFields = nullptr;
+    t.Open();
+    t.Last();
+    const QString last = t.FieldByName("NAME")->AsString();
+    t.Close();
+    t.Open();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(name, QString("Zeile 300"));
+    QCOMPARE(last, QString("Zeile 300"));
+    QCOMPARE(t.FieldByName("NAME")->AsString(), QString("Zeile 1"));
 }
 
 void TestDataSet::locateAndLookup_data()
