@@ -2,7 +2,6 @@
 #include "platform/ib/FieldValues.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBExact.h"
-#include "platform/ib/Variants.h"
 #include "platform/state/Translate.h"
 
 #include <QDate>
@@ -262,11 +261,21 @@ namespace {
 // (a picture or a handle of the database is freed where it was made).
 bool FreeableBeside(const QVariant& v)
 {
-    if (IsWholeNumber(v) || IsFloatNumber(v))
-        return true;
-    switch (v.typeId()) {
+    // One switch on the type's number: a list of thousands of rows is
+    // checked value by value.
+    static const int scaled = qMetaTypeId<IBScaled>(), clock = qMetaTypeId<IBClock>();
+    const int type = v.typeId();
+    switch (type) {
     case QMetaType::UnknownType:
     case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
     case QMetaType::QString:
     case QMetaType::QByteArray:
     case QMetaType::QDate:
@@ -274,7 +283,7 @@ bool FreeableBeside(const QVariant& v)
     case QMetaType::QDateTime:
         return true;
     default:
-        return v.metaType() == QMetaType::fromType<IBClock>();
+        return type == scaled || type == clock;
     }
 }
 } // namespace
