@@ -16,6 +16,7 @@ std::atomic<int> g_readings{0};
 std::atomic<int> g_opened{0};
 std::atomic<int> g_reused{0};
 std::atomic<int> g_open{0};
+std::atomic<int> g_opening{0};
 std::atomic<int> g_idleTime{60000};
 
 // The set of each connection of the program that has one.
@@ -84,17 +85,33 @@ std::unique_ptr<IBDatabase> TIBBackgroundConnections::Take(const TIBConnectionCo
                 return db;
             }
         }
+        // Close waits for a connection being made as for one in use: made
+        // after the set closed, it would hold the database meanwhile.
+        ++m_opening;
+        ++g_opening;
     }
-    std::unique_ptr<IBDatabase> db = Open(connection);
+    std::unique_ptr<IBDatabase> db;
+    try {
+        db = Open(connection);
+    } catch (...) {
+        std::lock_guard<std::mutex> hold(m_lock);
+        --m_opening;
+        --g_opening;
+        m_returned.notify_all();
+        throw;
+    }
     {
         std::lock_guard<std::mutex> hold(m_lock);
+        --m_opening;
+        --g_opening;
         if (!m_closed) {
             m_inUse.push_back(db->Attachment());
             return db;
         }
+        ++m_closing;
     }
     // Closed while it opened.
-    CloseConnection(std::move(db));
+    CloseCounted(std::move(db));
     return nullptr;
 }
 
@@ -113,6 +130,11 @@ void TIBBackgroundConnections::Give(std::unique_ptr<IBDatabase> db, bool keep)
         }
         ++m_closing;
     }
+    CloseCounted(std::move(db));
+}
+
+void TIBBackgroundConnections::CloseCounted(std::unique_ptr<IBDatabase> db)
+{
     CloseConnection(std::move(db));
     std::lock_guard<std::mutex> hold(m_lock);
     --m_closing;
@@ -174,7 +196,7 @@ void TIBBackgroundConnections::Close()
     }
     CloseIdle();
     std::unique_lock<std::mutex> hold(m_lock);
-    m_returned.wait(hold, [this] { return m_inUse.empty() && m_closing == 0; });
+    m_returned.wait(hold, [this] { return m_inUse.empty() && m_opening == 0 && m_closing == 0; });
 }
 
 int TIBBackgroundConnections::IdleTime() { return g_idleTime; }
@@ -218,7 +240,7 @@ void IBCloseBackgroundConnections(IBDatabase* db)
         set->Close();
 }
 
-TIBBackgroundStats IBBackgroundStats() { return {g_readings, g_opened, g_reused, g_open}; }
+TIBBackgroundStats IBBackgroundStats() { return {g_readings, g_opened, g_reused, g_open, g_opening}; }
 
 void IBNoteBackgroundReading() { ++g_readings; }
 

@@ -14,8 +14,8 @@
 // window, a setting of the database that wants the connection alone), and
 // with the set. Closing the set (the program's connection closes or the
 // database is dropped) closes the idle ones, cancels the readings that run
-// and waits until their connections are closed too: nothing of the program
-// holds the database afterwards.
+// and waits until their connections, and those being made, are closed too:
+// nothing of the program holds the database afterwards.
 #include <QtGlobal>
 
 class QTimer;
@@ -64,6 +64,8 @@ public:
 private:
     // A new connection with the copied parameters, counted.
     static std::unique_ptr<IBDatabase> Open(const TIBConnectionCopy& connection);
+    // Closes a connection counted in m_closing, then counts it out.
+    void CloseCounted(std::unique_ptr<IBDatabase> db);
     // Under m_lock: the owner closes the idle connections after IdleTime.
     void ArmIdleTimer();
     // On the owner's thread.
@@ -76,7 +78,8 @@ private:
     std::vector<std::unique_ptr<IBDatabase>> m_idle;
     // Taken and not back: Close cancels their statements.
     std::vector<Firebird::IAttachment*> m_inUse;
-    // Back and being closed: Close waits for them.
+    // Being made, and back and being closed: Close waits for them.
+    int m_opening = 0;
     int m_closing = 0;
     // The owner's child, on the owner's thread.
     QTimer* m_idleTimer = nullptr;
@@ -93,12 +96,14 @@ void IBCloseBackgroundConnections(IBDatabase* db);
 
 // What the readings beside have done since the start of the program, for
 // the tests: readings started, connections opened for them, readings that
-// took an idle one, and the connections open now (idle or reading).
+// took an idle one, the connections open now (idle or reading) and those
+// being made now.
 struct TIBBackgroundStats {
     int Readings = 0;
     int Opened = 0;
     int Reused = 0;
     int Open = 0;
+    int Opening = 0;
 };
 TIBBackgroundStats IBBackgroundStats();
 // A reading beside is started (on the user-interface thread).

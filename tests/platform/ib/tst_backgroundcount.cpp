@@ -7,6 +7,7 @@
 
 #include "platform/ib/IBBackgroundConnections.h"
 #include "platform/ib/IBBackgroundCount.h"
+#include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
@@ -15,6 +16,11 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QThreadPool>
+
+#include <atomic>
+#include <mutex>
+#include <shared_mutex>
+#include <thread>
 
 namespace {
 
@@ -51,6 +57,7 @@ private slots:
     void limitStopsTheCount();
     void readingsKeepTheirConnection();
     void closingLeavesNoConnectionBehind();
+    void closingWaitsForAConnectionBeingMade();
     void idleConnectionsClose();
 };
 
@@ -263,6 +270,40 @@ void TestBackgroundCount::closingLeavesNoConnectionBehind()
     const auto other = db.Connect();
     other->DropDatabase();
     QVERIFY(!QFile::exists(db.FileName()));
+}
+
+// A reading that began to make its connection as the program's connection
+// closed (a count started anew by the closing commit): closing waits until
+// that connection is made and closed again, so that nothing holds the
+// database afterwards.
+void TestBackgroundCount::closingWaitsForAConnectionBeingMade()
+{
+    KcTest::TestDatabase db;
+    const std::shared_ptr<TIBBackgroundConnections> set = IBBackgroundConnectionsOf(db.Database());
+    QVERIFY(set);
+    const TIBConnectionCopy copy = TIBConnectionCopy::Of(*db.Database());
+    const int open = IBBackgroundStats().Open;
+    // The attach waits while the gate is held (as while a setting changes).
+    std::unique_lock gate(IBAttachGate());
+    bool taken = true;
+    std::thread reading([&] {
+        bool reused = false;
+        taken = bool(set->Take(copy, true, &reused));
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(IBBackgroundStats().Opening, 1, 60000);
+    std::atomic<bool> closed{false};
+    std::thread closing([&] {
+        set->Close();
+        closed = true;
+    });
+    QTest::qWait(200);
+    QVERIFY(!closed);
+    gate.unlock();
+    reading.join();
+    closing.join();
+    QVERIFY(!taken);
+    QCOMPARE(IBBackgroundStats().Opening, 0);
+    QCOMPARE(IBBackgroundStats().Open, open);
 }
 
 // A connection left idle closes after the idle time without a reading.
