@@ -249,12 +249,26 @@ void FirstScreen(TAD_AddressList_Form*)
     QCoreApplication::processEvents();
 }
 
-// A search typed into the name box, then the list loaded.
-void Search(TAD_AddressList_Form* list, const QString& text)
+// A search typed into the name box and shown there, as the user sees it
+// before pressing Return (not part of the search's time).
+void Type(TAD_AddressList_Form* list, const QString& text)
 {
     list->EditNameFilter->setText(text);
+    QCoreApplication::processEvents();
+}
+
+// Return in the name box: the list loaded for what it holds.
+void Search(TAD_AddressList_Form* list)
+{
     list->LoadAddressList();
     FirstScreen(list);
+}
+
+// A search typed, then Return.
+void Search(TAD_AddressList_Form* list, const QString& text)
+{
+    Type(list, text);
+    Search(list);
 }
 
 bool WaitSettled(TAD_AddressList_Form* list) { return WaitSettled(list->Grid1TableView); }
@@ -276,10 +290,12 @@ TFigure TimeSearch(TAD_AddressList_Form* list, const QString& text, int repetiti
     TFigure f;
     Search(list, QString());
     for (int i = 0; i < repetitions; ++i) {
-        f.Times << Time([&] { Search(list, text); });
+        Type(list, text);
+        f.Times << Time([&] { Search(list); });
         f.Rows = list->T_AD00001->RecordCount();
         f.Mode = GridModeText(list->Grid1);
-        back->Times << Time([&] { Search(list, QString()); });
+        Type(list, QString());
+        back->Times << Time([&] { Search(list); });
         back->Rows = list->T_AD00001->RecordCount();
         back->Mode = GridModeText(list->Grid1);
     }
@@ -577,8 +593,9 @@ int main(int argc, char** argv)
             [&] {
                 Search(list, QString());
                 WaitSettled(list);
+                Type(list, text);
                 const qint64 t = TimeMicro([&] {
-                    Search(list, text);
+                    Search(list);
                     WaitSettled(list);
                 });
                 listed = list->Grid1TableView->FooterRecordCount(&moreThan);
@@ -623,7 +640,8 @@ int main(int argc, char** argv)
     }
     if (!kindsOnly) {
         Search(list, QStringLiteral("zwirbel"));
-        out << "    after it, search \"mann\": " << Time([&] { Search(list, QStringLiteral("mann")); }) << " ms, "
+        Type(list, QStringLiteral("mann"));
+        out << "    after it, search \"mann\": " << Time([&] { Search(list); }) << " ms, "
             << list->T_AD00001->RecordCount() << " rows fetched, " << GridModeText(list->Grid1) << "\n";
 
         // (e) The whole list: Ctrl+End in the table, then "Suchen" in all

@@ -102,12 +102,32 @@ QString NameLikeAny(const QString& iText, const QStringList& iColumns)
 
 } // namespace
 
+namespace {
+
+// The replacements of the search form, in their order, after upper().
+const char* const FoldPairs[][2] = {{"Ä", "A"}, {"Ö", "O"}, {"Ü", "U"},  {"ß", "SS"},
+                                    {"ẞ", "SS"}, {"AE", "A"}, {"OE", "O"}, {"UE", "U"}};
+
+// The search form of a text of ASCII characters only, made here: their
+// upper case is the same in every collation of the database. None for any
+// other text (its upper() is the database's).
+std::optional<QString> PlainSearchForm(const QString& iText)
+{
+    for (const QChar c : iText)
+        if (c.unicode() >= 0x80)
+            return std::nullopt;
+    QString form = iText.toUpper();
+    for (const auto& pair : FoldPairs)
+        form.replace(QString::fromUtf8(pair[0]), QString::fromUtf8(pair[1]));
+    return form;
+}
+
+} // namespace
+
 QString AddressSearchFold(const QString& iExpression)
 {
-    static const char* const pairs[][2] = {{"Ä", "A"}, {"Ö", "O"}, {"Ü", "U"},  {"ß", "SS"},
-                                           {"ẞ", "SS"}, {"AE", "A"}, {"OE", "O"}, {"UE", "U"}};
     QString sql = QStringLiteral("upper(") + iExpression + QStringLiteral(")");
-    for (const auto& pair : pairs)
+    for (const auto& pair : FoldPairs)
         sql = QStringLiteral("replace(") + sql + QStringLiteral(", '") + QString::fromUtf8(pair[0])
               + QStringLiteral("', '") + QString::fromUtf8(pair[1]) + QStringLiteral("')");
     return sql;
@@ -200,7 +220,12 @@ constexpr int SearchWordProbe = 64;
 // rarest are checked for this many more of the word's pieces.
 constexpr int SearchProbeMax = 256;
 constexpr int SearchPieceChecks = 2;
-// The cap of the first count of the pieces.
+// A piece that fewer addresses hold than this is rare: the first count of
+// the pieces stops there. A word with a rare piece is led by it, and its
+// candidates are so few that the order of its further checks costs
+// nothing; only the pieces of a word without one are counted further.
+constexpr int SearchPieceRareCap = 16;
+// The cap of the count of the pieces of a word without a rare piece.
 constexpr int SearchPieceFirstCap = 201;
 
 // Whether the connection of iTransaction can read the search pieces; asked
@@ -342,16 +367,6 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
             words.append({word, {}, {}});
     if (words.isEmpty() || !iTransaction || !SearchPiecesReadable(iTransaction))
         return {};
-    // In one statement: whether the pieces are complete, whether the tenant
-    // has addresses noted for new pieces, and the search form of each word
-    // made by the database (its upper() is the one the condition uses).
-    QStringList columns = {SearchPiecesCompleteColumn(), NotedPiecesColumn()};
-    QVariantMap params{{QStringLiteral("M"), iMANDAT}};
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        const QString name = QStringLiteral("W%1").arg(i);
-        columns << AddressSearchFold(QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(SearchWordProbe));
-        params.insert(name, ProbedPart(PiecesPart(words[i].Word)));
-    }
     // The statements kept by the caller or made for this search; either way
     // no cursor stays open after it.
     TAddressSearchStatements own;
@@ -366,64 +381,121 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
         TAddressSearchStatements& Kept;
         ~CursorsClosed()
         {
-            for (IBSQL* q : {Kept.Words.get(), Kept.Pieces.get()})
+            for (IBSQL* q : {Kept.Words.get(), Kept.Pieces.get(), Kept.Common.get()})
                 if (q)
                     q->Close();
         }
     } closed{kept};
-    IBSQL& upper = statement(kept.Words);
-    upper.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        upper.SetParam(it.key(), it.value());
-    upper.ExecQuery();
-    if (!upper.Next() || upper.Value(0).toInt() == 0)
-        return {};
-    const bool noted = upper.Value(1).toInt() > 0;
-    if (noted)
-        WriteNotedPiecesLater(iTransaction, iMANDAT);
-    int probed = 0;
-    for (qsizetype i = 0; i < words.size(); ++i) {
-        QStringList pieces = Pieces(upper.Value(int(i) + 2).toString());
+    // Whether the pieces are complete and whether the tenant has addresses
+    // noted for new pieces: asked with the search forms of the words, where
+    // the database makes them, else with the first count of the pieces.
+    const QStringList flags = {SearchPiecesCompleteColumn(), NotedPiecesColumn()};
+    bool noted = false;
+    const auto flagsRead = [&](IBSQL& q) {
+        if (q.Value(0).toInt() == 0)
+            return false;
+        noted = q.Value(1).toInt() > 0;
+        if (noted)
+            WriteNotedPiecesLater(iTransaction, iMANDAT);
+        return true;
+    };
+    const auto setPieces = [&words](qsizetype i, const QString& form, int& probed) {
+        QStringList pieces = Pieces(form);
         pieces = pieces.mid(0, SearchProbeMax - probed);
         probed += int(pieces.size());
         words[i].Pieces = pieces;
+    };
+    QStringList forms;
+    for (const TProbedWord& word : words) {
+        const std::optional<QString> form = PlainSearchForm(ProbedPart(PiecesPart(word.Word)));
+        if (!form) {
+            forms.clear();
+            break;
+        }
+        forms << *form;
     }
-    upper.Close();
+    const bool plain = !forms.isEmpty();
+    int probed = 0;
+    if (plain) {
+        for (qsizetype i = 0; i < words.size(); ++i)
+            setPieces(i, forms[i], probed);
+    } else {
+        // The search form of each word made by the database (its upper() is
+        // the one the condition uses), in one statement with the flags.
+        QStringList columns = flags;
+        QVariantMap params{{QStringLiteral("M"), iMANDAT}};
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            const QString name = QStringLiteral("W%1").arg(i);
+            columns << AddressSearchFold(QStringLiteral("cast(:%1 as varchar(%2))").arg(name).arg(SearchWordProbe));
+            params.insert(name, ProbedPart(PiecesPart(words[i].Word)));
+        }
+        IBSQL& upper = statement(kept.Words);
+        upper.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
+        for (auto it = params.cbegin(); it != params.cend(); ++it)
+            upper.SetParam(it.key(), it.value());
+        upper.ExecQuery();
+        if (!upper.Next() || !flagsRead(upper))
+            return {};
+        for (qsizetype i = 0; i < words.size(); ++i)
+            setPieces(i, upper.Value(int(i) + 2).toString(), probed);
+        upper.Close();
+    }
 
     // How rare each piece is: below a low cap the number of addresses that
     // hold it (settled after reading few rows of each piece); above it, a
     // number above the cap that is the higher the closer together in the
     // order of the key the first holders stand (a common piece's first
     // holders are near neighbours), so that of two common words the rarer
-    // leads.
-    columns.clear();
-    params.clear();
-    params.insert(QStringLiteral("M"), iMANDAT);
-    for (qsizetype i = 0; i < words.size(); ++i)
-        for (qsizetype j = 0; j < words[i].Pieces.size(); ++j) {
-            const QString name = QStringLiteral("P%1_%2").arg(i).arg(j);
-            columns << QStringLiteral("(select iif(count(*) < %1, count(*), %1 + 2147483647 / (max(ADRNUM) - "
-                                      "min(ADRNUM) + 1)) from (select first %1 ADRNUM from T_AD00090 where "
-                                      "MANDAT = :M and TRIGRM = :%2 order by MANDAT, TRIGRM, ADRNUM))")
-                           .arg(SearchPieceFirstCap)
-                           .arg(name);
-            params.insert(name, words[i].Pieces[j]);
+    // leads. First all pieces up to the cap of rare pieces, then the pieces
+    // of the words without a rare one up to the higher cap: a rare word's
+    // common pieces are not read further than its rare ones.
+    // The flags lead the first count where no statement asked for them.
+    const auto countPieces = [&](std::unique_ptr<IBSQL>& slot, int cap, const QList<TProbedWord*>& counted,
+                                 const QStringList& leading) {
+        QStringList counts = leading;
+        QVariantMap pieces{{QStringLiteral("M"), iMANDAT}};
+        for (qsizetype i = 0; i < counted.size(); ++i)
+            for (qsizetype j = 0; j < counted[i]->Pieces.size(); ++j) {
+                const QString name = QStringLiteral("P%1_%2").arg(i).arg(j);
+                counts << QStringLiteral("(select iif(count(*) < %1, count(*), %1 + 2147483647 / (max(ADRNUM) - "
+                                          "min(ADRNUM) + 1)) from (select first %1 ADRNUM from T_AD00090 where "
+                                          "MANDAT = :M and TRIGRM = :%2 order by MANDAT, TRIGRM, ADRNUM))")
+                               .arg(cap)
+                               .arg(name);
+                pieces.insert(name, counted[i]->Pieces[j]);
+            }
+        if (counts.size() == leading.size())
+            return false;
+        IBSQL& count = statement(slot);
+        count.SetSQL(QStringLiteral("select ") + counts.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
+        for (auto it = pieces.cbegin(); it != pieces.cend(); ++it)
+            count.SetParam(it.key(), it.value());
+        count.ExecQuery();
+        if (!count.Next() || (!leading.isEmpty() && !flagsRead(count)))
+            return false;
+        int column = int(leading.size());
+        for (TProbedWord* word : counted) {
+            word->Counts.clear();
+            for (qsizetype j = 0; j < word->Pieces.size(); ++j)
+                word->Counts << count.Value(column++).toLongLong();
         }
-    if (columns.isEmpty())
+        count.Close();
+        return true;
+    };
+    QList<TProbedWord*> counted;
+    for (TProbedWord& word : words)
+        counted << &word;
+    if (!countPieces(kept.Pieces, SearchPieceRareCap, counted, plain ? flags : QStringList()))
         return {};
-    IBSQL& count = statement(kept.Pieces);
-    count.SetSQL(QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from RDB$DATABASE"));
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-        count.SetParam(it.key(), it.value());
-    count.ExecQuery();
-    if (!count.Next())
+    counted.clear();
+    for (TProbedWord& word : words)
+        if (!word.Pieces.isEmpty() && *std::min_element(word.Counts.cbegin(), word.Counts.cend()) >= SearchPieceRareCap)
+            counted << &word;
+    if (!counted.isEmpty() && !countPieces(kept.Common, SearchPieceFirstCap, counted, {}))
         return {};
-    int column = 0;
     const TProbedWord* best = nullptr;
     qint64 bestCount = std::numeric_limits<qint64>::max();
-    for (TProbedWord& word : words) {
-        for (qsizetype j = 0; j < word.Pieces.size(); ++j)
-            word.Counts << count.Value(column++).toLongLong();
+    for (const TProbedWord& word : words)
         if (!word.Pieces.isEmpty()) {
             const qint64 rarest = *std::min_element(word.Counts.cbegin(), word.Counts.cend());
             if (rarest < bestCount) {
@@ -431,8 +503,6 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
                 best = &word;
             }
         }
-    }
-    count.Close();
     // A word that the address may match by its number holds no piece for
     // sure; each other word narrows the candidates by its rarest piece.
     const auto piecesSure = [&iOptions](const TProbedWord& word) {

@@ -104,7 +104,7 @@ struct TAddressSearchStatements {
     ~TAddressSearchStatements();
     TAddressSearchStatements(const TAddressSearchStatements&) = delete;
     TAddressSearchStatements& operator=(const TAddressSearchStatements&) = delete;
-    std::unique_ptr<IBSQL> Words, Pieces;
+    std::unique_ptr<IBSQL> Words, Pieces, Common;
 };
 TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, const QStringList& iWords,
                                      const TAddressSearchOptions& iOptions, TAddressSearchStatements* iKept = nullptr);

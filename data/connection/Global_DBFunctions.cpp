@@ -262,19 +262,19 @@ bool IBHasInsertPrivilege(IBTransaction* iTransaction, const QString& iIBTable)
 bool IBHasInsertPrivilege(IBSQL& q, IBTransaction* iTransaction, const QString& iIBTable)
 {
     q.SetTransaction(iTransaction);
-    q.SetSQL(QStringLiteral("select distinct"
-                            "  RDB$PRIVILEGE"
+    // The first grant of insert to the user answers. The grants are found
+    // by the table's name alone: the owner of the database holds thousands
+    // of grants, and the engine would otherwise also read all of them by the
+    // index of the users and intersect (about 15 times the time).
+    q.SetSQL(QStringLiteral("select first 1 1"
                             " from  RDB$USER_PRIVILEGES"
                             " where RDB$OBJECT_TYPE   = 0"
-                            " and   RDB$USER          = user"
+                            " and   RDB$USER || ''    = user"
                             " and   RDB$RELATION_NAME = :RELATION"
-                            "  order by 1"));
+                            " and   RDB$PRIVILEGE     = 'I'"));
     q.SetParam(QStringLiteral("RELATION"), Ident(iIBTable));
     q.ExecQuery();
-    bool insert = false;
-    // The code is CHAR(6), "I" and blanks.
-    while (!insert && q.Next())
-        insert = q.Value(0).toString().trimmed() == QLatin1String("I");
+    const bool insert = q.Next();
     q.Close();
     return insert;
 }

@@ -185,6 +185,8 @@ void TGridTableView::UpdateFixedView()
         m_fixed->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_fixed->setVerticalScrollMode(verticalScrollMode());
         m_fixed->setFrameShape(QFrame::NoFrame);
+        // Opaque, so that this view does not paint what lies beneath it.
+        m_fixed->setAutoFillBackground(true);
         m_fixed->verticalHeader()->hide();
         auto* header = new TGridHeaderView(this);
         m_fixed->setHorizontalHeader(header);

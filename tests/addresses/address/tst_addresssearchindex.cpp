@@ -147,7 +147,8 @@ private:
             "123", "1234", "1234   ", " 1234", "0123", "-5", "köln", "gießen", "GIESSEN", "straß", "zwirbel",
             "zwirbelnadel", "quappenfang", "wieselflink", "leiter", "geschäfts", "", "   ", "müller,,zwirbel",
             "zwirbel, ", "müllerhof", "MÜLLERHOF", "hans ", "ns  ", "  lisa", "mann", "xyzzy", "İnan", "😀fan", "ægir", "mann, zwirbel, 0", "mueller", "Muller, hans", "strasse", "koehler", "er", "eu", "aeg", "giesen",
-            "köhler, süd", "HANS, MÜLLER", "hans, mann, gmbh", "hans müller", "r m", "er s"};
+            "köhler, süd", "HANS, MÜLLER", "hans, mann, gmbh", "hans müller", "r m", "er s", "goethe", "MAEANDER",
+            "maeander, hans", "zwirbel, hans"};
         for (const char* t : texts)
             QTest::newRow(t) << QString::fromUtf8(t);
         // A word longer than the part of it that is probed, from the long note.
@@ -257,6 +258,30 @@ private slots:
             const qint64 reads = pieceReads() - before;
             QVERIFY2(reads <= rows * 3 / 2, qPrintable(QStringLiteral("%1: %2 pieces read").arg(word).arg(reads)));
         }
+    }
+
+    // A word with a rare piece reads its common pieces no further than the
+    // rare ones need: "quappenfang" (in one note) has nine pieces, among
+    // them "ANG" and "FAN" that over a hundred addresses hold each; every
+    // piece is read for at most 16 addresses.
+    void rareWordReadsItsCommonPiecesBriefly()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(WriterDone(), 120000);
+        IBSQL::Exec(tr(), QStringLiteral("execute procedure P_AD00090C(null)"));
+        tr()->CommitRetaining();
+        for (const QString& common : {QStringLiteral("ANG"), QStringLiteral("FAN")})
+            QVERIFY(IBSQL::SelectValue(tr(), QStringLiteral("select count(*) from T_AD00090 where MANDAT = 1 and "
+                                                            "TRIGRM = :P"),
+                                       {{QStringLiteral("P"), common}})
+                        .toInt()
+                    > 100);
+        const qint64 before = KcTest::IndexedReads(m_db->Database(), QStringLiteral("T_AD00090"));
+        const TAddressSearchJoin join = AddressSearchJoin(tr(), 1, {QStringLiteral("quappenfang")}, {});
+        const qint64 reads = KcTest::IndexedReads(m_db->Database(), QStringLiteral("T_AD00090")) - before;
+        QVERIFY(join.Join.contains(QLatin1String("'QUA'")) || join.Join.contains(QLatin1String("'UAP'"))
+                || join.Join.contains(QLatin1String("'APP'")));
+        QVERIFY2(reads <= 9 * 16 + 2, qPrintable(QStringLiteral("%1 pieces read").arg(reads)));
+        Compare(1, QStringLiteral("quappenfang"), true, {});
     }
 
     void sameAsCondition_data() { searchTexts(); }
