@@ -588,11 +588,20 @@ int main(int argc, char** argv)
         bool moreThan = false;
         TFigure settled;
         TBareList bare(list);
+        // Every run, the window's and each reference's, starts from the same
+        // state: the whole list shown and settled. (A reference run right
+        // after the window's search read the pages that search had just
+        // brought into the database's cache.)
+        QString kindSelect;
+        QList<TParam> kindParams;
+        const auto fromTheWholeList = [&] {
+            Search(list, QString());
+            WaitSettled(list);
+        };
         auto [inTurn, bareTurn] = InTurn(
             repetitions,
             [&] {
-                Search(list, QString());
-                WaitSettled(list);
+                fromTheWholeList();
                 Type(list, text);
                 const qint64 t = TimeMicro([&] {
                     Search(list);
@@ -601,19 +610,21 @@ int main(int argc, char** argv)
                 listed = list->Grid1TableView->FooterRecordCount(&moreThan);
                 settled.Rows = table->RecordCount();
                 settled.Mode = GridModeText(list->Grid1);
+                kindSelect = table->SelectSQL();
+                kindParams = table->FilterParams;
                 return t;
             },
             [&] {
+                fromTheWholeList();
                 return TimeMicro([&] {
-                    RunCappedCount(MainConnector.Transaction, table->SelectSQL(), MainConnector.MaxRecords,
-                                   table->FilterParams);
-                    RunFirstRows(MainConnector.Transaction, table->SelectSQL(), std::max(1, settled.Rows),
-                                 table->FilterParams);
+                    RunCappedCount(MainConnector.Transaction, kindSelect, MainConnector.MaxRecords, kindParams);
+                    RunFirstRows(MainConnector.Transaction, kindSelect, std::max(1, settled.Rows), kindParams);
                 });
             },
             [&] {
-                return bare.Show(MainConnector.Transaction, table->SelectSQL(), table->FilterParams,
-                                 std::max(1, settled.Rows), MainConnector.MaxRecords);
+                fromTheWholeList();
+                return bare.Show(MainConnector.Transaction, kindSelect, kindParams, std::max(1, settled.Rows),
+                                 MainConnector.MaxRecords);
             });
         inTurn.Micro = bareTurn.Micro = true;
         for (const qint64 t : inTurn.Program)
