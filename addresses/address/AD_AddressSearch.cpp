@@ -330,6 +330,8 @@ struct TProbedWord {
     QString Word;
     QStringList Pieces;
     QList<qint64> Counts;
+    // The count of its rarest piece (it has pieces, all counted).
+    qint64 Rarest() const { return *std::min_element(Counts.cbegin(), Counts.cend()); }
 };
 
 } // namespace
@@ -489,7 +491,7 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
         return {};
     counted.clear();
     for (TProbedWord& word : words)
-        if (!word.Pieces.isEmpty() && *std::min_element(word.Counts.cbegin(), word.Counts.cend()) >= SearchPieceRareCap)
+        if (!word.Pieces.isEmpty() && word.Rarest() >= SearchPieceRareCap)
             counted << &word;
     if (!counted.isEmpty() && !countPieces(kept.Common, SearchPieceFirstCap, counted, {}))
         return {};
@@ -497,7 +499,7 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
     qint64 bestCount = std::numeric_limits<qint64>::max();
     for (const TProbedWord& word : words)
         if (!word.Pieces.isEmpty()) {
-            const qint64 rarest = *std::min_element(word.Counts.cbegin(), word.Counts.cend());
+            const qint64 rarest = word.Rarest();
             if (rarest < bestCount) {
                 bestCount = rarest;
                 best = &word;
