@@ -417,7 +417,12 @@ void RememberSessionPassword(const TMailAccount& iAccount, const std::optional<Q
 
 void ForgetRefusedPassword(const TMailAccount& iAccount)
 {
-    SessionPasswords.remove(qMakePair(iAccount.SYSUSR, iAccount.EMANUM));
+    // This session's answer goes when it is the refused password (another
+    // refused one, saved in the account, leaves the typed answer alone).
+    const auto key = qMakePair(iAccount.SYSUSR, iAccount.EMANUM);
+    const auto known = SessionPasswords.constFind(key);
+    if (known != SessionPasswords.constEnd() && *known == iAccount.PASWRD)
+        SessionPasswords.remove(key);
     // Typed with "Passwort speichern" (now or in an earlier session): the
     // secret store would hand the refused password to every later run. A
     // password the account itself keeps stays (the account dialog sets it).
@@ -425,6 +430,15 @@ void ForgetRefusedPassword(const TMailAccount& iAccount)
         && ReadMailAccountPassword(iAccount.SYSUSR, iAccount.EMANUM) == iAccount.PASWRD)
         RemoveMailAccountPassword(iAccount.SYSUSR, iAccount.EMANUM);
 }
+
+bool ForgetPasswordIfRefused(const TMailAccount& iAccount, const Mail::MailError& iError)
+{
+    if (!dynamic_cast<const Mail::MailLoginRefused*>(&iError))
+        return false;
+    ForgetRefusedPassword(iAccount);
+    return true;
+}
+
 void SetSocketFactory(TSocketFactory iFactory) { SocketFactory = std::move(iFactory); }
 std::unique_ptr<Mail::MailSocket> NewMailSocket() { return SocketFactory ? SocketFactory() : Mail::MakeNetworkSocket(); }
 
@@ -452,8 +466,7 @@ void SendOutbox(QStringList& ioFolderList)
     try {
         client.Open(SmtpOf(a));
     } catch (const Mail::MailError& e) {
-        if (dynamic_cast<const Mail::MailLoginRefused*>(&e))
-            ForgetRefusedPassword(a);
+        ForgetPasswordIfRefused(a, e);
         AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler bei der Anmeldung (Postausgang)"), 38, a.CAPTIO, e.Text()),
                         true);
         return;
@@ -483,8 +496,7 @@ bool ReceivePOP3(QStringList& ioFolderList)
     try {
         client.Open(Pop3Of(a));
     } catch (const Mail::MailError& e) {
-        if (dynamic_cast<const Mail::MailLoginRefused*>(&e))
-            ForgetRefusedPassword(a);
+        ForgetPasswordIfRefused(a, e);
         AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler bei der Anmeldung (Posteingang)"), 38, a.CAPTIO, e.Text()),
                         true);
         return false;
@@ -643,8 +655,7 @@ void DeleteFromServer()
                 client.Quit();
             } catch (const Mail::MailError& e) {
                 client.Abort();
-                if (dynamic_cast<const Mail::MailLoginRefused*>(&e))
-                    ForgetRefusedPassword(a);
+                ForgetPasswordIfRefused(a, e);
                 AddMailLogLines(ConnectionErrorLines(QStringLiteral("Fehler beim Löschen"), 19, a.CAPTIO, e.Text()), true);
             }
         },

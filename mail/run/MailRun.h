@@ -14,6 +14,7 @@
 
 class IBTransaction;
 namespace Mail {
+class MailError;
 class MailSocket;
 }
 
@@ -78,10 +79,16 @@ void ForgetSessionPasswords();
 // it was not asked yet, an empty answer when it was cancelled.
 std::optional<std::optional<QString>> SessionPassword(const TMailAccount& iAccount);
 void RememberSessionPassword(const TMailAccount& iAccount, const std::optional<QString>& iPassword);
-// The server refused the account's password: this session's answer is
-// forgotten, and so is that very password where the prompt saved it in the
-// secret store, so that the next run asks again.
+// The server refused the account's password (iAccount.PASWRD): this
+// session's answer is forgotten when it is that password, and so is that
+// very password where the prompt saved it in the secret store, so that the
+// next run asks again.
 void ForgetRefusedPassword(const TMailAccount& iAccount);
+// A login that failed with iError: when the server refused the password
+// (iAccount.PASWRD), it is forgotten as above; true then. A refused
+// certificate, a lost connection or a server that cannot log anyone in now
+// is no refusal: the password stays.
+bool ForgetPasswordIfRefused(const TMailAccount& iAccount, const Mail::MailError& iError);
 
 // Where the run's connections come from (the network by default).
 using TSocketFactory = std::function<std::unique_ptr<Mail::MailSocket>()>;

@@ -5,6 +5,7 @@
 #include "core/services/LoginService.h"
 #include "core/util/Globals.h"
 #include "mail/run/MailRun.h"
+#include "mail/run/MailRunLog.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
@@ -139,8 +140,10 @@ class TUN_MailIMAP_Form::TOperation {
 public:
     // The account of whatever waits (the run's current account too) comes
     // back in any case.
-    explicit TOperation(TUN_MailIMAP_Form& iModule)
-        : m_module(iModule), m_nested(iModule.m_operations++ > 0), m_account(CurrentMailAccount)
+    // iForRun: a step of the send and receive run.
+    explicit TOperation(TUN_MailIMAP_Form& iModule, bool iForRun = false)
+        : m_module(iModule), m_nested(iModule.m_operations++ > 0), m_account(CurrentMailAccount),
+          m_forRun(std::exchange(iModule.m_forRun, iForRun))
     {
         if (!m_nested)
             return;
@@ -150,6 +153,7 @@ public:
     ~TOperation()
     {
         --m_module.m_operations;
+        m_module.m_forRun = m_forRun;
         CurrentMailAccount = m_account;
         if (!m_nested)
             return;
@@ -164,6 +168,7 @@ private:
     TUN_MailIMAP_Form& m_module;
     const bool m_nested;
     const TMailAccount m_account;
+    const bool m_forRun; // of whatever waits
     std::unique_ptr<Mail::MailSocket> m_socket;
     std::unique_ptr<Mail::ImapClient> m_client;
 };
@@ -182,8 +187,23 @@ TUN_MailIMAP_Form::~TUN_MailIMAP_Form()
         UN_MailIMAP_Form = nullptr;
 }
 
+void TUN_MailIMAP_Form::Tell(const QString& iText)
+{
+    if (m_forRun)
+        MailRun::AddMailLogLine(iText, true);
+    else
+        ShowMessage(iText);
+}
+
 void TUN_MailIMAP_Form::ShowAccountError(const QString& iTitle, const QString& iText)
 {
+    if (m_forRun) {
+        // As the run's other connections: heading, dashes, account, text.
+        MailRun::AddMailLogLines(MailRun::ConnectionErrorLines(iTitle, int(TranslateText(iTitle).size()),
+                                                               CurrentMailAccount.CAPTIO, iText),
+                                 true);
+        return;
+    }
     ShowMessage(TranslateText(iTitle) + CRLF() + CRLF() + TranslateText(QStringLiteral("Konto")) + QStringLiteral(": ")
                 + CurrentMailAccount.CAPTIO + CRLF() + TranslateText(QStringLiteral("Text")) + QStringLiteral(": ")
                 + WithoutLeadingBlanks(iText));
@@ -274,12 +294,12 @@ bool TUN_MailIMAP_Form::LoadMailInfo(int iEMANUM, bool iMessage)
                                                      {QStringLiteral("EMANUM"), iEMANUM}})
                                : QVariant();
     if (!active.isValid() || active.isNull()) {
-        ShowMessage(TranslateText(QStringLiteral("Das Konto wurde nicht gefunden.")));
+        Tell(TranslateText(QStringLiteral("Das Konto wurde nicht gefunden.")));
         return false;
     }
     if (active.toString().trimmed() != QLatin1String("T")) {
         if (iMessage)
-            ShowMessage(TranslateText(QStringLiteral("Das Konto ist nicht aktiv.")));
+            Tell(TranslateText(QStringLiteral("Das Konto ist nicht aktiv.")));
         return false;
     }
     // The password is read when the login needs it (LoginServer).
@@ -308,10 +328,13 @@ TUN_MailIMAP_Form::TLogin TUN_MailIMAP_Form::ConnectIMAP(const QString& iPasswor
     try {
         m_client->Open(account);
         return TLogin::Done;
-    } catch (const Mail::MailLoginRefused& e) {
-        result = TLogin::Refused;
-        ShowAccountError(QStringLiteral("Fehler bei der IMAP Anmeldung"), e.Text());
     } catch (const Mail::MailError& e) {
+        // Refused: where the prompt saved it, the secret store would hand
+        // it to every later login.
+        TMailAccount used = a;
+        used.PASWRD = iPassword;
+        if (MailRun::ForgetPasswordIfRefused(used, e))
+            result = TLogin::Refused;
         ShowAccountError(QStringLiteral("Fehler bei der IMAP Anmeldung"), e.Text());
     }
     m_client.reset();
@@ -331,13 +354,25 @@ void TUN_MailIMAP_Form::KeepPassword(int iEMANUM, const QString& iPassword)
 
 bool TUN_MailIMAP_Form::LoginServer(int iEMANUM, bool iForRun)
 {
+    const bool forRun = iForRun || m_forRun;
+    // A password the server refused is told once and not tried again by
+    // this login (the window session's and the saved one are often the same).
+    QStringList refused;
+    const auto login = [&](const QString& iPassword) {
+        if (refused.contains(iPassword))
+            return TLogin::Refused;
+        const TLogin result = ConnectIMAP(iPassword);
+        if (result == TLogin::Refused)
+            refused << iPassword;
+        return result;
+    };
     // The password of this window session first: the secret store is slow
     // to ask, and every operation logs in anew.
     for (qsizetype i = 0; i < MailPasswords.size(); ++i)
         if (MailPasswords.at(i).EMANUM == iEMANUM) {
-            const TLogin login = ConnectIMAP(MailPasswords.at(i).EMAPAS);
-            if (login != TLogin::Refused)
-                return login == TLogin::Done;
+            const TLogin result = login(MailPasswords.at(i).EMAPAS);
+            if (result != TLogin::Refused)
+                return result == TLogin::Done;
             MailPasswords.removeAt(i); // changed meanwhile: asked for anew below
             break;
         }
@@ -347,40 +382,44 @@ bool TUN_MailIMAP_Form::LoginServer(int iEMANUM, bool iForRun)
     if (saved.isEmpty())
         saved = MailRun::SavedMailPassword(CurrentMailAccount).value_or(QString());
     if (!saved.isEmpty()) {
-        if (ConnectIMAP(saved) != TLogin::Done)
+        const TLogin result = login(saved);
+        if (result == TLogin::Done) {
+            KeepPassword(iEMANUM, saved);
+            return true;
+        }
+        if (result == TLogin::Failed)
             return false;
-        KeepPassword(iEMANUM, saved);
-        return true;
+        // Refused: forgotten where the prompt saved it; asked for below.
     }
-    if (iForRun)
+    if (forRun)
         if (const std::optional<std::optional<QString>> known = MailRun::SessionPassword(CurrentMailAccount)) {
             if (!*known)
                 return false; // cancelled earlier in this session
-            const TLogin login = ConnectIMAP(**known);
-            if (login == TLogin::Done) {
+            const TLogin result = login(**known);
+            if (result == TLogin::Done) {
                 KeepPassword(iEMANUM, **known);
                 return true;
             }
-            if (login == TLogin::Failed)
+            if (result == TLogin::Failed)
                 return false;
         }
     for (;;) {
         const std::optional<QString> typed = MailRun::PromptMailPassword(CurrentMailAccount);
         if (!typed) {
-            if (iForRun)
+            if (forRun)
                 MailRun::RememberSessionPassword(CurrentMailAccount, std::nullopt);
             return false;
         }
-        const TLogin login = ConnectIMAP(*typed);
-        if (login == TLogin::Done) {
+        const TLogin result = ConnectIMAP(*typed);
+        if (result == TLogin::Done) {
             KeepPassword(iEMANUM, *typed);
-            if (iForRun)
+            if (forRun)
                 MailRun::RememberSessionPassword(CurrentMailAccount, typed);
             return true;
         }
         // A refused certificate or a lost connection does not go away with
         // another password.
-        if (login == TLogin::Failed)
+        if (result == TLogin::Failed)
             return false;
     }
 }
@@ -400,7 +439,7 @@ bool TUN_MailIMAP_Form::SelectMailbox(int iEMANUM, const QString& iEMAPAT)
         return false;
     if (!selected) {
         Disconnect();
-        ShowMessage(TranslateText(QStringLiteral("Der Ordner konnte nicht gefunden werden.")));
+        Tell(TranslateText(QStringLiteral("Der Ordner konnte nicht gefunden werden.")));
         return false;
     }
     return true;
@@ -456,7 +495,7 @@ void TUN_MailIMAP_Form::LoadDatabase(int iEMANUM)
         UN_MailLocal_Form->SaveMailDatabase();
     } catch (const std::exception& e) {
         wait.Release();
-        ShowMessage(QString::fromUtf8(e.what()));
+        Tell(QString::fromUtf8(e.what()));
     }
 }
 
@@ -566,7 +605,7 @@ bool TUN_MailIMAP_Form::LoadMail(int iEMANUM, const QString& iEMAPAT, const QStr
         return false;
     if (!flagged) {
         Disconnect();
-        ShowMessage(TranslateText(QStringLiteral("Fehler beim Setzen des gelesen Kennzeichens.")));
+        Tell(TranslateText(QStringLiteral("Fehler beim Setzen des gelesen Kennzeichens.")));
         return false;
     }
     QByteArray bytes;
@@ -580,7 +619,7 @@ bool TUN_MailIMAP_Form::LoadMail(int iEMANUM, const QString& iEMAPAT, const QStr
     if (!ok)
         return false;
     if (!found) {
-        ShowMessage(TranslateText(QStringLiteral("Fehler beim Laden der E-Mail.")));
+        Tell(TranslateText(QStringLiteral("Fehler beim Laden der E-Mail.")));
         return false;
     }
     iMessage.LoadFromBytes(bytes);
@@ -605,7 +644,7 @@ bool TUN_MailIMAP_Form::SaveMailToFile(int iEMANUM, const QString& iEMAPAT, cons
         return true;
     file.cancelWriting();
     if (ok)
-        ShowMessage(TranslateText(QStringLiteral("Fehler beim Speichern der E-Mail.")));
+        Tell(TranslateText(QStringLiteral("Fehler beim Speichern der E-Mail.")));
     return false;
 }
 
@@ -641,7 +680,7 @@ void TUN_MailIMAP_Form::ChangeFlag(int iEMANUM, const QString& iEMAPAT, const TM
         if (!Guard(error, [&] { ok = iSet ? m_client->AddFlags(set, {iFlag}) : m_client->RemoveFlags(set, {iFlag}); }))
             return;
         if (!ok)
-            ShowMessage(error);
+            Tell(error);
     }
     Disconnect();
 }
@@ -654,7 +693,7 @@ void TUN_MailIMAP_Form::ExpungeMailBox(int iEMANUM, const QString& iEMAPAT)
         return;
     bool ok = false;
     if (Guard(QStringLiteral("Fehler beim Aufräumen des IMAP Ordners."), [&] { ok = m_client->Expunge(); }) && !ok)
-        ShowMessage(TranslateText(QStringLiteral("Fehler beim Aufräumen des IMAP Ordners.")));
+        Tell(TranslateText(QStringLiteral("Fehler beim Aufräumen des IMAP Ordners.")));
     Disconnect();
 }
 
@@ -685,7 +724,7 @@ int TUN_MailIMAP_Form::Move_Local_IMAP(int iMoveType, int iEMANUM, const TMailLi
             break; // the connection is gone: the rest stays local
         file.close();
         if (!appended) {
-            ShowMessage(TranslateText(QStringLiteral("Fehler beim Speichern der E-Mail.")));
+            Tell(TranslateText(QStringLiteral("Fehler beim Speichern der E-Mail.")));
             continue;
         }
         ++done;
@@ -699,12 +738,12 @@ int TUN_MailIMAP_Form::Move_Local_IMAP(int iMoveType, int iEMANUM, const TMailLi
                 UN_MailLocal_Form->SaveMailDatabase();
             } catch (const std::exception& e) {
                 // The file stays: the mail is not lost, at worst it is twice.
-                ShowMessage(QString::fromUtf8(e.what()));
+                Tell(QString::fromUtf8(e.what()));
                 break;
             }
         }
         if (!QFile::remove(path))
-            ShowMessage(TranslateText(QStringLiteral("Fehler beim Löschen der Datei.")));
+            Tell(TranslateText(QStringLiteral("Fehler beim Löschen der Datei.")));
     }
     Disconnect();
     UN_MailLocal_Form->UpdateFolderUnread(folders);
@@ -789,7 +828,7 @@ int TUN_MailIMAP_Form::Move_IMAP_Local(int iMoveType, int iTargetFolder, const T
                     m_client->UidExpunge(set);
             })
             && !flagged)
-            ShowMessage(TranslateText(QStringLiteral("Fehler beim Löschen der E-Mails.")));
+            Tell(TranslateText(QStringLiteral("Fehler beim Löschen der E-Mails.")));
     }
     Disconnect();
     UN_MailLocal_Form->UpdateFolderUnread(iTargetFolder);
@@ -820,13 +859,13 @@ bool TUN_MailIMAP_Form::Move_IMAP_IMAP(int iMoveType, int iEMANUM, const QString
     if (!done && iMoveType == MoveChoice && m_client->HasCapability(QStringLiteral("MOVE"))) {
         if (Guard(QStringLiteral("Fehler beim Kopieren der E-Mails."), [&] { done = m_client->Move(set, iTarget); })
             && !done)
-            ShowMessage(TranslateText(QStringLiteral("Fehler beim Kopieren der E-Mails.")));
+            Tell(TranslateText(QStringLiteral("Fehler beim Kopieren der E-Mails.")));
         Disconnect();
         return done;
     }
     if (!done && Guard(QStringLiteral("Fehler beim Kopieren der E-Mails."), [&] { done = m_client->Copy(set, iTarget); })) {
         if (!done)
-            ShowMessage(TranslateText(QStringLiteral("Fehler beim Kopieren der E-Mails.")));
+            Tell(TranslateText(QStringLiteral("Fehler beim Kopieren der E-Mails.")));
         else if (iMoveType == MoveChoice) {
             bool flagged = false;
             if (Guard(QStringLiteral("Fehler beim Löschen der E-Mails."), [&] {
@@ -835,7 +874,7 @@ bool TUN_MailIMAP_Form::Move_IMAP_IMAP(int iMoveType, int iEMANUM, const QString
                         m_client->UidExpunge(set);
                 })
                 && !flagged)
-                ShowMessage(TranslateText(QStringLiteral("Fehler beim Löschen der E-Mails.")));
+                Tell(TranslateText(QStringLiteral("Fehler beim Löschen der E-Mails.")));
         }
     }
     Disconnect();
@@ -845,7 +884,7 @@ bool TUN_MailIMAP_Form::Move_IMAP_IMAP(int iMoveType, int iEMANUM, const QString
 bool TUN_MailIMAP_Form::Move_Sent_IMAP(int iEMANUM, const QString& iEMAFIL, const QString& iEMASEN,
                                        const QString& iEMAPAT)
 {
-    const TOperation operation(*this);
+    const TOperation operation(*this, MailRunActive); // the run's sent copy
     if (!UN_MailLocal_Form || !LoginServer(iEMANUM))
         return false;
     const QString error = TranslateFormat(QStringLiteral("Fehler beim Speichern der E-Mail in Ordner \"%s\"."), {iEMAPAT});
@@ -853,9 +892,9 @@ bool TUN_MailIMAP_Form::Move_Sent_IMAP(int iEMANUM, const QString& iEMAFIL, cons
     QFile file(path);
     bool appended = false;
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(error);
+        Tell(error);
     } else if (Guard(error, [&] { appended = m_client->Append(iEMAPAT, {Seen}, file, file.size()); }) && !appended) {
-        ShowMessage(error);
+        Tell(error);
     }
     file.close();
     Disconnect();
@@ -903,7 +942,7 @@ bool TUN_MailIMAP_Form::CreateMailBox(int iEMANUM, const QString& iBOXPAR, const
     if (!ok)
         return false;
     if (!created) {
-        ShowMessage(TranslateText(error));
+        Tell(TranslateText(error));
         return false;
     }
     LoadDatabase(iEMANUM);
@@ -921,7 +960,7 @@ bool TUN_MailIMAP_Form::DeleteMailBox(int iEMANUM, const QString& iBOXNAM)
     if (!ok)
         return false;
     if (!deleted) {
-        ShowMessage(TranslateText(QStringLiteral("Fehler beim Löschen des IMAP Ordners.")));
+        Tell(TranslateText(QStringLiteral("Fehler beim Löschen des IMAP Ordners.")));
         return false;
     }
     LoadDatabase(iEMANUM);
@@ -940,7 +979,7 @@ bool TUN_MailIMAP_Form::EditMailBox(int iEMANUM, const QString& iOLDPAT, const Q
     if (!ok)
         return false;
     if (!renamed) {
-        ShowMessage(TranslateText(QStringLiteral("Fehler beim Ändern des IMAP Ordners.")));
+        Tell(TranslateText(QStringLiteral("Fehler beim Ändern des IMAP Ordners.")));
         return false;
     }
     LoadDatabase(iEMANUM);
@@ -949,7 +988,7 @@ bool TUN_MailIMAP_Form::EditMailBox(int iEMANUM, const QString& iOLDPAT, const Q
 
 void TUN_MailIMAP_Form::UpdateUnread()
 {
-    const TOperation operation(*this);
+    const TOperation operation(*this, MailRunActive); // at the end of each run
     if (!UN_MailLocal_Form)
         return;
     TDataSet* folders = UN_MailLocal_Form->dxMemFolder;

@@ -85,9 +85,11 @@ public:
     // that the secret store is asked once), else the prompt until the login
     // succeeds or is cancelled. Only a refused login asks again: a refused
     // certificate or a failed connection ends the operation after its
-    // message. iForRun: the send and receive run, which shares the
-    // session's password answers (typed once, or cancelled once) instead of
-    // asking again.
+    // message. A refused password is told once, tried no second time and
+    // forgotten where the prompt's "Passwort speichern" put it
+    // (MailRun::ForgetRefusedPassword), and the prompt asks for it. iForRun:
+    // the send and receive run, which shares the session's password answers
+    // (typed once, or cancelled once) instead of asking again.
     bool LoginServer(int iEMANUM, bool iForRun = false);
     // LoadMailInfo, LoginServer and SELECT of the mailbox.
     bool LoginMailbox(int iEMANUM, const QString& iEMAPAT, bool iRETTYP = false);
@@ -138,7 +140,10 @@ public:
     bool DeleteMailBox(int iEMANUM, const QString& iBOXNAM);
     bool EditMailBox(int iEMANUM, const QString& iOLDPAT, const QString& iNEWPAT);
 
-    // Refreshes FOLUNR of every IMAP mailbox row.
+    // Refreshes FOLUNR of every IMAP mailbox row. Within a send and receive
+    // run, what it and the sent copy (Move_Sent_IMAP) have to tell goes to
+    // the run's error log (its status window's page "Fehler"), not into a
+    // message box.
     void UpdateUnread();
 
     // Whether an operation waits for its server.
@@ -153,11 +158,17 @@ private:
     class TOperation;
     friend class TOperation;
     int m_operations = 0;
+    // The operation under way is a step of the send and receive run: it
+    // tells into the run's error log.
+    bool m_forRun = false;
     enum class TLogin { Done, Refused, Failed };
-    // Connects and logs in; a failure is told (message box).
+    // Connects and logs in; a failure is told, a refused password forgotten
+    // (MailRun::ForgetPasswordIfRefused).
     TLogin ConnectIMAP(const QString& iPassword);
     void KeepPassword(int iEMANUM, const QString& iPassword);
     void LoadIMAPFolders(int iEMANUM, int iBase, const QList<QPair<QString, int>>& iKnown);
+    // Tells the user (a message box) or, in a run, the run's error log.
+    void Tell(const QString& iText);
     void ShowAccountError(const QString& iTitle, const QString& iText);
     // Runs iWork on the open connection; a lost connection or a protocol
     // error is told with iError and ends the connection. False then.

@@ -5,6 +5,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -520,7 +521,13 @@ void ImapClient::Login()
             return;
         const QString text = TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
                                              {what, m_account.Host, QString::fromUtf8((r.status + ' ' + r.text).left(300))});
-        if (r.tag == tag && r.status == "NO") {
+        // A server that cannot log anyone in now, or not this way (RFC
+        // 5530), says nothing about the password.
+        static const char* const notRefused[] = {"[UNAVAILABLE]", "[SERVERBUG]", "[INUSE]", "[LIMIT]",
+                                                 "[PRIVACYREQUIRED]", "[CONTACTADMIN]"};
+        if (r.tag == tag && r.status == "NO"
+            && std::none_of(std::begin(notRefused), std::end(notRefused),
+                            [&](const char* code) { return r.text.toUpper().startsWith(code); })) {
             // The server said no to the user and password, and the session
             // was sound: asking for the password again may help.
             m_socket.Close();

@@ -3,7 +3,9 @@
 // hierarchy delimiter the server names, a list that changes on the server),
 // making, renaming and deleting mailboxes with umlauts, the message list,
 // copy and move in every direction, the sent copy, a connection that drops
-// in the middle of a move, and the passwords typed while the window is open.
+// in the middle of an operation, the passwords typed while the window is
+// open, and a password that the server refuses (asked again, forgotten where
+// the prompt saved it, named on a run's error page).
 #include "support/DbFixture.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
@@ -13,7 +15,10 @@
 #include "core/util/Globals.h"
 #include "data/connection/Global_IBSettings.h"
 #include "mail/MailRegistration.h"
+#include "mail/run/EM_MailLog.h"
+#include "mail/run/EM_MailPass.h"
 #include "mail/run/MailRun.h"
+#include "mail/run/MailRunLog.h"
 #include "mail/run/UN_MailIMAP.h"
 #include "mail/store/MailFiles.h"
 #include "mail/store/MailIndexFile.h"
@@ -27,10 +32,14 @@
 #include "platform/ib/MemTable.h"
 
 #include <QBuffer>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSslConfiguration>
+#include <QTabWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
@@ -117,6 +126,15 @@ struct FileSizeLimit {
     sighandler_t previous;
 };
 
+// One answer to the password prompt: the password, with or without
+// "Passwort speichern"; none: "Abbrechen".
+struct PromptAnswer {
+    std::optional<QString> Password;
+    bool Save = false;
+};
+
+bool HasSecretStore() { return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"); }
+
 } // namespace
 
 class TestMailImap : public KcTest::TestBase {
@@ -153,10 +171,21 @@ private slots:
     void listFirstThenPreview();
     void imapAccountsWithoutAccountSaySo();
     void operationWhileAnotherWaits();
+    void refusedPasswordIsAskedAgain_data();
+    void refusedPasswordIsAskedAgain();
+    void runNamesTheRefusedLogin_data();
+    void runNamesTheRefusedLogin();
+    void droppedConnectionIsToldOnce_data();
+    void droppedConnectionIsToldOnce();
 
 private:
     bool Servers() const { return !qEnvironmentVariableIsEmpty("KC_MAIL_HOST"); }
-    void InsertAccount(const QString& tls = QStringLiteral("Explicit"));
+    // Why a test of the mail servers and the secret store cannot run here;
+    // nothing when it can.
+    const char* NoServersOrSecretStore() const;
+    // iKeepsPassword: the account keeps its password (SAVPAS "T"), else the
+    // prompt asks for it.
+    void InsertAccount(const QString& tls = QStringLiteral("Explicit"), bool iKeepsPassword = false);
     std::unique_ptr<Mail::ImapClient> Connect();
     void Append(const QString& mailbox, const QList<QByteArray>& subjects, const QStringList& flags = {});
     QStringList Subjects(const QString& mailbox, QList<quint32>* oUids = nullptr);
@@ -165,12 +194,18 @@ private:
     // The folder row of a mailbox: IDENTI, PARENT, FOLCAP, FOLUNR; empty when missing.
     QVariantList FolderRow(const QString& path) const;
     void RemoveTestMailboxes();
+    // The program's own password prompt, answered as a user does: one answer
+    // per prompt ("Abbrechen" when none is left); m_storedAtPrompt keeps what
+    // the secret store held for the account when each prompt came.
+    void AnswerPrompts(const QList<PromptAnswer>& answers);
 
     std::unique_ptr<KcTest::TestDatabase> m_db;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<KcTest::BoxAnswerer> m_boxes;
     std::unique_ptr<Mail::MailSocket> m_socket;
     int m_prompts = 0;
+    int m_answered = 0;
+    QList<std::optional<QString>> m_storedAtPrompt;
 };
 
 void TestMailImap::initTestCase()
@@ -206,6 +241,9 @@ void TestMailImap::cleanup()
 {
     if (Servers() && m_db)
         RemoveTestMailboxes();
+    // The secret store outlives the test's database: nothing of it stays.
+    if (HasSecretStore())
+        RemoveMailAccountPassword("SYSDBA", Account);
     delete UN_MailIMAP_Form;
     delete UN_MailLocal_Form;
     UN_MailLocal_Form = nullptr;
@@ -214,13 +252,23 @@ void TestMailImap::cleanup()
     m_dir.reset();
 }
 
-void TestMailImap::InsertAccount(const QString& tls)
+const char* TestMailImap::NoServersOrSecretStore() const
+{
+    if (!Servers())
+        return "the local mail servers run only under the test command (scripts/test.sh)";
+    if (!HasSecretStore())
+        return "no desktop session with a secret store (run through the test command)";
+    return nullptr;
+}
+
+void TestMailImap::InsertAccount(const QString& tls, bool iKeepsPassword)
 {
     IBSQL q(m_db->Transaction());
     q.SetSQL("insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, CAPTIO, ADDRES, USRNAM, SAVPAS, NEDPAS, SENTYP, "
-             "IMASER, IMAPOR, IMATLS, IMASEN, IMAPAT) values (:N, 'SYSDBA', 'T', 'Büro', 'anna@example.org', :U, 'F', "
+             "IMASER, IMAPOR, IMATLS, IMASEN, IMAPAT) values (:N, 'SYSDBA', 'T', 'Büro', 'anna@example.org', :U, :S, "
              "'T', 'IMAP', :H, :P, :T, 'Local', '')");
     q.SetParam("N", Account);
+    q.SetParam("S", iKeepsPassword ? "T" : "F");
     q.SetParam("U", qEnvironmentVariable("KC_MAIL_USER"));
     q.SetParam("H", qEnvironmentVariable("KC_MAIL_HOST"));
     q.SetParam("P", tls == "Implicit" ? qEnvironmentVariableIntValue("KC_MAIL_IMAPS_PORT")
@@ -269,6 +317,30 @@ void TestMailImap::Append(const QString& mailbox, const QList<QByteArray>& subje
         QVERIFY(client->Append(mailbox, flags, data, bytes.size()));
     }
     client->Logout();
+}
+
+void TestMailImap::AnswerPrompts(const QList<PromptAnswer>& answers)
+{
+    m_answered = 0;
+    m_storedAtPrompt.clear();
+    MailRun::SetPasswordSource([this, answers](const TMailAccount& account) {
+        ++m_prompts;
+        m_storedAtPrompt << ReadMailAccountPassword("SYSDBA", Account);
+        const PromptAnswer answer = answers.value(m_answered++);
+        KcTest::OnNextModal([answer](QWidget* w) {
+            auto* form = qobject_cast<TEM_MailPass_Form*>(w);
+            QVERIFY(form);
+            QCOMPARE(form->EditCAPTIO->text(), QString("Büro"));
+            if (!answer.Password) {
+                QTest::keyClick(form, Qt::Key_Escape);
+                return;
+            }
+            QTest::keyClicks(form->EditPASWRD, *answer.Password);
+            form->CheckSave->setChecked(answer.Save);
+            QTest::keyClick(form->EditPASWRD, Qt::Key_Return);
+        });
+        return MailRun::AskMailPassword(account);
+    });
 }
 
 QStringList TestMailImap::Subjects(const QString& mailbox, QList<quint32>* oUids)
@@ -1120,6 +1192,200 @@ void TestMailImap::operationWhileAnotherWaits()
     // The unread counts came, and the account of whatever waits is its own again.
     QCOMPARE(FolderRow(box).value(3).toInt(), 3);
     QCOMPARE(accountAfter, QString("Konto des Laufs"));
+}
+
+void TestMailImap::refusedPasswordIsAskedAgain_data()
+{
+    QTest::addColumn<bool>("savedBefore");    // "falsch" in the secret store
+    QTest::addColumn<bool>("accountKeepsIt"); // saved with the account, else at a prompt
+    QTest::addColumn<bool>("usedBefore");     // and used in this window session
+    QTest::newRow("typed with \"Passwort speichern\", then \"Abbrechen\"") << false << false << false;
+    QTest::newRow("saved at the prompt of an earlier session") << true << false << false;
+    QTest::newRow("kept with the account and used in this window session") << true << true << true;
+}
+
+// A password that the server refuses is told once and not kept where
+// "Passwort speichern" put it: the prompt asks again (at once, and at the
+// next operation after "Abbrechen"), and the right password then holds. A
+// password the account keeps stays (it is the account's setting); the one
+// typed holds for the window session.
+void TestMailImap::refusedPasswordIsAskedAgain()
+{
+    if (const char* why = NoServersOrSecretStore())
+        QSKIP(why);
+    QFETCH(bool, savedBefore);
+    QFETCH(bool, accountKeepsIt);
+    QFETCH(bool, usedBefore);
+    InsertAccount("Implicit", accountKeepsIt);
+    const QString box = Root + ".Passwort";
+    Append(box, {"eins"});
+    const QString right = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    const QString wrong = "falsch";
+    if (savedBefore)
+        QVERIFY(StoreMailAccountPassword("SYSDBA", Account, wrong));
+    if (usedBefore)
+        MailPasswords.append({Account, wrong});
+    AnswerPrompts(savedBefore ? QList<PromptAnswer>{{right, !accountKeepsIt}}
+                              : QList<PromptAnswer>{{wrong, true}, {std::nullopt}, {right, true}});
+    TMemTable list;
+    list.AddField("EMAFIL", TFieldType::ftString, 300);
+    list.Open();
+    UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+    QCOMPARE(m_boxes->Texts.size(), 1);
+    QVERIFY2(m_boxes->Texts.at(0).startsWith("Fehler bei der IMAP Anmeldung\r\n\r\nKonto: Büro\r\nText: ")
+                 && m_boxes->Texts.at(0).contains("AUTHENTICATIONFAILED"),
+             qPrintable(m_boxes->Texts.at(0)));
+    // Asked again; a refused password the prompt saved is already gone.
+    QCOMPARE(m_prompts, savedBefore ? 1 : 2);
+    const std::optional<QString> kept = accountKeepsIt ? std::optional<QString>(wrong) : std::nullopt;
+    QCOMPARE(m_storedAtPrompt.last(), kept);
+    if (!savedBefore) {
+        // "Abbrechen": nothing listed, nothing kept; the next operation asks.
+        QCOMPARE(list.RecordCount(), 0);
+        QVERIFY(!ReadMailAccountPassword("SYSDBA", Account));
+        UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+        QCOMPARE(m_prompts, 3);
+        QCOMPARE(m_boxes->Texts.size(), 1);
+    }
+    QCOMPARE(list.RecordCount(), 1);
+    QCOMPARE(ReadMailAccountPassword("SYSDBA", Account), accountKeepsIt ? kept : std::optional<QString>(right));
+    // The right one holds in this window session and, saved, in the next one.
+    const int asked = m_prompts;
+    UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+    if (!accountKeepsIt) {
+        MailPasswords.clear();
+        UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+    }
+    QCOMPARE(list.RecordCount(), 1);
+    QCOMPARE(m_prompts, asked);
+    QCOMPARE(m_boxes->Texts.size(), 1);
+}
+
+void TestMailImap::runNamesTheRefusedLogin_data()
+{
+    QTest::addColumn<bool>("accountKeepsIt"); // saved with the account, else at a prompt
+    QTest::newRow("saved at the prompt of an earlier session") << false;
+    QTest::newRow("kept with the account") << true;
+}
+
+// Within a send and receive run, a refused IMAP login is named on the run's
+// error page, not in a message box, and the prompt asks for the password: a
+// refused one that the prompt saved is forgotten before, one the account
+// keeps stays (it is the account's setting) and the answer holds for the
+// session.
+void TestMailImap::runNamesTheRefusedLogin()
+{
+    if (const char* why = NoServersOrSecretStore())
+        QSKIP(why);
+    QFETCH(bool, accountKeepsIt);
+    InsertAccount("Explicit", accountKeepsIt);
+    const QString box = Root + ".Lauf";
+    Append(box, {"eins"});
+    UN_MailIMAP_Form->LoadDatabase();
+    QCOMPARE(FolderRow(box).value(3).toInt(), 1);
+    Append(box, {"zwei"});
+    MailPasswords.clear(); // the mail window was closed
+    QVERIFY(StoreMailAccountPassword("SYSDBA", Account, "falsch"));
+    const QString right = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    m_prompts = 0;
+    AnswerPrompts({{right, !accountKeepsIt}});
+    const QString refusal = "Fehler bei der IMAP Anmeldung\n-----------------------------\nKonto: Büro\nText: ";
+
+    MailRun::ReceiveAndSendMailsForm();
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+    QVERIFY(MailLogWindowOpen && EM_MailLog_Form);
+    TEM_MailLog_Form* form = EM_MailLog_Form;
+    QCOMPARE(form->PageControl->currentWidget(), form->TabError);
+    const QString errors = form->MemoError->toPlainText();
+    QVERIFY2(errors.startsWith(refusal) && errors.contains("AUTHENTICATIONFAILED"), qPrintable(errors));
+    QCOMPARE(MailErrorLines.size(), 5); // that one failure
+    QCOMPARE(m_prompts, 1);
+    const std::optional<QString> kept = accountKeepsIt ? std::optional<QString>("falsch") : std::nullopt;
+    QCOMPARE(m_storedAtPrompt.value(0), kept);
+    QCOMPARE(FolderRow(box).value(3).toInt(), 2);
+    QCOMPARE(ReadMailAccountPassword("SYSDBA", Account), accountKeepsIt ? kept : std::optional<QString>(right));
+    QTest::keyClick(form, Qt::Key_F8); // "Ausblenden"
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The next run asks nothing: the saved answer logs in; the password the
+    // account keeps is refused again and named, the session's answer follows.
+    MailPasswords.clear();
+    Append(box, {"drei"});
+    MailRun::ReceiveAndSendMails();
+    QCOMPARE(m_prompts, 1);
+    QVERIFY2(accountKeepsIt ? MailErrorLines.join("\n").startsWith(refusal) && MailErrorLines.size() == 5
+                            : MailErrorLines.isEmpty(),
+             qPrintable(MailErrorLines.join("\n")));
+    QCOMPARE(FolderRow(box).value(3).toInt(), 3);
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+}
+
+void TestMailImap::droppedConnectionIsToldOnce_data()
+{
+    QTest::addColumn<bool>("inRun");
+    QTest::newRow("the mail window lists a mailbox") << false;
+    QTest::newRow("the run counts the unread mails") << true;
+}
+
+// A connection lost in the middle of an operation is told once: by the mail
+// window in a message box, by the run on its error page only. It is no
+// refused password: the saved one stays, nothing is asked, and the next
+// operation goes through.
+void TestMailImap::droppedConnectionIsToldOnce()
+{
+    if (const char* why = NoServersOrSecretStore())
+        QSKIP(why);
+    QFETCH(bool, inRun);
+    InsertAccount();
+    const QString box = Root + ".Abbruch";
+    Append(box, {"eins", "zwei"});
+    const QString right = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    QVERIFY(StoreMailAccountPassword("SYSDBA", Account, right));
+    UN_MailIMAP_Form->LoadDatabase();
+    MailPasswords.clear();
+    MailErrorLines.clear();
+    // The first connection ends once it has sent the operation's first
+    // STATUS (the unread counts) or FETCH (the list).
+    int connections = 0;
+    MailRun::SetSocketFactory([&]() -> std::unique_ptr<Mail::MailSocket> {
+        if (++connections == 1)
+            return std::make_unique<DroppingSocket>(inRun ? "STATUS" : "FETCH", 1);
+        return Mail::MakeNetworkSocket();
+    });
+    TMemTable list;
+    list.AddField("EMAFIL", TFieldType::ftString, 300);
+    list.Open();
+    const auto operation = [&] {
+        if (inRun)
+            MailRun::ReceiveAndSendMails();
+        else
+            UN_MailIMAP_Form->LoadMailList(Account, box, &list);
+    };
+    operation();
+    QCOMPARE(connections, 1);
+    if (inRun) {
+        QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+        QVERIFY2(MailErrorLines.size() == 5 && MailErrorLines.first() == "Fehler bei Abruf der IMAP Ordner",
+                 qPrintable(MailErrorLines.join("\n")));
+    } else {
+        QCOMPARE(m_boxes->Texts.size(), 1);
+        QVERIFY2(m_boxes->Texts.first().startsWith("Fehler beim Laden der E-Mail.\r\n\r\nKonto: Büro\r\nText: "),
+                 qPrintable(m_boxes->Texts.first()));
+        QVERIFY(MailErrorLines.isEmpty());
+    }
+    QCOMPARE(ReadMailAccountPassword("SYSDBA", Account), std::optional<QString>(right));
+    QCOMPARE(m_prompts, 0);
+
+    m_boxes->Texts.clear();
+    operation();
+    QCOMPARE(connections, 2);
+    QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join("\n")));
+    if (inRun)
+        QCOMPARE(FolderRow(box).value(3).toInt(), 2);
+    else
+        QCOMPARE(list.RecordCount(), 2);
+    QCOMPARE(m_prompts, 0);
 }
 
 KC_TEST_MAIN(TestMailImap)

@@ -56,13 +56,14 @@ void TestImapDialogues::open_data()
     QTest::addColumn<int>("tls");
     QTest::addColumn<QString>("script");
     QTest::addColumn<QString>("error"); // part of the error text; empty: none
+    QTest::addColumn<bool>("refused");  // a refused login: asking for the password again helps
 
     QTest::newRow("explicit: STARTTLS, capabilities anew, AUTHENTICATE PLAIN")
         << int(TlsMode::Explicit)
         << "S: * OK [CAPABILITY IMAP4rev1 STARTTLS LOGINDISABLED] ready\nC: A0001 STARTTLS\nS: A0001 OK go\nTLS\n"
            "C: A0002 CAPABILITY\nS: * CAPABILITY IMAP4rev1 SASL-IR AUTH=PLAIN\nS: A0002 OK\n"
            "C: A0003 AUTHENTICATE PLAIN " + plainToken + "\n" + loggedIn
-        << QString();
+        << QString() << false;
     QTest::newRow("require: PLAIN without initial response waits for the go-ahead")
         << int(TlsMode::Require)
         << "S: * OK ready\nC: A0001 CAPABILITY\nS: * CAPABILITY IMAP4rev1 STARTTLS\nS: A0001 OK\n"
@@ -70,31 +71,36 @@ void TestImapDialogues::open_data()
            "C: A0003 CAPABILITY\nS: * CAPABILITY IMAP4rev1 AUTH=PLAIN\nS: A0003 OK\n"
            "C: A0004 AUTHENTICATE PLAIN\nS: +\nC: " + plainToken + "\nS: A0004 OK done\n"
            "C: A0005 CAPABILITY\nS: * CAPABILITY IMAP4rev1\nS: A0005 OK\n"
-        << QString();
+        << QString() << false;
     QTest::newRow("implicit: TLS from the start, LOGIN quoted")
         << int(TlsMode::Implicit)
         << "S: * OK [CAPABILITY IMAP4rev1] ready\nC: A0001 LOGIN \"anna\" \"Geheim42\"\n"
            "S: A0001 OK [CAPABILITY IMAP4rev1 IDLE] in\n"
-        << QString();
+        << QString() << false;
     // A peer in the middle strips STARTTLS from the capabilities.
     QTest::newRow("explicit, STARTTLS stripped: no password sent")
         << int(TlsMode::Explicit) << "S: * OK [CAPABILITY IMAP4rev1 AUTH=PLAIN] ready\n"
-        << "bietet keine verschlüsselte Verbindung (STARTTLS)";
+        << "bietet keine verschlüsselte Verbindung (STARTTLS)" << false;
     QTest::newRow("require, STARTTLS refused: no password sent")
         << int(TlsMode::Require)
         << "S: * OK [CAPABILITY IMAP4rev1 STARTTLS AUTH=PLAIN] ready\nC: A0001 STARTTLS\nS: A0001 BAD not now\n"
-        << "Verschlüsselung (STARTTLS): der Server fake antwortet \"BAD not now\"";
+        << "Verschlüsselung (STARTTLS): der Server fake antwortet \"BAD not now\"" << false;
     QTest::newRow("explicit, already logged in on a plain line: refused")
         << int(TlsMode::Explicit) << "S: * PREAUTH [CAPABILITY IMAP4rev1 STARTTLS] welcome\n"
-        << "bietet keine verschlüsselte Verbindung (STARTTLS)";
+        << "bietet keine verschlüsselte Verbindung (STARTTLS)" << false;
     QTest::newRow("no TLS chosen: login in clear")
         << int(TlsMode::None)
         << "S: * OK ready\nC: A0001 CAPABILITY\nS: * CAPABILITY IMAP4rev1 AUTH=PLAIN SASL-IR\nS: A0001 OK\n"
            "C: A0002 AUTHENTICATE PLAIN " + plainToken + "\nS: A0002 NO [AUTHENTICATIONFAILED] Authentication failed.\n"
-        << "Anmeldung: der Server fake antwortet \"NO [AUTHENTICATIONFAILED] Authentication failed.\"";
+        << "Anmeldung: der Server fake antwortet \"NO [AUTHENTICATIONFAILED] Authentication failed.\"" << true;
     QTest::newRow("greeting BYE")
         << int(TlsMode::None) << "S: * BYE too many connections\n"
-        << "Verbindungsaufbau: der Server fake antwortet \"BYE too many connections\"";
+        << "Verbindungsaufbau: der Server fake antwortet \"BYE too many connections\"" << false;
+    QTest::newRow("login not possible now: no word on the password")
+        << int(TlsMode::Implicit)
+        << "S: * OK [CAPABILITY IMAP4rev1] ready\nC: A0001 LOGIN \"anna\" \"Geheim42\"\n"
+           "S: A0001 NO [UNAVAILABLE] Temporary authentication failure.\n"
+        << "Anmeldung: der Server fake antwortet \"NO [UNAVAILABLE] Temporary authentication failure.\"" << false;
 }
 
 void TestImapDialogues::open()
@@ -102,14 +108,18 @@ void TestImapDialogues::open()
     QFETCH(int, tls);
     QFETCH(QString, script);
     QFETCH(QString, error);
+    QFETCH(bool, refused);
     FakeMailPeer peer(script);
     Mail::ImapClient client(peer);
     QString got;
+    bool loginRefused = false;
     try {
         client.Open(Imap(TlsMode(tls)));
     } catch (const Mail::MailError& e) {
         got = e.Text();
+        loginRefused = dynamic_cast<const Mail::MailLoginRefused*>(&e) != nullptr;
     }
+    QCOMPARE(loginRefused, refused);
     QVERIFY2(peer.Mismatch().isEmpty(), qPrintable(peer.Mismatch()));
     QVERIFY2(peer.Finished(), "the client stopped before the end of the dialogue");
     if (error.isEmpty())
