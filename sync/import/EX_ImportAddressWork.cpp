@@ -419,6 +419,10 @@ TImportAddressResult TImportAddressRun::Run(const TImportAddressSettings& s)
         TTextFileReader reader(&file, separator, encoding);
         QStringList record;
         int number = 0;
+        // The fields of the first record, which names the columns: a record
+        // with more or fewer has its values in other columns than the user
+        // mapped.
+        int headerFields = 0;
         while (reader.Next(record)) {
             if (IsBlankRecord(record))
                 continue;
@@ -427,6 +431,8 @@ TImportAddressResult TImportAddressRun::Run(const TImportAddressSettings& s)
             const int line = reader.RecordLine();
             if (OnProgress && !OnProgress(number, total))
                 throw TImportStopped();
+            if (number == 1)
+                headerFields = int(record.size());
             if (number == 1 && s.NoHeader) {
                 log(line, ImportText("OK (übersprungen)"), false);
                 continue;
@@ -439,6 +445,8 @@ TImportAddressResult TImportAddressRun::Run(const TImportAddressSettings& s)
                 faulty = true;
                 log(line, text, true);
             };
+            if (record.size() != headerFields)
+                fault(ImportFormat("Zeile %d: %d statt %d Felder", {line, int(record.size()), headerFields}));
             QVariantList values(fields.size());
             for (int i = 0; i < fields.size(); ++i) {
                 const TImportField& f = fields[i];

@@ -10,8 +10,9 @@
 // nothing), and the addresses and the codes it creates are kept only when
 // the last record is done; a stop or a database failure on the way leaves
 // the database as it was. Within the run a record's faulty field is logged
-// and left empty, and a record that the database refuses is logged and
-// skipped: neither ends the run.
+// and left empty, a record with more or fewer fields than the first one is
+// logged and imported as it stands, and a record that the database refuses
+// is logged and skipped: none of them ends the run.
 #include <QDate>
 #include <QList>
 #include <QMap>

@@ -87,6 +87,8 @@ private slots:
     void reader_data();
     void reader();
     void fixtureFile();
+    void fieldCountNamed_data();
+    void fieldCountNamed();
     void parameterFileRoundTrip();
     void nothingImported_data();
     void nothingImported();
@@ -160,13 +162,13 @@ void TestImportAddress::fixtureFile()
     const TImportAddressResult r = db.Run(s);
     QVERIFY2(r.Done, qPrintable(r.Message));
     QCOMPARE(r.Lines, 6);
-    QCOMPARE(r.Errors, 2);
-    QCOMPARE(ImportAddressResultText(r), QStringLiteral("6 Zeile(n) eingelesen\n2 Zeile(n) mit Fehlern"));
-    QCOMPARE(db.Log.size(), 6);
-    QCOMPARE(db.Log.mid(0, 5), (QStringList{"1 OK (übersprungen)", "2 OK",
+    QCOMPARE(r.Errors, 4);
+    QCOMPARE(ImportAddressResultText(r), QStringLiteral("6 Zeile(n) eingelesen\n4 Zeile(n) mit Fehlern"));
+    QCOMPARE(db.Log.size(), 7);
+    QCOMPARE(db.Log.mid(0, 6), (QStringList{"1 OK (übersprungen)", "2 OK", "3 E Zeile 3: 7 statt 8 Felder",
                                             "3 E Datum \"31.02.1980\" kann nicht in \"Geburtstag\" gespeichert werden (ungültiges Format).",
-                                            "5 OK", "6 OK"}));
-    QVERIFY2(db.Log[5].startsWith(QStringLiteral("7 E Die Adresse kann nicht gespeichert werden: ")), qPrintable(db.Log[5]));
+                                            "5 E Zeile 5: 1 statt 8 Felder", "6 E Zeile 6: 2 statt 8 Felder"}));
+    QVERIFY2(db.Log[6].startsWith(QStringLiteral("7 E Die Adresse kann nicht gespeichert werden: ")), qPrintable(db.Log[6]));
     const QStringList rows = KcTest::CommittedRows(
         db, "select NACNAM, FIRNAM, ORT_01, GEBTAG, STATUS, KATEGO, NOTICE, TLY_02, PRIVAT from T_AD00001 "
             "where MANDAT = 1 and CREUSR is not null order by ADRNUM");
@@ -182,6 +184,54 @@ void TestImportAddress::fixtureFile()
     QCOMPARE(Count(tr, "select count(distinct N.ADRNUM) from T_AD00091 N join T_AD00001 A "
                        "on A.MANDAT = N.MANDAT and A.ADRNUM = N.ADRNUM where A.NACNAM in ('Meier', 'O''Brien', 'Short', 'Lang')"),
              4);
+}
+
+void TestImportAddress::fieldCountNamed_data()
+{
+    QTest::addColumn<bool>("noHeader");
+    QTest::addColumn<QStringList>("stored");
+    QTest::newRow("header skipped") << true << QStringList();
+    QTest::newRow("first line imported") << false << QStringList{"Nachname|Vorname|Telefon|E-Mail|Notiz"};
+}
+
+// A record with a field missing in the middle or one too many is named with
+// its line in the file (the first line counted, a line break inside quotes
+// too) and imported as it stands; records with as many fields as the first
+// line, empty ones and quoted separators included, are not named.
+void TestImportAddress::fieldCountNamed()
+{
+    QFETCH(bool, noHeader);
+    QFETCH(QStringList, stored);
+    ImportDb db;
+    TImportAddressSettings s;
+    s.File = WriteFile(db.Dir, "adressen.csv",
+                       "Nachname;Vorname;Telefon;E-Mail;Notiz\r\n"
+                       "Meier;Hans;030 1234;meier@example.de;Stammkunde\r\n"
+                       "Schulz;030 5678;schulz@example.de;Neu\r\n"                    // the first name missing
+                       "\r\n"
+                       "\"Krause; Sohn\";Eva;040 1;k@example.de;\"Erste Zeile\r\nzweite\"\r\n"
+                       "Lange;Otto;040 2;lange@example.de;Messe;2019\r\n"           // one field too many
+                       "Wolf;;;;\r\n");
+    s.Separator = ';';
+    s.NoHeader = noHeader;
+    s.Columns[Field("NACNAM")] = 1;
+    s.Columns[Field("VORNAM")] = 2;
+    s.Columns[Field("TEL_01")] = 3;
+    s.Columns[Field("EMA_01")] = 4;
+    s.Columns[Field("NOTICE")] = 5;
+    const TImportAddressResult r = db.Run(s);
+    QVERIFY2(r.Done, qPrintable(r.Message));
+    QCOMPARE(r.Lines, 6);
+    QCOMPARE(r.Errors, 2);
+    QCOMPARE(db.Log, (QStringList{"3 E Zeile 3: 4 statt 5 Felder", "7 E Zeile 7: 6 statt 5 Felder"}));
+    stored << "Meier|Hans|030 1234|meier@example.de|Stammkunde"
+           << "Schulz|030 5678|schulz@example.de|Neu|null"
+           << "Krause; Sohn|Eva|040 1|k@example.de|Erste Zeile\nzweite"
+           << "Lange|Otto|040 2|lange@example.de|Messe"
+           << "Wolf|null|null|null|null";
+    QCOMPARE(KcTest::CommittedRows(db, "select NACNAM, VORNAM, TEL_01, EMA_01, NOTICE from T_AD00001 "
+                                       "where MANDAT = 1 and CREUSR is not null order by ADRNUM"),
+             stored);
 }
 
 void TestImportAddress::parameterFileRoundTrip()
