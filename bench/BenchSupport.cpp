@@ -214,16 +214,25 @@ QString Summary(const TFigure& f)
     return text;
 }
 
-qint64 ResidentKB()
+namespace {
+
+// A figure of the process's status in KB ("VmRSS:", "VmHWM:").
+qint64 StatusKB(const QByteArray& name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
     return 0;
 }
+
+} // namespace
+
+qint64 ResidentKB() { return StatusKB("VmRSS:"); }
+
+qint64 PeakKB() { return StatusKB("VmHWM:"); }
 
 QString GridModeText(TGrid* grid)
 {
