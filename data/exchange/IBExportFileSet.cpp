@@ -20,6 +20,7 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -556,6 +557,15 @@ struct TWriter::TMarks {
     int Blocks = 0;
     qint64 MemoFiles = 0, MemoBytes = 0, BlobFiles = 0, BlobBytes = 0;
     QStringList UserMarks;
+    // The memo and blob files of the block being written, in the order of
+    // their references, for the file marks behind it.
+    struct TFile {
+        bool Memo;
+        qint64 Number;
+        qint64 Size;
+        std::array<char, 8> Md5; // the first bytes of its MD5: its mark hash
+    };
+    std::vector<TFile> BlockFiles;
 };
 
 namespace {
@@ -637,20 +647,40 @@ void TWriter::WriteHeader(const QString& databaseVersion)
     WriteLine(QByteArrayLiteral("***** Coding: UTF8"));
 }
 
+namespace {
+
+// The name of the n-th memo or blob file; the sub-folder it goes to.
+QByteArray SetFileName(bool memo, qint64 n)
+{
+    return (memo ? QByteArrayLiteral("Memo") : QByteArrayLiteral("Blob")) + QByteArray::number(n)
+           + (memo ? QByteArrayLiteral(".rtf") : QByteArrayLiteral(".blo"));
+}
+
+QByteArray SetSubFolder(qint64 n) { return QByteArray::number((n - 1) / FilesPerFolder + 1); }
+
+// "Memo\1\Memo1.rtf": the path of the n-th file in the set's folder, as a
+// reference in a row holds it behind "<<File>>" and as its file mark names it.
+QByteArray SetFilePath(bool memo, qint64 n)
+{
+    return (memo ? QByteArrayLiteral("Memo\\") : QByteArrayLiteral("Blob\\")) + SetSubFolder(n) + '\\'
+           + SetFileName(memo, n);
+}
+
+} // namespace
+
 QByteArray TWriter::WriteFile(bool memo, const QByteArray& bytes)
 {
     const qint64 n = memo ? ++m_marks->MemoFiles : ++m_marks->BlobFiles;
     (memo ? m_marks->MemoBytes : m_marks->BlobBytes) += bytes.size();
-    QByteArray name = (memo ? QByteArrayLiteral("Memo") : QByteArrayLiteral("Blob")) + QByteArray::number(n)
-                      + (memo ? QByteArrayLiteral(".rtf") : QByteArrayLiteral(".blo"));
-    const QByteArray subFolder = QByteArray::number((n - 1) / FilesPerFolder + 1);
+    TMarks::TFile file{memo, n, bytes.size(), {}};
+    const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    std::memcpy(file.Md5.data(), md5.constData(), file.Md5.size());
+    m_marks->BlockFiles.push_back(file);
     if (!m_sink)
         m_sink = std::make_unique<TFileSink>(m_work, QStringList{QStringLiteral("Memo"), QStringLiteral("Blob")});
-    static const QByteArray memoFolder = FileReference.toLatin1() + "Memo\\";
-    static const QByteArray blobFolder = FileReference.toLatin1() + "Blob\\";
-    const QByteArray reference = (memo ? memoFolder : blobFolder) + subFolder + '\\' + name;
-    m_sink->Add(memo ? 0 : 1, subFolder, std::move(name), bytes);
-    return reference;
+    static const QByteArray reference = FileReference.toLatin1();
+    m_sink->Add(memo ? 0 : 1, SetSubFolder(n), SetFileName(memo, n), bytes);
+    return reference + SetFilePath(memo, n);
 }
 
 QString TWriter::SelectSQL(IBTransaction* tr, const QString& table, const QList<TColumn>& columns)
@@ -705,6 +735,7 @@ void TWriter::WriteTable(IBTransaction* tr, const QString& table, const std::fun
 {
     const QList<TColumn> columns = TableColumns(tr, table);
     m_marks->Block.reset();
+    m_marks->BlockFiles.clear();
     WriteLine(Ansi(QStringLiteral("***** Table: ") + table));
     QStringList names;
     for (const TColumn& c : columns)
@@ -758,6 +789,12 @@ void TWriter::WriteTable(IBTransaction* tr, const QString& table, const std::fun
     }
     WriteLine({});
     const QByteArray hash = MarkHash(m_marks->Block.result());
+    // Each file the block refers to, in the order of the references: its
+    // bytes and the hash of its content.
+    for (const TMarks::TFile& f : m_marks->BlockFiles)
+        WriteLine(QByteArrayLiteral("***** File: ") + SetFilePath(f.Memo, f.Number) + ' ' + QByteArray::number(f.Size)
+                  + ' ' + MarkHash(QByteArray(f.Md5.data(), f.Md5.size())));
+    m_marks->BlockFiles.clear();
     WriteLine(Ansi(QStringLiteral("***** Rows: ") + table + QLatin1Char(' ') + QString::number(number) + QLatin1Char(' '))
               + hash);
     ++m_marks->Blocks;
@@ -1178,7 +1215,7 @@ std::optional<QList<QByteArrayView>> MarkParts(QByteArrayView line, QByteArrayVi
 // Whether a line is one of the marks behind the data.
 bool IsMark(QByteArrayView line)
 {
-    for (const char* label : {"***** Rows:", "***** Memo:", "***** Blob:", "***** User:", "***** End:"})
+    for (const char* label : {"***** Rows:", "***** File:", "***** Memo:", "***** Blob:", "***** User:", "***** End:"})
         if (line.startsWith(label))
             return true;
     return false;
@@ -1211,6 +1248,18 @@ QString CutText(bool inBlock, const QString& table)
     return Tr("Die Exportdatei endet mitten im Block der Tabelle %1: sie ist unvollständig.").arg(table);
 }
 
+// The memo or blob files of a set (of the folder "Memo" or "Blob") are not
+// as it says.
+QString FolderDamagedText(QLatin1String folder)
+{
+    return Tr("Die Dateien im Ordner \"%1\" sind unvollständig oder beschädigt.").arg(folder);
+}
+
+QString FilesUnmarkedText(const QString& table)
+{
+    return Tr("Dem Block der Tabelle %1 fehlen die Marken seiner Dateien.").arg(table);
+}
+
 struct TFileTotals {
     qint64 Files = 0;
     qint64 Bytes = 0;
@@ -1238,6 +1287,20 @@ struct TSetChecker::TState {
     TFileTotals Memo, Blob;
     QStringList UserMarks;
     QString Missing;        // the first file a row refers to that is not there
+    // The files the rows of the block refer to, in their order, each read
+    // as the import takes it: held against the file marks behind the block.
+    struct TFileSeen {
+        size_t Name;            // the hash of its path in the reference
+        qint64 Line;            // the row that refers to it
+        qint64 Size;            // -1: not there (Missing tells)
+        bool Unreadable;
+        std::array<char, 8> Md5; // the first bytes of the MD5 of its bytes
+    };
+    std::vector<TFileSeen> BlockFiles;
+    size_t FileMarks = 0;      // the file marks of the block met so far
+    bool FileMarked = false;   // a file mark was met: every block's files have theirs
+    qint64 FilesUnmarked = 0;  // the table line of the first block whose files have none
+    QString FilesUnmarkedTable;
     std::unique_ptr<TFileReferences> Files;
     TSetCheck Result;
 };
@@ -1286,7 +1349,12 @@ bool TSetChecker::Line(qint64 number, QByteArrayView line, QByteArrayView raw)
             for (qsizetype at = line.indexOf(reference); at >= 0; at = line.indexOf(reference, at + 1)) {
                 const qsizetype tab = line.indexOf('\t', at);
                 const QByteArrayView value = tab < 0 ? line.sliced(at) : line.sliced(at, tab - at);
-                const TFileReferences::TFound file = s.Files->Find(QString::fromUtf8(value));
+                // Read now: the import takes the bytes the file mark is held against.
+                const TFileReferences::TFound file = s.Files->Find(QString::fromUtf8(value), true);
+                TState::TFileSeen seen{qHash(value.sliced(reference.size()), 0), number, file.Size, file.Unreadable, {}};
+                if (file.Md5.size() >= qsizetype(seen.Md5.size()))
+                    std::memcpy(seen.Md5.data(), file.Md5.constData(), seen.Md5.size());
+                s.BlockFiles.push_back(seen);
                 if (file.Size < 0 && s.Missing.isEmpty()) {
                     // Held against a set with marks only: in an older
                     // one a missing file gives NULL.
@@ -1311,10 +1379,49 @@ bool TSetChecker::Line(qint64 number, QByteArrayView line, QByteArrayView raw)
             return Fail(number, Tr("Die Endmarke gehört zu keinem Tabellenblock davor."));
         if (mark->at(1).toLongLong() != s.Rows || mark->at(2) != MarkHash(s.Block.result()))
             return Fail(s.TableLine, Tr("Der Block der Tabelle %1 ist unvollständig oder beschädigt.").arg(s.Table));
+        if (s.FileMarks != s.BlockFiles.size()) {
+            // Files without marks: a set of an older version, where no
+            // block has them.
+            if (s.FileMarks > 0 || s.FileMarked)
+                return Fail(s.TableLine, FilesUnmarkedText(s.Table));
+            if (!s.FilesUnmarked) {
+                s.FilesUnmarked = s.TableLine;
+                s.FilesUnmarkedTable = s.Table;
+            }
+        }
+        s.BlockFiles.clear();
+        s.FileMarks = 0;
         s.Open = false;
         ++s.Blocks;
         s.Result.Marked = true;
         s.Whole.addData(raw);
+        return true;
+    }
+    if (const auto mark = MarkParts(line, "***** File:")) {
+        // The next file the block refers to: its bytes and the hash of
+        // its content as the export wrote it.
+        if (s.Open && !raw.endsWith('\n'))
+            return Fail(number, CutText(true, s.Table));
+        if (!s.Open || mark->size() != 3 || s.FileMarks >= s.BlockFiles.size()
+            || qHash(mark->at(0), 0) != s.BlockFiles[s.FileMarks].Name)
+            return Fail(number, Tr("Die Dateimarke gehört zu keinem Dateiverweis des Blocks davor."));
+        if (s.FilesUnmarked)
+            return Fail(s.FilesUnmarked, FilesUnmarkedText(s.FilesUnmarkedTable));
+        s.FileMarked = true;
+        s.Whole.addData(raw);
+        const TState::TFileSeen& seen = s.BlockFiles[s.FileMarks++];
+        if (seen.Size < 0)
+            return true; // not there: named at the end of the check
+        const QString path = QDir::toNativeSeparators(QDir::cleanPath(
+            s.Folder + QLatin1Char('/') + QString::fromUtf8(mark->at(0)).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+        if (seen.Unreadable)
+            return Fail(seen.Line, Tr("Die Datei kann nicht gelesen werden:") + QLatin1Char(' ') + path);
+        if (mark->at(1).toLongLong() != seen.Size
+            || mark->at(2) != MarkHash(QByteArray(seen.Md5.data(), seen.Md5.size())))
+            return Fail(seen.Line,
+                        FolderDamagedText(QLatin1String(mark->at(0).startsWith("Blob\\") ? "Blob" : "Memo"))
+                            + QLatin1Char(' ') + Tr("Die Datei wurde nach dem Export verändert:") + QLatin1Char(' ')
+                            + path);
         return true;
     }
     if (const auto mark = MarkParts(line, "***** Memo:"); mark && mark->size() == 2) {
@@ -1345,6 +1452,8 @@ bool TSetChecker::Line(qint64 number, QByteArrayView line, QByteArrayView raw)
             s.UnmarkedTable = s.Table;
         }
         s.Open = false;
+        s.BlockFiles.clear();
+        s.FileMarks = 0;
         s.Table = *name;
         s.Tables.insert(*name);
         s.TableLine = number;
@@ -1380,8 +1489,7 @@ TSetCheck TSetChecker::Finish(const TLineReader& reader)
         }
         for (const auto& [totals, name] : {std::pair{&s.Memo, "Memo"}, std::pair{&s.Blob, "Blob"}})
             if (totals->Files != totals->MarkFiles || totals->Bytes != totals->MarkBytes) {
-                Fail(reader.Line(), Tr("Die Dateien im Ordner \"%1\" sind unvollständig oder beschädigt.")
-                                        .arg(QLatin1String(name)));
+                Fail(reader.Line(), FolderDamagedText(QLatin1String(name)));
                 return s.Result;
             }
         const QString users = UserFolder(s.MainFile);
@@ -1499,7 +1607,34 @@ QString DecodeRow(const QByteArray& bytes, const QString& coding)
 
 TFileReferences::TFileReferences(const QString& folder) : m_base(QDir::cleanPath(QDir(folder).absolutePath())) {}
 
-TFileReferences::TFound TFileReferences::Find(const QString& value)
+namespace {
+
+// The bytes of a plain file of the size found, without following a link;
+// false when it cannot be opened. A file that is shorter now gives what is
+// there.
+bool ReadPlainFile(const QString& path, qint64 size, QByteArray& bytes)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bytes.resize(size);
+    qint64 got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size_t(size - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    bytes.resize(got);
+    return true;
+}
+
+} // namespace
+
+TFileReferences::TFound TFileReferences::Find(const QString& value, bool content)
 {
     TFound found;
     QString rest = value;
@@ -1534,7 +1669,13 @@ TFileReferences::TFound TFileReferences::Find(const QString& value)
             if (S_ISREG(st.st_mode))
                 found.Size = st.st_size;
         }
+        if (content && found.Size >= 0) {
+            recent.Read = ReadPlainFile(path, found.Size, recent.Bytes);
+            found.Unreadable = !recent.Read;
+        }
     }
+    if (content && recent.Read)
+        found.Md5 = QCryptographicHash::hash(recent.Bytes, QCryptographicHash::Md5);
     found.Inside = true;
     found.Path = path;
     if (m_recent.size() >= 16)
@@ -1579,23 +1720,7 @@ TFileReferences::TRead TFileReferences::Read(const QString& value)
         return r;
     }
     r.Exists = true;
-    const int fd = ::open(QFile::encodeName(found.Path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        r.Failed = true;
-        return r;
-    }
-    r.Bytes.resize(found.Size);
-    qint64 got = 0;
-    while (got < found.Size) {
-        const ssize_t n = ::read(fd, r.Bytes.data() + got, size_t(found.Size - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    r.Bytes.resize(got);
+    r.Failed = !ReadPlainFile(found.Path, found.Size, r.Bytes);
     return r;
 }
 

@@ -25,9 +25,17 @@
 //
 // Behind the data the set carries marks that tell a complete set from a cut
 // or damaged one (a set of an older version has none):
-//   "***** Rows: T n h"    behind the empty line that ends the block of T:
-//                          its n rows and the hash h of the block's lines
-//                          (table line to empty line, as written);
+//   "***** File: p b h"    behind the empty line that ends a block, one per
+//                          memo or blob file its rows refer to, in their
+//                          order: the file's path p as the reference gives
+//                          it ("Memo\1\Memo1.rtf"), its bytes and the hash of
+//                          its content (sets of earlier versions with marks
+//                          have none: their files are checked by the totals
+//                          alone; readers of those versions pass over these
+//                          lines, which the end mark's hash covers as any);
+//   "***** Rows: T n h"    behind those: the n rows of the block of T and the
+//                          hash h of the block's lines (table line to empty
+//                          line, as written);
 //   "***** Memo: n b", "***** Blob: n b"  the memo and blob files and their bytes;
 //   "***** User: name b h" per file in "User": its bytes and hash;
 //   "***** End: n h"       the last line: the n blocks and the hash of every
@@ -187,8 +195,9 @@ class TFileReferences;
 
 // The check of a set before anything is imported: with marks, every block
 // against its mark, the end mark against the whole main file, the user files
-// against theirs and every memo and blob file against the references and
-// the totals; without (a set of an older version), the main file must not
+// against theirs and every memo and blob file against the references, its
+// file mark (its content, read as the import takes it) and the totals;
+// without (a set of an older version), the main file must not
 // end inside a block and must hold the tables of every version
 // (TablesOfEveryVersion). A file without a single table block and without
 // an end mark (empty, or only the header lines) is no set. Error names the
@@ -261,8 +270,14 @@ public:
         bool Inside = false; // the value names a file inside the folder
         QString Path;
         qint64 Size = -1;    // -1: no plain file of that name
+        // With the content asked for: the MD5 of the file's bytes, or
+        // Unreadable when the plain file cannot be read.
+        QByteArray Md5;
+        bool Unreadable = false;
     };
-    TFound Find(const QString& value);
+    // With content, the file is read as well; Read then takes the bytes
+    // that were hashed, not the file once more.
+    TFound Find(const QString& value, bool content = false);
     struct TRead {
         bool Inside = false;
         bool Exists = false; // the file is there and was read

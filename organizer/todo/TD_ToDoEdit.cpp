@@ -22,6 +22,7 @@
 #include "organizer/todo/TD_ToDo.h"
 #include "organizer/todo/UN_ToDo.h"
 #include "platform/forms/DateTyping.h"
+#include "platform/forms/DecimalSpinBox.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
@@ -170,9 +171,11 @@ void TTD_ToDoEdit_Form::BuildWindow()
     label("LabelPRIORI", "Priorität", 4, 0);
     EditPRIORI = place(new QComboBox(this), "EditPRIORI", 4, 1);
     label("LabelERLPZT", "Erledigt in %", 4, 2);
-    EditERLPZT = place(new QSpinBox(this), "EditERLPZT", 4, 3);
-    EditERLPZT->setRange(0, 100);
-    EditERLPZT->setSingleStep(10);
+    // The percentage keeps its decimals (a to-do taken over at 12,5 % stays
+    // so); 0 to 100, which the database holds.
+    EditERLPZT = place(new TDecimalSpinBox(this), "EditERLPZT", 4, 3);
+    EditERLPZT->SetRange(0, 100);
+    EditERLPZT->SetSingleStep(10);
     CheckISERLE = place(new QCheckBox(QStringLiteral("Erledigt"), this), "CheckISERLE", 4, 4, 2);
     label("LabelCOLORS", "Farbe", 5, 0);
     EditCOLORS = place(new QComboBox(this), "EditCOLORS", 5, 1);
@@ -314,7 +317,7 @@ void TTD_ToDoEdit_Form::BuildWindow()
     track(EditBEWERT, qOverload<int>(&QComboBox::currentIndexChanged));
     track(EditPRIORI, qOverload<int>(&QComboBox::currentIndexChanged));
     track(EditREMMIN, qOverload<int>(&QComboBox::currentIndexChanged));
-    track(EditERLPZT, qOverload<int>(&QSpinBox::valueChanged));
+    track(EditERLPZT, &TDecimalSpinBox::TextChanged);
     track(EditVORWAR, qOverload<int>(&QSpinBox::valueChanged));
     track(EditERLDAT, &QDateEdit::dateChanged);
     track(EditERLTIM, &QTimeEdit::timeChanged);
@@ -496,7 +499,7 @@ void TTD_ToDoEdit_Form::ShowValues()
     ShowColorBox(EditCOLORS, colour.isNull() ? TColor(DateColorWhite) : TColor(colour.toInt()));
     EditBEWERT->setCurrentIndex(qBound(0, Field("BEWERT").toInt(), 5));
     EditPRIORI->setCurrentIndex(qMax(0, EditPRIORI->findData(qBound(-2, Field("PRIORI").toInt(), 2))));
-    EditERLPZT->setValue(qRound(Field("ERLPZT").toDouble()));
+    EditERLPZT->SetValue(Field("ERLPZT"));
     EditVORWAR->setValue(Field("VORWAR").toInt());
     CheckISERLE->setChecked(Field("ISERLE").toString() == QLatin1String("T"));
     CheckPRIVAT->setChecked(Field("PRIVAT").toString() == QLatin1String("T"));
@@ -672,7 +675,7 @@ void TTD_ToDoEdit_Form::SaveToDo()
             set("COLORS", colour.isNull() || colour.toInt() == DateColorWhite ? QVariant() : colour);
             set("BEWERT", EditBEWERT->currentIndex());
             set("PRIORI", EditPRIORI->currentData());
-            set("ERLPZT", EditERLPZT->value());
+            set("ERLPZT", EditERLPZT->Typed() ? QVariant(EditERLPZT->text()) : Field("ERLPZT"));
             set("VORWAR", EditVORWAR->value());
             set("ERLDAT", DueDate());
             set("PRIVAT", Flag(CheckPRIVAT->isChecked()));

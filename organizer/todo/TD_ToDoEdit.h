@@ -36,6 +36,7 @@ class QSpinBox;
 class QTabWidget;
 class QTimeEdit;
 class TDBRichEdit;
+class TDecimalSpinBox;
 class TReferencePanel;
 
 // ERLDAT from the two editors: null for a date in a year up to 1900 (the
@@ -96,7 +97,7 @@ public:
     QComboBox* EditBEWERT = nullptr;
     QCheckBox* CheckISERLE = nullptr;
     QComboBox* EditPRIORI = nullptr;
-    QSpinBox* EditERLPZT = nullptr;
+    TDecimalSpinBox* EditERLPZT = nullptr;
     QDateEdit* EditERLDAT = nullptr;
     QTimeEdit* EditERLTIM = nullptr;
     QComboBox* EditREMMIN = nullptr;

@@ -26,7 +26,7 @@ enum class TGridColumnKind {
     Text,          // the field's own editor
     CheckBox,      // ValueChecked / ValueUnchecked, toggled by click or space
     ImageComboBox, // a value from Items, shown by its description
-    SpinEdit,      // a whole number between SpinMin and SpinMax
+    SpinEdit,      // a number between SpinMin and SpinMax (with its decimals in a decimal column)
     Memo,          // several lines of text
     RichText,      // a rich-text memo (RTF), shown as its plain text, not edited in the cell
     ComboBox,      // a text typed or chosen from the descriptions of Items

@@ -1,7 +1,10 @@
 #include "platform/grid/GridSupport.h"
+#include "platform/forms/DecimalSpinBox.h"
 #include "platform/forms/Guard.h"
 
 #include "platform/ib/DataSet.h"
+#include "platform/ib/IBError.h"
+#include "platform/state/Translate.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridGroupModel.h"
@@ -11,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QStyle>
 #include <QHeaderView>
@@ -29,37 +33,13 @@ namespace {
 constexpr int SignSize = 9;
 constexpr int LevelIndent = 16;
 
-// A spin editor whose range holds for its arrows only: any whole number,
-// with its sign, can be typed and reaches the field as typed.
-class TArrowRangeSpinBox : public QSpinBox {
-public:
-    TArrowRangeSpinBox(int minimum, int maximum, QWidget* parent)
-        : QSpinBox(parent), m_minimum(minimum), m_maximum(maximum)
-    {
-        setRange(INT_MIN, INT_MAX);
-    }
-    void stepBy(int steps) override
-    {
-        const qint64 next = qint64(value()) + qint64(steps) * singleStep();
-        setValue(int(qBound(qint64(m_minimum), next, qint64(m_maximum))));
-        selectAll();
-    }
-
-protected:
-    StepEnabled stepEnabled() const override
-    {
-        StepEnabled enabled = StepNone;
-        if (value() < m_maximum)
-            enabled |= StepUpEnabled;
-        if (value() > m_minimum)
-            enabled |= StepDownEnabled;
-        return enabled;
-    }
-
-private:
-    int m_minimum;
-    int m_maximum;
-};
+// Whether the column's field holds decimals (a fixed-point or floating
+// number): its values are edited with their decimals, typed the German way.
+const TField* DecimalField(const TGridColumn* column)
+{
+    const TField* f = column ? column->Field() : nullptr;
+    return f && (f->DataType == TFieldType::ftBCD || f->DataType == TFieldType::ftFloat) ? f : nullptr;
+}
 } // namespace
 
 // The texts of cells laid out for drawing, by font and text: a list
@@ -315,16 +295,23 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
         return combo;
     }
     case TGridColumnKind::SpinEdit: {
-        QSpinBox* spin = nullptr;
-        if (c->SpinMax > c->SpinMin && c->SpinRangeForArrowsOnly) {
-            spin = new TArrowRangeSpinBox(c->SpinMin, c->SpinMax, parent);
-        } else {
-            spin = new QSpinBox(parent);
-            if (c->SpinMax > c->SpinMin)
-                spin->setRange(c->SpinMin, c->SpinMax);
-            else
-                spin->setRange(INT_MIN, INT_MAX);
+        // A decimal column keeps its decimals ("7,5" is not 75, and a cell
+        // holding 7,50 is not made 8); a range for the arrows only lets any
+        // number, with its sign, reach the field as typed. Both take the
+        // text typed to the field, which reads it.
+        const TField* decimal = DecimalField(c);
+        if (decimal || (c->SpinRangeForArrowsOnly && c->SpinMax > c->SpinMin)) {
+            auto* number = new TDecimalSpinBox(parent);
+            number->SetDecimals(!decimal ? 0 : decimal->DataType == TFieldType::ftBCD ? decimal->Scale() : 4);
+            number->SetRange(c->SpinMin, c->SpinMax);
+            number->SetSingleStep(c->SpinIncrement);
+            return number;
         }
+        auto* spin = new QSpinBox(parent);
+        if (c->SpinMax > c->SpinMin)
+            spin->setRange(c->SpinMin, c->SpinMax);
+        else
+            spin->setRange(INT_MIN, INT_MAX);
         spin->setSingleStep(c->SpinIncrement);
         return spin;
     }
@@ -378,8 +365,16 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         combo->setCurrentIndex(i);
     } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
         spin->setValue(value.toInt());
+    } else if (auto* number = qobject_cast<TDecimalSpinBox*>(editor)) {
+        // Selected whole, as a number cell is: what is typed replaces it.
+        number->SetValue(value);
+        number->selectAll();
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
         memo->setPlainText(value.toString());
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor); line && DecimalField(m_host->Column(index.column()))) {
+        // A decimal number as it is typed, exactly and the German way
+        // ("0,125"; never "0.125", which reads as 125).
+        line->setText(FieldValueText(TFieldType::ftBCD, value, QString()));
     } else {
         QStyledItemDelegate::setEditorData(editor, index);
     }
@@ -399,6 +394,23 @@ void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
             done = model->setData(index, combo->currentData(), Qt::EditRole);
         else if (auto* spin = qobject_cast<QSpinBox*>(editor))
             done = model->setData(index, spin->value(), Qt::EditRole);
+        else if (auto* number = qobject_cast<TDecimalSpinBox*>(editor)) {
+            // A cell only entered and left keeps its value; a typed one goes
+            // to the field as typed, which reads it (and refuses what is no
+            // number).
+            if (!number->Typed())
+                return;
+            const TGridColumn* c = m_host->Column(index.column());
+            if (c && !c->SpinRangeForArrowsOnly) {
+                const std::optional<IBScaled> typed = number->Number();
+                if (typed && !number->InRange(*typed))
+                    throw EIBError(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2': der Wert "
+                                                             "muss zwischen %3 und %4 liegen."))
+                                       .arg(number->text(), c->ShownCaption(), QLocale().toString(number->Minimum()),
+                                            QLocale().toString(number->Maximum())));
+            }
+            done = model->setData(index, number->text(), Qt::EditRole);
+        }
         else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
             done = model->setData(index, memo->toPlainText(), Qt::EditRole);
         else {

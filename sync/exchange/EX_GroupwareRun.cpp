@@ -44,29 +44,65 @@ QDateTime RunLocalTime(const QDateTime& t) { return TruncMilliSeconds(t.toLocalT
 // A moment to the second, in UTC (invalid stays invalid).
 QDateTime RunMoment(const QDateTime& t) { return t.isValid() ? TruncMilliSeconds(t.toUTC()) : QDateTime(); }
 
-// The pairs of the other groupware stores by the name of their partner (the
-// file name, the last part of the server's path): the items of this store
-// that bear such a name are those partners, in a folder that moved or on a
-// server reached under another address. A name paired with different local
-// records is no guide and left out.
-QHash<QString, TSyncRow> PartnersOfOtherStores(TUN_Exchange_Form* state)
+// A moment no later than iNow, else none: a time after the run's moment
+// (a clock running ahead, a local time written as UTC) says nothing of when
+// a change was made.
+QDateTime NotAfter(const QDateTime& iMoment, const QDateTime& iNow)
 {
-    QHash<QString, TSyncRow> byName;
-    QSet<QString> ambiguous;
-    for (const TSyncRow& row : state->OtherStoresRows()) {
-        const QString name = ItemName(row.SYNNUM);
-        if (name.isEmpty() || ambiguous.contains(name))
-            continue;
-        const auto it = byName.constFind(name);
-        if (it == byName.cend())
-            byName.insert(name, row);
-        else if (it->Local != row.Local) {
-            byName.remove(name);
-            ambiguous.insert(name);
+    return iMoment.isValid() && iMoment <= iNow ? iMoment : QDateTime();
+}
+
+// The store's kind by a partner key: the server's are paths, the folder's
+// file names.
+bool ServerKey(const QString& iKey) { return iKey.startsWith(QLatin1Char('/')); }
+
+// The pairs of the other groupware stores by their partners' names (the
+// file name, the last part of the server's path) and UIDs: the items of this
+// store that bear such a name or UID are those partners, in a folder that
+// moved, on a server reached under another address, or in a copy of the
+// store another program made (it names the copies by their UIDs). A name
+// or UID paired with different local records is no guide and left out; a
+// pair serves one item.
+class TOtherPairs {
+public:
+    explicit TOtherPairs(QList<TSyncRow> iRows) : m_Rows(std::move(iRows)), m_Taken(m_Rows.size(), false)
+    {
+        for (int i = 0; i < m_Rows.size(); ++i) {
+            Index(m_ByName, m_NoName, ItemName(m_Rows.at(i).SYNNUM), i);
+            Index(m_ByUid, m_NoUid, m_Rows.at(i).SYNUID, i);
         }
     }
-    return byName;
-}
+
+    std::optional<TSyncRow> Take(const TPimItem& iItem)
+    {
+        int i = m_ByName.value(iItem.Name(), -1);
+        if ((i < 0 || m_Taken.at(i)) && !iItem.Uid.isEmpty())
+            i = m_ByUid.value(iItem.Uid, -1);
+        if (i < 0 || m_Taken.at(i))
+            return std::nullopt;
+        m_Taken[i] = true;
+        return m_Rows.at(i);
+    }
+
+private:
+    void Index(QHash<QString, int>& ioIndex, QSet<QString>& ioAmbiguous, const QString& iKey, int iRow)
+    {
+        if (iKey.isEmpty() || ioAmbiguous.contains(iKey))
+            return;
+        const auto it = ioIndex.constFind(iKey);
+        if (it == ioIndex.cend()) {
+            ioIndex.insert(iKey, iRow);
+        } else if (m_Rows.at(*it).Local != m_Rows.at(iRow).Local) {
+            ioIndex.remove(iKey);
+            ioAmbiguous.insert(iKey);
+        }
+    }
+
+    QList<TSyncRow> m_Rows;
+    QList<bool> m_Taken;
+    QHash<QString, int> m_ByName, m_ByUid;
+    QSet<QString> m_NoName, m_NoUid;
+};
 
 } // namespace
 
@@ -97,10 +133,34 @@ bool SeenUnreadable(const TPimItem& iItem, int iRow, TRunCounts& ioCounts)
     return true;
 }
 
-bool ChangedWithoutStamp(const TSyncRow& iRow, const TPimItem& iItem, const QDateTime& iPartnerTime)
+QDateTime PartnerChangeMoment(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
+                              const QDateTime& iNow)
 {
-    return !iRow.SYNTAG.isEmpty() && !iItem.Tag.isEmpty() && iRow.SYNTAG != iItem.Tag && iRow.SYNDAT.isValid()
-           && TruncMilliSeconds(iRow.SYNDAT) == iPartnerTime;
+    const QDateTime stamp = RunMoment(iPartnerTime);
+    const QDateTime at = stamp.isValid() && stamp != RunMoment(iPair.SYNDAT) ? NotAfter(stamp, iNow) : QDateTime();
+    return at.isValid() ? at : NotAfter(RunMoment(iItem.StoredTime), iNow);
+}
+
+TPairAction DecidePair(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
+                       const QDateTime& iHere, const QDateTime& iNow)
+{
+    const QDateTime last = RunMoment(iPair.SYNDAT);
+    const QDateTime stamp = RunMoment(iPartnerTime);
+    const QString tag = StoredSyncTag(iItem.Tag);
+    const bool there = !iPair.SYNTAG.isEmpty() && !tag.isEmpty() ? iPair.SYNTAG != tag : stamp.isValid() && stamp != last;
+    const QDateTime here = RunMoment(iHere);
+    // A local moment equal to the partner's time, to the second, is no
+    // change after it (equal times change nothing).
+    const bool changedHere = (iPair.SYNLOC.isValid() ? here != RunMoment(iPair.SYNLOC) : last.isValid() && here > last)
+                             && here != stamp;
+    if (!changedHere)
+        return there ? TPairAction::FromStore : TPairAction::Nothing;
+    if (!there)
+        return TPairAction::ToStore;
+    // Both changed: the later change stays.
+    const QDateTime thereAt = PartnerChangeMoment(iPair, iItem, iPartnerTime, iNow);
+    const QDateTime hereAt = NotAfter(here, iNow);
+    return thereAt.isValid() && (!hereAt.isValid() || thereAt > hereAt) ? TPairAction::FromStore : TPairAction::ToStore;
 }
 
 QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCounts& iCounts)
@@ -181,8 +241,23 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             return RunLocalTime(item.LastModificationTime);
         return row >= 0 ? state->Rows.at(row).SYNDAT : QDateTime();
     };
+    // The run's moment: no time after it is taken for the time of a change.
+    const auto now = [] { return RunMoment(QDateTime::currentDateTimeUtc()); };
+    // What a pair keeps of its two sides as the run leaves them agreeing:
+    // the partner's key, time, tag and UID, the local record's moment.
+    const auto agreed = [&](const TPimItem& item, const QString& key, const QDateTime& time, int local) {
+        TSyncRow pair;
+        pair.SYNNUM = key;
+        pair.SYNDAT = time;
+        pair.SYNTAG = item.Tag;
+        pair.SYNUID = item.Uid;
+        pair.SYNLOC = state->Local.value(local).Changed;
+        return pair;
+    };
     // The local record saved into its item; false when the store refused
-    // (the message was shown, the pair stays as it was).
+    // (the message was shown, the pair stays as it was). The record keeps
+    // the moment of its last change: a write into a store is no change of
+    // it (the other stores and the server exchange would take it for one).
     const auto save = [&](TPimItem& item, int local) {
         try {
             ioKind.Fill(item, local);
@@ -191,7 +266,6 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             ShowMessage(ioKind.SaveFailedText(local) + QStringLiteral("\n\n") + e.Message());
             return false;
         }
-        ioKind.Saved(local, RunLocalTime(item.LastModificationTime));
         return true;
     };
 
@@ -213,15 +287,15 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     const QString storeProgress = ioKind.Texts.StoreProgress;
     const int count = ioStore.Count(folder);
     // The partners being written when a run ended, by their UIDs; the pairs
-    // of the other stores by their partners' names (read at the first item
-    // without a pair of this store).
+    // of the other stores (read at the first item without a pair of this
+    // store).
     const QHash<QString, int> pending = state->PendingRows();
-    std::optional<QHash<QString, TSyncRow>> others;
+    std::optional<TOtherPairs> others;
     // The pair of an item without one of this store: the partner of a write
     // that a run ended before the pair was complete (its UID noted), or the
     // partner of a pair of another store (the same folder moved, the same
-    // server under another address), which goes on as it was; -1 for an
-    // item new to the program.
+    // server under another address, a copy of either), which goes on as it
+    // was; -1 for an item new to the program.
     const auto recognise = [&](const TPimItem& item, const QString& key) {
         if (!item.Uid.isEmpty())
             if (const int row = pending.value(item.Uid, -1); row >= 0 && state->Rows.at(row).Pending
@@ -230,22 +304,26 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 return row;
             }
         if (!others)
-            others = PartnersOfOtherStores(state);
-        const auto it = others->constFind(item.Name());
-        if (it == others->cend())
+            others.emplace(state->OtherStoresRows());
+        std::optional<TSyncRow> before = others->Take(item);
+        if (!before)
             return -1;
-        const TSyncRow before = *it;
-        others->erase(it);
-        const int own = before.Local == -1 ? -1 : state->FindLocal(before.Local);
+        // A content tag is the store's own: another kind of store tags the
+        // same content otherwise.
+        if (ServerKey(before->SYNNUM) != ServerKey(key))
+            before->SYNTAG.clear();
+        before->SYNNUM = key;
+        before->SYNUID = item.Uid;
+        const int own = before->Local == -1 ? -1 : state->FindLocal(before->Local);
         if (own >= 0) {
             // The local record is paired with another item of this store.
             if (!state->Rows.at(own).New || state->Rows.at(own).Edited)
                 return -1;
-            state->MarkHandled(own, key, before.SYNDAT, before.SYNTAG);
+            state->MarkHandled(own, *before);
             return own;
         }
         // Deleted here, or not visible to the user: the pair as it was.
-        state->InsertRow(before.Local, key, before.SYNDAT, before.SYNTAG);
+        state->InsertRow(before->Local, *before);
         return int(state->Rows.size()) - 1;
     };
     {
@@ -276,71 +354,47 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 const int local = state->Rows.at(row).Local;
                 if (!state->Local.contains(local) || ioKind.PassOver(item))
                     continue;
-                // Which side changed later is decided by moments (UTC): the
-                // local record's may come from a machine in another zone.
+                // Moments in UTC: the local record's may come from a
+                // machine in another zone.
                 const QDateTime here = RunMoment(state->Local.value(local).Changed);
                 const QDateTime partner = partnerTime(item, row);
-                if (!partner.isValid()) {
-                    state->MarkHandled(row, key, RunLocalTime(state->Local.value(local).Changed), item.Tag);
-                    continue;
-                }
-                const QDateTime there = RunMoment(partner);
-                const QDateTime last = state->Rows.at(row).SYNDAT.isValid() ? TruncMilliSeconds(state->Rows.at(row).SYNDAT)
-                                                                            : QDateTime();
-                if (ChangedWithoutStamp(state->Rows.at(row), item, partner)) {
-                    // The partner changed and kept its time. When, the store
-                    // tells where it can (a file's modification time); the
-                    // local record changed since the last run as well: the
-                    // later change stays, and where the store does not tell,
-                    // the one made here.
-                    const QDateTime when = RunMoment(item.StoredTime);
-                    const bool changedHere = here > RunMoment(last);
-                    if (changedHere && (!when.isValid() || here >= when)) {
-                        if (toStore) {
-                            if (!save(item, local)) {
-                                state->MarkHandled(row);
-                                continue;
-                            }
-                            ++oCounts.OLModify;
-                        }
-                    } else if (fromStore) {
-                        // The change counts from when it was made, else from
-                        // now: the other stores hear of it, and this one gets
-                        // the item back once with that moment.
-                        const QDateTime stamp = when.isValid() ? qMax(when, here.addSecs(1)).toLocalTime()
-                                                               : TruncMilliSeconds(QDateTime::currentDateTime());
-                        if (!ioKind.Load(item, local, stamp)) {
-                            state->MarkHandled(row);
-                            continue;
-                        }
-                        ++oCounts.DBModify;
-                    } else {
-                        // Not taken in this direction: it stays a change.
-                        state->MarkHandled(row);
-                        continue;
-                    }
-                } else if (here > there && toStore) {
-                    if (!save(item, local)) {
-                        // Not written: the pair keeps its time, the next run tries again.
+                const QDateTime moment = now();
+                switch (DecidePair(state->Rows.at(row), item, partner, here, moment)) {
+                case TPairAction::Nothing:
+                    break;
+                case TPairAction::ToStore:
+                    if (!toStore || !save(item, local)) {
+                        // Not written (this direction, or the store refused):
+                        // it stays a change, the next run tries again.
                         state->MarkHandled(row);
                         continue;
                     }
                     ++oCounts.OLModify;
-                } else if (here < there && fromStore) {
-                    if (!last.isValid() || last != partner) {
-                        if (!ioKind.Load(item, local, partner)) {
-                            state->MarkHandled(row);
-                            continue;
-                        }
-                        ++oCounts.DBModify;
+                    break;
+                case TPairAction::FromStore: {
+                    // The change counts from when it was made where that is
+                    // known and later than the record's time, else from now.
+                    QDateTime at = PartnerChangeMoment(state->Rows.at(row), item, partner, moment);
+                    if (!at.isValid() || at <= here)
+                        at = moment;
+                    if (!fromStore || !ioKind.Load(item, local, at.toLocalTime())) {
+                        state->MarkHandled(row);
+                        continue;
                     }
+                    ++oCounts.DBModify;
+                    break;
                 }
-                state->MarkHandled(row, key, partnerTime(item, row), item.Tag);
+                }
+                state->MarkHandled(row, agreed(item, key, partnerTime(item, row), local));
             } else if (fromStore) {
-                QDateTime stamp = partnerTime(item, -1);
+                // A time after now is the item's, not the record's.
+                QDateTime stamp = PartnerChangeMoment(TSyncRow(), item, partnerTime(item, -1), now());
                 if (!stamp.isValid())
-                    stamp = TruncMilliSeconds(QDateTime::currentDateTime());
-                if (ioKind.LoadNew(item, key, stamp))
+                    stamp = now();
+                const QDateTime time = partnerTime(item, -1);
+                TSyncRow pair = agreed(item, key, time.isValid() ? time : stamp.toLocalTime(), -1);
+                pair.SYNLOC = stamp;
+                if (ioKind.LoadNew(item, pair, stamp.toLocalTime()))
                     ++oCounts.DBAdd;
             }
         }
@@ -394,7 +448,8 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 if (!save(item, state->Rows.at(r).Local))
                     continue;
                 Fault("saved");
-                state->MarkHandled(r, RunPartnerKey(item), RunLocalTime(item.LastModificationTime), item.Tag);
+                state->MarkHandled(r, agreed(item, RunPartnerKey(item), RunLocalTime(item.LastModificationTime),
+                                             state->Rows.at(r).Local));
                 ++oCounts.OLAdd;
             }
             noted.clear();

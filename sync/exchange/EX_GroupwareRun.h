@@ -1,10 +1,11 @@
 #pragma once
-// One exchange run of the appointments or the to-dos with a folder of the
-// groupware store, as the state module keeps the pairs: the item pass
-// (orphans listed, pairs compared newest-wins with the echo guard, new
-// items taken in), the orphans' deletion after the user's choice, the
-// export pass and the deletion review. What differs between the kinds (the
-// values, the list's columns, the start date) is the kind's own.
+// One exchange run of the addresses, the appointments or the to-dos with a
+// folder of the groupware store, as the state module keeps the pairs: the
+// item pass (orphans listed, pairs compared by what changed on each side
+// since the last run, new items taken in), the orphans' deletion after the
+// user's choice, the export pass and the deletion review. What differs
+// between the kinds (the values, the list's columns, the start date) is the
+// kind's own.
 #include "sync/pim/PimStore.h"
 
 #include <QDateTime>
@@ -74,14 +75,13 @@ public:
     // The item written into the local record (iStamp: its time, local);
     // false when it failed (the message was shown, nothing changed).
     virtual bool Load(const Pim::TPimItem& iItem, int iLocal, const QDateTime& iStamp) = 0;
-    // A new local record from the item with its pair (partner key iKey, the
-    // item's time and tag), committed together; false when it failed (the
-    // message was shown, nothing stays).
-    virtual bool LoadNew(const Pim::TPimItem& iItem, const QString& iKey, const QDateTime& iStamp) = 0;
+    // A new local record from the item (iStamp: its time, local) with its
+    // pair iPair (what the pair keeps of both sides, the local moment iStamp
+    // among them), committed together; false when it failed (the message
+    // was shown, nothing stays).
+    virtual bool LoadNew(const Pim::TPimItem& iItem, const TSyncRow& iPair, const QDateTime& iStamp) = 0;
     // The local record written into the item (not saved).
     virtual void Fill(Pim::TPimItem& ioItem, int iLocal) = 0;
-    // After the item of a local record was saved (its time, local).
-    virtual void Saved(int, const QDateTime&) {}
     // The message of a failed save.
     virtual QString SaveFailedText(int iLocal) const = 0;
     // The deletion review.
@@ -101,10 +101,26 @@ bool OpenStoreFolder(Pim::IPimStore& ioStore, Pim::TPimFolder iFolder, TRunCount
 // Whether the item is one the store could not read: its name is counted,
 // its pair (iRow, -1: none) handled as seen and kept.
 bool SeenUnreadable(const Pim::TPimItem& iItem, int iRow, TRunCounts& ioCounts);
-// Whether the partner changed since the last run without a new
-// modification time (its content tag differs from the pair's while its time
-// is the one the pair keeps): a change all the same.
-bool ChangedWithoutStamp(const TSyncRow& iRow, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime);
+// What a run does with a pair both of whose sides it sees.
+enum class TPairAction { Nothing, ToStore, FromStore };
+// Which side changed since the run that left the pair agreeing decides:
+// the partner by its content tag where both are known, else by its time
+// against the pair's (iPartnerTime, local: the time the store gives, or the
+// pair's); the local record by its moment (iHere, UTC) against the one the
+// pair keeps (a pair made before it was kept: a moment after the partner's
+// time), a moment equal to the partner's time being no change after it.
+// Only when both changed do moments decide, the later change staying: the
+// partner's is PartnerChangeMoment; a moment after iNow is no moment, and a
+// change without one gives way to the other (both without, or in the same
+// second: the change made here).
+TPairAction DecidePair(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
+                       const QDateTime& iHere, const QDateTime& iNow);
+// The moment of the partner's change since the pair's last run as far as
+// it can be known: its new time (iPartnerTime, differing from the pair's),
+// else the store's own time of the write (a file's), either only when not
+// after iNow (UTC); invalid when neither is. A new item's with an empty pair.
+QDateTime PartnerChangeMoment(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
+                              const QDateTime& iNow);
 
 // Called at the points of a run where it may end (tests: a run killed
 // midway); nothing in the program.

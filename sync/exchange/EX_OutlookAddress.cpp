@@ -114,7 +114,7 @@ public:
 
     // A new address from the contact, committed together with its pair: an
     // address without its pair would come in again as a duplicate.
-    bool LoadNew(const TPimItem& iItem, const QString& iKey, const QDateTime& iStamp) override
+    bool LoadNew(const TPimItem& iItem, const TSyncRow& iPair, const QDateTime& iStamp) override
     {
         TUN_Exchange_Form* state = UN_Exchange_Form;
         const TPimContact& c = iItem.Contact();
@@ -123,7 +123,7 @@ public:
         int number = -1;
         try {
             number = state->PostAddress(values, -1, false);
-            state->InsertRow(number, iKey, iStamp, iItem.Tag);
+            state->InsertRow(number, iPair);
         } catch (...) {
             state->Undo();
             state->Local.remove(number);

@@ -109,31 +109,17 @@ public:
 
     bool Load(const TPimItem& iItem, int iLocal, const QDateTime& iStamp) override
     {
-        return Write(iItem, iLocal, QString(), iStamp);
+        return Write(iItem, iLocal, {}, iStamp);
     }
 
-    bool LoadNew(const TPimItem& iItem, const QString& iKey, const QDateTime& iStamp) override
+    bool LoadNew(const TPimItem& iItem, const TSyncRow& iPair, const QDateTime& iStamp) override
     {
-        return Write(iItem, -1, iKey, iStamp);
+        return Write(iItem, -1, iPair, iStamp);
     }
 
     void Fill(TPimItem& ioItem, int iLocal) override
     {
         DateToAppointment(ReadDate(iLocal), ioItem.Appointment(), ioItem.Sensitivity);
-    }
-
-    void Saved(int iLocal, const QDateTime& iStamp) override
-    {
-        IBSQL::Exec(MainConnector.Transaction,
-                    QStringLiteral("update T_CL00001 set INSYNC = 'T', SYSDAT = :SYSDAT, SYSUTC = :SYSUTC where MANDAT = :MANDAT "
-                                   "and (TERNUM = :TERNUM or TERPAR = :TERNUM)"),
-                    {{QStringLiteral("SYSDAT"), iStamp}, {QStringLiteral("SYSUTC"), iStamp.toUTC()},
-                     {QStringLiteral("MANDAT"), CurrentMANDAT},
-                     {QStringLiteral("TERNUM"), iLocal}});
-        UN_Exchange_Form->Flush();
-        TLocalInfo info = UN_Exchange_Form->Local.value(iLocal);
-        info.Changed = iStamp.toUTC();
-        UN_Exchange_Form->Local.insert(iLocal, info);
     }
 
     QString SaveFailedText(int iLocal) const override
@@ -147,10 +133,10 @@ public:
     int Review() override { return UN_Exchange_Form->DeleteDate(TranslateText(QStringLiteral("in der Groupware")), m_Start); }
 
 private:
-    // The item into the appointment iLocal (-1: a new one, paired with
-    // iKey): the pattern and its occurrences, and a new one's pair, in one
-    // commit. A failure changes nothing and says why.
-    bool Write(const TPimItem& item, int local, const QString& key, const QDateTime& stamp)
+    // The item into the appointment iLocal (-1: a new one with its pair):
+    // the pattern and its occurrences, and a new one's pair, in one commit.
+    // A failure changes nothing and says why.
+    bool Write(const TPimItem& item, int local, const TSyncRow& pair, const QDateTime& stamp)
     {
         TUN_Exchange_Form* state = UN_Exchange_Form;
         const TPimAppointment& a = item.Appointment();
@@ -203,7 +189,7 @@ private:
                 }
             }
             if (local < 0)
-                state->InsertRow(number, key, stamp, item.Tag); // commits the appointment with its pair
+                state->InsertRow(number, pair); // commits the appointment with its pair
             else
                 state->Flush();
         } catch (const EIBError& e) {

@@ -56,9 +56,9 @@ public:
     }
 
     bool Load(const TPimItem& iItem, int iLocal, const QDateTime& iStamp) override { return Write(iItem, iLocal, {}, iStamp); }
-    bool LoadNew(const TPimItem& iItem, const QString& iKey, const QDateTime& iStamp) override
+    bool LoadNew(const TPimItem& iItem, const TSyncRow& iPair, const QDateTime& iStamp) override
     {
-        return Write(iItem, -1, iKey, iStamp);
+        return Write(iItem, -1, iPair, iStamp);
     }
 
     void Fill(TPimItem& ioItem, int iLocal) override
@@ -76,9 +76,9 @@ public:
     int Review() override { return UN_Exchange_Form->DeleteToDo(TranslateText(QStringLiteral("in der Groupware"))); }
 
 private:
-    // The task into the to-do iLocal (-1: a new one with its pair to iKey,
-    // committed together with it). A failure changes nothing and says why.
-    bool Write(const TPimItem& item, int local, const QString& key, const QDateTime& stamp)
+    // The task into the to-do iLocal (-1: a new one with its pair, committed
+    // together with it). A failure changes nothing and says why.
+    bool Write(const TPimItem& item, int local, const TSyncRow& pair, const QDateTime& stamp)
     {
         TUN_Exchange_Form* state = UN_Exchange_Form;
         QVariantMap v = TaskToToDo(item, stamp, QDate::currentDate());
@@ -99,7 +99,7 @@ private:
             v.insert(QStringLiteral("AUFNUM"), number);
             WriteTableRow(QStringLiteral("T_TD00001"), v, {QStringLiteral("MANDAT"), QStringLiteral("AUFNUM")}, local < 0);
             if (local < 0)
-                state->InsertRow(number, key, stamp, item.Tag);
+                state->InsertRow(number, pair);
             else
                 state->Flush();
         } catch (const EIBError& e) {

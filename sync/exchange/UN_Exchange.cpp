@@ -72,14 +72,37 @@ QString Exchange::SyncTypeOfStore(const QString& iIdentity)
            + QString::fromLatin1(QCryptographicHash::hash(iIdentity.toUtf8(), QCryptographicHash::Sha1).toHex().left(7));
 }
 
-namespace {
-// A content tag as the pair keeps it: as it is, or its hash when it is long.
-QString StoredTag(const QString& tag)
+QString Exchange::StoredSyncTag(const QString& iTag)
 {
-    if (tag.size() <= 128)
-        return tag;
-    return QString::fromLatin1(QCryptographicHash::hash(tag.toUtf8(), QCryptographicHash::Sha1).toHex());
+    if (iTag.size() <= 128)
+        return iTag;
+    return QString::fromLatin1(QCryptographicHash::hash(iTag.toUtf8(), QCryptographicHash::Sha1).toHex());
 }
+
+namespace {
+// A moment read from a column that keeps moments in UTC.
+QDateTime UtcColumn(const QVariant& v)
+{
+    if (v.isNull() || !v.toDateTime().isValid())
+        return {};
+    const QDateTime t = v.toDateTime();
+    return QDateTime(t.date(), t.time(), Qt::UTC);
+}
+
+// A moment as a pair keeps it: UTC, whole seconds.
+QDateTime PairMoment(const QDateTime& t)
+{
+    if (!t.isValid())
+        return {};
+    const QDateTime utc = t.toUTC();
+    return QDateTime::fromSecsSinceEpoch(utc.toSecsSinceEpoch(), Qt::UTC);
+}
+
+// A UID as a pair keeps it: one too long for the column stays unknown.
+QString PairUid(const QString& uid) { return uid.size() <= 300 ? uid : QString(); }
+
+QVariant OrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant OrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); }
 } // namespace
 
 bool Exchange::IsPlainSqlName(const QString& iName)
@@ -189,7 +212,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
 
     // The user's rows with this system, in the order of the first index.
     IBSQL q(Tr());
-    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG, SYNPEN from %2 "
+    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG, SYNPEN, SYNLOC, SYNUID from %2 "
                             "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                             "order by MANDAT, SYSUSR, SYNTYP, %1, SYNNUM")
                  .arg(LocalKey(), SyncTable()));
@@ -207,6 +230,8 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
         row.New = q.Value(3).toString() == QLatin1String("T");
         row.SYNTAG = q.Value(4).toString();
         row.Pending = q.Value(5).toString() == QLatin1String("T");
+        row.SYNLOC = UtcColumn(q.Value(6));
+        row.SYNUID = q.Value(7).toString();
         const int index = Rows.size();
         Rows << row;
         if (!row.SYNNUM.isEmpty())
@@ -236,9 +261,22 @@ int TUN_Exchange_Form::FindLocal(int iLocal) const
 
 void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG)
 {
+    TSyncRow seen = Rows.at(iRow);
+    seen.SYNNUM = iSYNNUM;
+    seen.SYNDAT = iSYNDAT;
+    seen.SYNTAG = iSYNTAG;
+    MarkHandled(iRow, seen);
+}
+
+void TUN_Exchange_Form::MarkHandled(int iRow, const TSyncRow& iSeen)
+{
+    const TSyncRow seen = iSeen; // may be the row itself
     TSyncRow& row = Rows[iRow];
-    const QString tag = StoredTag(iSYNTAG);
-    const bool changed = row.SYNNUM != iSYNNUM || row.SYNDAT != iSYNDAT || row.SYNTAG != tag || row.New || row.Pending;
+    const QString tag = StoredSyncTag(seen.SYNTAG);
+    const QDateTime moment = PairMoment(seen.SYNLOC);
+    const QString uid = PairUid(seen.SYNUID);
+    const bool changed = row.SYNNUM != seen.SYNNUM || row.SYNDAT != seen.SYNDAT || row.SYNTAG != tag
+                         || row.SYNLOC != moment || row.SYNUID != uid || row.New || row.Pending;
     // The handled mark is the run's own and lives in memory only: it means
     // something within this run alone, and the next preparation would have
     // to reset every pair written. A pair is written only when its values
@@ -248,25 +286,30 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const QString& iSYNNUM, const QDat
         return;
     // A pair whose partner was being written is complete now.
     m_Statements->Exec(Tr(),
-                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNTAG = :SYNTAG, SYNNEW = 'F'%3 "
+                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNTAG = :SYNTAG, SYNLOC = :SYNLOC, "
+                                      "SYNUID = :SYNUID, SYNNEW = 'F'%3 "
                                       "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                                       "and %2 = :LOCAL and SYNNUM is not distinct from :OLDNUM")
                            .arg(SyncTable(), LocalKey(), row.Pending ? QStringLiteral(", SYNPEN = 'F'") : QString()),
-                       {{QStringLiteral("NEWNUM"), iSYNNUM.isEmpty() ? QVariant() : QVariant(iSYNNUM)},
-                        {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()},
-                        {QStringLiteral("SYNTAG"), tag.isEmpty() ? QVariant() : QVariant(tag)},
+                       {{QStringLiteral("NEWNUM"), OrNull(seen.SYNNUM)},
+                        {QStringLiteral("SYNDAT"), OrNull(seen.SYNDAT)},
+                        {QStringLiteral("SYNTAG"), OrNull(tag)},
+                        {QStringLiteral("SYNLOC"), OrNull(moment)},
+                        {QStringLiteral("SYNUID"), OrNull(uid)},
                         {QStringLiteral("MANDAT"), CurrentMANDAT},
                         {QStringLiteral("SYNTYP"), m_SYNTYP},
                         {QStringLiteral("LOCAL"), row.Local},
-                        {QStringLiteral("OLDNUM"), row.SYNNUM.isEmpty() ? QVariant() : QVariant(row.SYNNUM)}});
-    if (row.SYNNUM != iSYNNUM) {
+                        {QStringLiteral("OLDNUM"), OrNull(row.SYNNUM)}});
+    if (row.SYNNUM != seen.SYNNUM) {
         m_BySynnum.remove(row.SYNNUM);
-        if (!iSYNNUM.isEmpty())
-            m_BySynnum.insert(iSYNNUM, iRow);
+        if (!seen.SYNNUM.isEmpty())
+            m_BySynnum.insert(seen.SYNNUM, iRow);
     }
-    row.SYNNUM = iSYNNUM;
-    row.SYNDAT = iSYNDAT;
+    row.SYNNUM = seen.SYNNUM;
+    row.SYNDAT = seen.SYNDAT;
     row.SYNTAG = tag;
+    row.SYNLOC = moment;
+    row.SYNUID = uid;
     row.New = false;
     row.Pending = false;
     Flush();
@@ -302,7 +345,7 @@ QList<TSyncRow> TUN_Exchange_Form::OtherStoresRows()
     QList<TSyncRow> rows;
     for (const QVariantList& r : IBSQL::SelectRows(
              Tr(),
-             QStringLiteral("select %1, SYNNUM, SYNDAT, SYNTAG from %2 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
+             QStringLiteral("select %1, SYNNUM, SYNDAT, SYNTAG, SYNLOC, SYNUID from %2 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
                             "and SYNTYP starting with :GROUPWARE and SYNTYP <> :SYNTYP and SYNNUM is not null")
                  .arg(LocalKey(), SyncTable()),
              {{QStringLiteral("MANDAT"), CurrentMANDAT},
@@ -313,6 +356,8 @@ QList<TSyncRow> TUN_Exchange_Form::OtherStoresRows()
         row.SYNNUM = r[1].toString();
         row.SYNDAT = r[2].toDateTime();
         row.SYNTAG = r[3].toString();
+        row.SYNLOC = UtcColumn(r[4]);
+        row.SYNUID = r[5].toString();
         rows << row;
     }
     return rows;
@@ -320,27 +365,40 @@ QList<TSyncRow> TUN_Exchange_Form::OtherStoresRows()
 
 void TUN_Exchange_Form::InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG)
 {
-    const QString tag = StoredTag(iSYNTAG);
+    TSyncRow seen;
+    seen.SYNNUM = iSYNNUM;
+    seen.SYNDAT = iSYNDAT;
+    seen.SYNTAG = iSYNTAG;
+    InsertRow(iLocal, seen);
+}
+
+void TUN_Exchange_Form::InsertRow(int iLocal, const TSyncRow& iSeen)
+{
+    TSyncRow row;
+    row.Local = iLocal;
+    row.SYNNUM = iSeen.SYNNUM;
+    row.SYNDAT = iSeen.SYNDAT;
+    row.SYNTAG = StoredSyncTag(iSeen.SYNTAG);
+    row.SYNLOC = PairMoment(iSeen.SYNLOC);
+    row.SYNUID = PairUid(iSeen.SYNUID);
     // Handled in this run: marked in memory (see MarkHandled).
     m_Statements->Exec(Tr(),
-                       QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNTAG, SYNEDI, SYNNEW) "
-                                      "values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, :SYNDAT, :SYNTAG, 'F', 'F')")
+                       QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNTAG, SYNLOC, SYNUID, "
+                                      "SYNEDI, SYNNEW) values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, :SYNDAT, "
+                                      ":SYNTAG, :SYNLOC, :SYNUID, 'F', 'F')")
                            .arg(SyncTable(), LocalKey()),
                        {{QStringLiteral("MANDAT"), CurrentMANDAT},
                         {QStringLiteral("SYNTYP"), m_SYNTYP},
                         {QStringLiteral("LOCAL"), iLocal},
-                        {QStringLiteral("SYNNUM"), iSYNNUM},
-                        {QStringLiteral("SYNDAT"), iSYNDAT.isValid() ? QVariant(iSYNDAT) : QVariant()},
-                        {QStringLiteral("SYNTAG"), tag.isEmpty() ? QVariant() : QVariant(tag)}});
+                        {QStringLiteral("SYNNUM"), row.SYNNUM},
+                        {QStringLiteral("SYNDAT"), OrNull(row.SYNDAT)},
+                        {QStringLiteral("SYNTAG"), OrNull(row.SYNTAG)},
+                        {QStringLiteral("SYNLOC"), OrNull(row.SYNLOC)},
+                        {QStringLiteral("SYNUID"), OrNull(row.SYNUID)}});
     Flush();
-    TSyncRow row;
-    row.Local = iLocal;
-    row.SYNNUM = iSYNNUM;
-    row.SYNDAT = iSYNDAT;
-    row.SYNTAG = tag;
     row.Edited = true;
     Rows << row;
-    m_BySynnum.insert(iSYNNUM, Rows.size() - 1);
+    m_BySynnum.insert(row.SYNNUM, Rows.size() - 1);
     if (!m_ByLocal.contains(iLocal))
         m_ByLocal.insert(iLocal, Rows.size() - 1);
 }

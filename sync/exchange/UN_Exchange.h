@@ -48,6 +48,11 @@ struct TSyncRow {
     QDateTime SYNDAT;   // the partner's modification time at the last run
     QString SYNTAG;     // the partner's content tag at the last run (empty: unknown); while
                         // Pending: the UID of the partner being written
+    // The local record's moment (UTC, whole seconds) when the last run left
+    // the pair agreeing; empty: unknown (pairs made before it was kept, the
+    // pairs with the server database).
+    QDateTime SYNLOC;
+    QString SYNUID;     // the partner's UID at the last run (empty: unknown)
     bool Edited = false; // SYNEDI: handled in this run (in memory only)
     bool Pending = false; // SYNPEN of a groupware pair: its partner was being written
     bool New = false;    // SYNNEW: local record without partner
@@ -72,6 +77,9 @@ struct TChoice {
     QString KeyField, TextField1, TextField2, CheckField, SelectField, Hint;
 };
 using TChooser = std::function<bool(const TChoice&)>;
+
+// A content tag as a pair keeps it: as it is, or its hash when it is long.
+QString StoredSyncTag(const QString& iTag);
 
 // A name of the program's own tables and columns (letters, digits, "_"),
 // checked before such a name goes into a statement.
@@ -112,17 +120,21 @@ public:
     int FindSynnum(const QString& iSYNNUM) const;
     // The first row of a local key, or -1.
     int FindLocal(int iLocal) const;
-    // The row handled in this run (in memory), SYNNEW 'F' with the
-    // partner's key and time; written and committed (unless held) when they
-    // changed.
+    // The row handled in this run (in memory), SYNNEW 'F' with what iSeen
+    // holds of the two sides (SYNNUM, SYNDAT, SYNTAG, SYNLOC, SYNUID; its
+    // other members do not count); written and committed (unless held) when
+    // that changed.
+    void MarkHandled(int iRow, const Exchange::TSyncRow& iSeen);
+    // The same with the partner's key, time and tag; the rest as it was.
     void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG);
     void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT)
     {
         MarkHandled(iRow, iSYNNUM, iSYNDAT, Rows.at(iRow).SYNTAG);
     }
-    void MarkHandled(int iRow) { MarkHandled(iRow, Rows.at(iRow).SYNNUM, Rows.at(iRow).SYNDAT); }
-    // A new pair for a record made from a partner: handled, committed
-    // (unless held).
+    void MarkHandled(int iRow) { MarkHandled(iRow, Rows.at(iRow)); }
+    // A new pair for a record made from a partner (iSeen as for
+    // MarkHandled): handled, committed (unless held).
+    void InsertRow(int iLocal, const Exchange::TSyncRow& iSeen);
     void InsertRow(int iLocal, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG = {});
     // Notes before a new partner is written that the row's partner will be
     // the item with the UID iUid: should the run end before the pair is
@@ -133,8 +145,8 @@ public:
     // The rows of the kind whose partner was being written, by the UID.
     QHash<QString, int> PendingRows() const;
     // The pairs of the kind with the other groupware stores than this run's
-    // (local key, partner key, time, tag), for recognising the items of a
-    // store that moved.
+    // (local key, partner key, time, tag, local moment, UID), for
+    // recognising the items of a store that moved or was copied.
     QList<Exchange::TSyncRow> OtherStoresRows();
     void DeleteRow(int iRow);
     // Commits (retaining), unless commits are held.

@@ -159,6 +159,21 @@ bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out, QString* oS
 
 QString XmlEscape(const QString& s) { return s.toHtmlEscaped(); }
 
+// The name of a new item: its UID and the kind's suffix, as the folder store
+// and other programs (vdirsyncer) name the files of the items, so that a copy
+// of a collection in a folder finds its items by their names; empty for a
+// UID that is no plain name in a path (a random name is taken then).
+QString UidItemName(const QString& uid, TPimItemKind kind)
+{
+    if (uid.isEmpty() || uid.size() > 200 || uid.startsWith(QLatin1Char('.')))
+        return {};
+    for (const QChar c : uid)
+        if (!(c.isLetterOrNumber() && c.unicode() < 0x80) && c != QLatin1Char('-') && c != QLatin1Char('_')
+            && c != QLatin1Char('.'))
+            return {};
+    return uid + QLatin1Char('.') + ItemFileSuffix(kind);
+}
+
 } // namespace
 
 // An item as the last run read or wrote it.
@@ -557,21 +572,41 @@ void TPimDavStore::WriteItem(TPimItem& ioItem)
     QHash<QString, TDavCacheEntry>& cache = cached.Items;
     cached.Dirty = true;
     const bool isNew = ioItem.EntryID.isEmpty();
-    const QUrl url = isNew ? DavItemUrl(collection, QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
-                                                        + ItemFileSuffix(ioItem.Kind()))
-                           : DavItemUrl(collection, ioItem.EntryID);
-    if (url.isEmpty())
+    const QUrl known = isNew ? QUrl() : DavItemUrl(collection, ioItem.EntryID);
+    if (!isNew && known.isEmpty())
         throw EPimError(PimItemMissingText().toStdString());
     if (ioItem.Unreadable)
         throw EPimError(PimUnreadableItemText(ioItem.Name()).toStdString());
-    const QString path = url.path(QUrl::FullyEncoded);
     const QByteArray text = ItemToText(ioItem, ioItem.Uid);
     QList<std::pair<QByteArray, QByteArray>> headers{
         {"Content-Type", ioItem.Kind() == TPimItemKind::Contact ? "text/vcard; charset=utf-8"
                                                                 : "text/calendar; charset=utf-8"}};
-    if (isNew)
+    QUrl url;
+    TDavReply r;
+    if (isNew) {
+        // Never over an item that is there: a name taken gives way to a
+        // random one.
         headers.append(std::pair<QByteArray, QByteArray>("If-None-Match", "*"));
-    const TDavReply r = d->Call("PUT", url, text, headers);
+        const QString byUid = UidItemName(ioItem.Uid, ioItem.Kind());
+        if (!byUid.isEmpty())
+            url = DavItemUrl(collection, byUid);
+        if (!url.isEmpty()) {
+            r = d->Send("PUT", url, text, headers);
+            if (r.Status == 412)
+                url.clear();
+            else if (r.Status < 200 || r.Status > 299)
+                throw EPimError(DavErrorText(url, r).toStdString());
+        }
+        if (url.isEmpty()) {
+            url = DavItemUrl(collection, QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.')
+                                             + ItemFileSuffix(ioItem.Kind()));
+            r = d->Call("PUT", url, text, headers);
+        }
+    } else {
+        url = known;
+        r = d->Call("PUT", url, text, headers);
+    }
+    const QString path = url.path(QUrl::FullyEncoded);
     ioItem.Source = text;
     if (r.ETag.isEmpty() || r.ETag.startsWith("W/")) {
         cache.remove(path); // read again on the next run

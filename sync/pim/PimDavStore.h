@@ -3,8 +3,10 @@
 // one collection per default folder (an address book for the contacts, a
 // calendar for the appointments, one for the tasks; the calendar and the
 // tasks may be the same collection). The EntryID is the item's href (its
-// path on the server), the UID stays inside the item; the modification time
-// is REV / LAST-MODIFIED of the item.
+// path on the server), the UID stays inside the item; a new item is named
+// "<UID>.vcf" or "<UID>.ics" as in the folder store (a random name where the
+// UID is no plain name or the name is taken); the modification time is REV /
+// LAST-MODIFIED of the item.
 //
 // The connection: https with the server's certificate verified (plain http
 // only to the own machine), basic authentication; the password is given or

@@ -111,8 +111,10 @@ void TPimFolderStore::WriteItem(TPimItem& ioItem)
         ioItem.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString name = ioItem.EntryID;
     if (name.isEmpty()) {
+        // Never over a file that is there: a name taken gives way to a
+        // random one.
         name = ioItem.Uid + QLatin1Char('.') + ItemFileSuffix(ioItem.Kind());
-        if (!IsPlainItemName(name))
+        if (!IsPlainItemName(name) || QFileInfo::exists(QDir(FolderPath(ioItem.Folder())).filePath(name)))
             name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + ItemFileSuffix(ioItem.Kind());
     }
     const QString path = ItemPath(ioItem.Folder(), name);

@@ -2,7 +2,8 @@
 // The groupware store in a local folder (vdir layout): the subfolders
 // "contacts", "calendar" and "tasks", one file per item (a .vcf per contact,
 // a .ics per appointment or task). The EntryID is the file's name; a new item
-// gets "<UID>.vcf" or "<UID>.ics". A name that would leave its folder (a
+// gets "<UID>.vcf" or "<UID>.ics" (a random name where that is taken). A
+// name that would leave its folder (a
 // path, "..", a link) is refused: no file outside the folders is ever read,
 // written or removed. Needs no server; the folders are made on Connect.
 

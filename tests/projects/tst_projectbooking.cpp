@@ -12,6 +12,7 @@
 #include "core/app/Start.h"
 #include "core/util/Globals.h"
 #include "data/rights/DB_UserRights.h"
+#include "platform/forms/DecimalSpinBox.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
@@ -261,13 +262,74 @@ private slots:
         // The arrows stop at 0.
         const QModelIndex cell = w.Grid1View->model()->index(1, w.Grid1View->ColumnByFieldName("LFDKOS")->Index());
         const std::unique_ptr<QWidget> editor(w.Grid1View->itemDelegate()->createEditor(nullptr, {}, cell));
-        auto* spin = qobject_cast<QSpinBox*>(editor.get());
+        auto* spin = qobject_cast<TDecimalSpinBox*>(editor.get());
         QVERIFY(spin);
-        spin->setValue(0);
+        spin->SetValue(0);
         spin->stepBy(-1);
-        QCOMPARE(spin->value(), 0);
+        QCOMPARE(spin->text(), QStringLiteral("0"));
         spin->stepBy(3);
-        QCOMPARE(spin->value(), 3);
+        QCOMPARE(spin->text(), QStringLiteral("3"));
+        // Stepping keeps the decimals typed.
+        spin->SetValue(QVariant::fromValue(IBScaled{75, 1}));
+        spin->stepBy(1);
+        QCOMPARE(spin->text(), QStringLiteral("8,5"));
+    }
+
+    // Running costs typed into the grid as a user types them on a German
+    // desktop keep their decimals and are read as every amount field reads
+    // them ("7,5" and "7.5" are 7,50, "1.500" is 1500); a cell only entered
+    // and left keeps what it holds, whatever its decimals; negative costs
+    // and a text that is no number are refused in German and store nothing.
+    void typedCostsKeepTheirDecimals_data()
+    {
+        QTest::addColumn<QString>("held");     // the day's costs before; empty: no entry
+        QTest::addColumn<QString>("typed");    // empty: the cell only entered and left
+        QTest::addColumn<QString>("stored");   // the costs stored afterwards; empty: no entry
+        QTest::addColumn<QString>("shown");    // the cell afterwards
+        QTest::addColumn<QString>("refusal");  // the start of the message; empty: none
+        const QString negative = QString::fromUtf8("Die Lfd. Kosten dürfen nicht negativ sein.");
+        const QString noNumber = QString::fromUtf8("'7x' ist kein gültiger Wert für das Feld");
+        QTest::newRow("decimal comma") << "" << "7,5" << "7.5" << "7,50" << "";
+        QTest::newRow("decimal point") << "" << "7.5" << "7.5" << "7,50" << "";
+        QTest::newRow("thousands") << "" << "1.500" << "1500" << "1.500,00" << "";
+        QTest::newRow("thousands with decimals") << "" << "1.234,56" << "1234.56" << "1.234,56" << "";
+        QTest::newRow("typed over 7,50") << "7.5" << "8,25" << "8.25" << "8,25" << "";
+        QTest::newRow("7,50 entered and left") << "7.5" << "" << "7.5" << "7,50" << "";
+        QTest::newRow("1,125 entered and left") << "1.125" << "" << "1.125" << "1,12" << "";
+        QTest::newRow("an empty day entered and left") << "" << "" << "" << "" << "";
+        QTest::newRow("negative") << "" << "-7,5" << "" << "-7,50" << negative;
+        QTest::newRow("no number") << "7.5" << "7x" << "7.5" << "7,50" << noNumber;
+    }
+    void typedCostsKeepTheirDecimals()
+    {
+        QFETCH(QString, held);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, refusal);
+        if (!held.isEmpty())
+            Book(71, QDate(2026, 3, 10), 1, held.toDouble());
+        TStart_Form start;
+        start.InstallMessageHook();
+        TPJ_EditZEISTD_Form w;
+        QVERIFY(ShowWindow(w));
+        KcTest::BoxAnswerer boxes;
+        TypeIntoFirstDay(w, QStringLiteral("LFDKOS"), typed);
+        QTest::qWait(200);
+        if (refusal.isEmpty())
+            QCOMPARE(boxes.Texts, QStringList());
+        else {
+            QCOMPARE(boxes.Texts.size(), 1);
+            QVERIFY2(boxes.Texts.first().startsWith(refusal), qPrintable(boxes.Texts.first()));
+        }
+        const QString costs = QStringLiteral("select LFDKOS from T_PJ00030 where PITNUM = 71 and SYSUSR = 'SYSDBA' "
+                                             "and SYSDAT = '2026-03-10'");
+        QCOMPARE(Rows(costs), stored.isEmpty() ? QStringList() : QStringList{stored});
+        const QModelIndex cell = w.Grid1View->model()->index(0, w.Grid1View->ColumnByFieldName("LFDKOS")->Index());
+        QCOMPARE(cell.data().toString(), shown);
+        if (w.T_PJ00030->Editing())
+            w.T_PJ00030->Cancel();
+        w.close();
     }
 
     // Closing the window with a row the database refused tells why again and
@@ -294,22 +356,28 @@ private slots:
         QCOMPARE(Rows(QStringLiteral("select count(*) from T_PJ00030 where PITNUM = 71")), QStringList{QStringLiteral("0")});
     }
 
-    // Another workplace books on the same activity while the user types a
-    // day's hours, as the window stores them (the main window's save on
-    // change): a booking still being written holds the activity for a
-    // moment, and the window's booking waits for it, so that both count
-    // without a word; held for longer than the wait, the refusal is told
-    // once, and the row keeps what was typed.
+    // Another workplace books on the same activity, or the same user's day
+    // on another activity, while the user types a day's hours, as the
+    // window stores them (the main window's save on change): a booking
+    // still being written holds the activity or the day for a moment, and
+    // the window's booking waits for it, so that both count without a word;
+    // held for longer than the wait, the refusal is told once in German (a
+    // record in use at another workplace), and the row keeps what was typed.
     void secondWorkplaceOnTheSameActivity_data()
     {
+        QTest::addColumn<int>("item");    // the other workplace's activity
+        QTest::addColumn<QString>("user"); // and the user it books
         QTest::addColumn<int>("heldMs");
         QTest::addColumn<int>("messages");
         QTest::addColumn<QString>("stored"); // the hours on the activity afterwards
-        QTest::newRow("the other booking ends within the wait") << 1000 << 0 << "7";
-        QTest::newRow("held longer than the wait") << 7000 << 1 << "4";
+        QTest::newRow("the other booking ends within the wait") << 71 << "BERT" << 1000 << 0 << "7";
+        QTest::newRow("held longer than the wait") << 71 << "BERT" << 7000 << 1 << "4";
+        QTest::newRow("the user's day held longer than the wait") << 72 << "SYSDBA" << 7000 << 1 << "0";
     }
     void secondWorkplaceOnTheSameActivity()
     {
+        QFETCH(int, item);
+        QFETCH(QString, user);
         QFETCH(int, heldMs);
         QFETCH(int, messages);
         QFETCH(QString, stored);
@@ -317,7 +385,8 @@ private slots:
         IBTransaction workplace;
         workplace.SetDefaultDatabase(other.get());
         workplace.StartTransaction();
-        IBSQL::Exec(&workplace, QStringLiteral("execute procedure P_PJ00030A(1, 7, 71, 'BERT', '2026-03-10', 4, 0, null)"));
+        IBSQL::Exec(&workplace, QStringLiteral("execute procedure P_PJ00030A(1, 7, :PITNUM, :SYSUSR, '2026-03-10', 4, 0, null)"),
+                    {{QStringLiteral("PITNUM"), item}, {QStringLiteral("SYSUSR"), user}});
         TStart_Form start;
         start.InstallMessageHook();
         TPJ_EditZEISTD_Form w;

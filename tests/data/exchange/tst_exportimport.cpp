@@ -3,9 +3,10 @@
 // privilege lines that are not what the export writes, a round trip of a
 // populated database into another one, a consistent snapshot while others
 // write, values that pass exactly, generators past the loaded numbers, an
-// export that fails half-way, broken or cut sets and an import ended before
-// its commit that change nothing (and whose forced writes the next login
-// switches on again), a set of an older version, users and
+// export that fails half-way, broken or cut sets, memo and picture files
+// changed in place and an import ended before its commit that change nothing
+// (and whose forced writes the next login switches on again), sets of older
+// versions (without marks, or without the marks of their files), users and
 // privileges through the Firebird server, and the window.
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
@@ -24,7 +25,9 @@
 #include "platform/ib/IBSecurityService.h"
 
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QFile>
 #include <QKeyEvent>
@@ -163,6 +166,25 @@ TImportResult Import(const KcTest::TestDatabase& db, const QString& file, bool i
     return r;
 }
 
+// Imports the set into a database with a tenant of its own, which must
+// refuse it with a message that begins with its file and line and holds
+// the text given, and leave the database as it was; the check without a
+// load says the same. error: the message.
+void RefusedUnchanged(const QString& file, const QString& message, QString& error)
+{
+    KcTest::TestDatabase b;
+    Exec(b.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (9, 'Bleibt')");
+    const QStringList before = Content(b.Transaction());
+    const TImportResult r = Import(b, file);
+    error = r.Error;
+    QVERIFY(!r.Loaded);
+    QVERIFY2(r.Error.startsWith("Datei kelmar_cm.txt, Zeile ") && r.Error.contains(message), qPrintable(r.Error));
+    QCOMPARE(Content(b.Transaction()), before);
+    QCOMPARE(Count(b.Transaction(), "select count(*) from T_ST00001 where MANDAT = 9"), 1);
+    QCOMPARE(InactiveIndexes(b.Transaction()), QStringList());
+    QCOMPARE(CheckSet(file).Error, r.Error);
+}
+
 QList<QByteArray> Lines(const QString& file)
 {
     QList<QByteArray> lines = ReadAll(file).split('\n');
@@ -177,10 +199,26 @@ QByteArray WithoutMarks(const QByteArray& set)
 {
     QList<QByteArray> kept;
     for (const QByteArray& line : set.split('\n'))
-        if (!line.startsWith("***** Rows:") && !line.startsWith("***** Memo:") && !line.startsWith("***** Blob:")
-            && !line.startsWith("***** User:") && !line.startsWith("***** End:"))
+        if (!line.startsWith("***** Rows:") && !line.startsWith("***** File:") && !line.startsWith("***** Memo:")
+            && !line.startsWith("***** Blob:") && !line.startsWith("***** User:") && !line.startsWith("***** End:"))
             kept << line;
     return kept.join('\n');
+}
+
+// The set as the versions with marks but without file marks wrote it: the
+// file marks gone, the end mark over the bytes before it as they are then.
+QByteArray WithoutFileMarks(const QByteArray& set)
+{
+    QList<QByteArray> kept;
+    for (const QByteArray& line : set.split('\n'))
+        if (!line.startsWith("***** File:"))
+            kept << line;
+    QByteArray older = kept.join('\n');
+    const qsizetype end = older.lastIndexOf("***** End: ");
+    const QByteArray blocks = older.mid(end).split(' ').value(2);
+    older.truncate(end);
+    return older + "***** End: " + blocks + ' ' + MarkHash(QCryptographicHash::hash(older, QCryptographicHash::Md5))
+           + "\r\n";
 }
 
 } // namespace
@@ -216,6 +254,9 @@ private slots:
     void longBlockEndsAtItsRow();
     void damagedSetRefused_data();
     void damagedSetRefused();
+    void changedFileRefused_data();
+    void changedFileRefused();
+    void fileMarksAndEarlierSets();
     void noSetRefused_data();
     void noSetRefused();
     void importEndedBeforeCommit();
@@ -669,6 +710,128 @@ void TestExportImport::damagedSetRefused()
     QCOMPARE(Content(b.Transaction()), before);
 }
 
+void TestExportImport::changedFileRefused_data()
+{
+    // A memo or picture file changed in place with its size kept, which the
+    // totals of "Memo" and "Blob" do not see, or the file marks themselves
+    // damaged.
+    QTest::addColumn<QString>("file");       // changed in place (one byte), or empty
+    QTest::addColumn<QByteArray>("mark");    // the start of a file mark in the main file, or empty
+    QTest::addColumn<QByteArray>("replace"); // what it becomes; empty: its line goes
+    QTest::addColumn<QString>("message");
+    QTest::newRow("memo changed") << "Memo/1/Memo1.rtf" << QByteArray() << QByteArray()
+                                  << "Die Dateien im Ordner \"Memo\" sind unvollständig oder beschädigt. Die Datei "
+                                     "wurde nach dem Export verändert: ";
+    QTest::newRow("picture changed") << "Blob/1/Blob2.blo" << QByteArray() << QByteArray()
+                                     << "Die Dateien im Ordner \"Blob\" sind unvollständig oder beschädigt. Die Datei "
+                                        "wurde nach dem Export verändert: ";
+    QTest::newRow("a block's last file mark gone")
+        << "" << QByteArray("***** File: Blob\\1\\Blob1.blo ") << QByteArray()
+        << "Dem Block der Tabelle T_AD00001 fehlen die Marken seiner Dateien.";
+    QTest::newRow("a block's only file mark gone")
+        << "" << QByteArray("***** File: Blob\\1\\Blob2.blo ") << QByteArray()
+        << "Dem Block der Tabelle T_AD00002 fehlen die Marken seiner Dateien.";
+    QTest::newRow("file mark of another file")
+        << "" << QByteArray("***** File: Memo\\1\\Memo1.rtf ") << QByteArray("***** File: Memo\\1\\Memo9.rtf ")
+        << "Die Dateimarke gehört zu keinem Dateiverweis des Blocks davor.";
+}
+
+void TestExportImport::changedFileRefused()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, mark);
+    QFETCH(QByteArray, replace);
+    QFETCH(QString, message);
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString main = Export(a, dir.path());
+    if (!file.isEmpty()) {
+        QByteArray bytes = ReadAll(dir.filePath(file));
+        QVERIFY(bytes.size() > 2);
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x01);
+        WriteAll(dir.filePath(file), bytes);
+    }
+    if (!mark.isEmpty()) {
+        QByteArray set = ReadAll(main);
+        const qsizetype at = set.indexOf(mark);
+        QVERIFY2(at > 0, mark.constData());
+        if (replace.isEmpty())
+            set.remove(at, set.indexOf('\n', at) + 1 - at);
+        else
+            set.replace(at, mark.size(), replace);
+        WriteAll(main, set);
+    }
+
+    QString error;
+    RefusedUnchanged(main, message, error);
+    if (QTest::currentTestFailed())
+        return;
+    // The changed file is named by its path, on the line of the row that
+    // refers to it.
+    if (!file.isEmpty()) {
+        QVERIFY2(error.endsWith(message + QDir::toNativeSeparators(dir.filePath(file))), qPrintable(error));
+        const QByteArray reference = "<<File>>" + QString(file).replace(QLatin1Char('/'), QLatin1Char('\\')).toUtf8();
+        const QList<QByteArray> lines = Lines(main);
+        const qsizetype row = std::find_if(lines.begin(), lines.end(),
+                                           [&](const QByteArray& l) { return l.contains(reference); })
+                              - lines.begin();
+        QVERIFY2(error.startsWith(QString("Datei kelmar_cm.txt, Zeile %1: ").arg(row + 1)), qPrintable(error));
+    }
+}
+
+void TestExportImport::fileMarksAndEarlierSets()
+{
+    KcTest::TestDatabase a;
+    Populate(a);
+    const QStringList content = Content(a.Transaction());
+    QTemporaryDir dir;
+    const QString file = Export(a, dir.path());
+    // One file mark per memo and blob file, in the order of the references,
+    // between the empty line that ends its block and the block's mark.
+    const QList<QByteArray> lines = Lines(file);
+    int marks = 0;
+    for (qsizetype t = 0; t < lines.size(); ++t) {
+        if (!lines[t].startsWith("***** Table: "))
+            continue;
+        qsizetype at = lines.indexOf(QByteArray(), t);
+        QList<QByteArray> references;
+        for (qsizetype i = t + 2; i < at; ++i)
+            for (const QByteArray& value : lines[i].split('\t'))
+                if (value.startsWith("<<File>>"))
+                    references << value.mid(8);
+        QList<QByteArray> marked;
+        for (++at; lines.value(at).startsWith("***** File: "); ++at) {
+            const QList<QByteArray> parts = lines[at].mid(12).split(' ');
+            QCOMPARE(parts.size(), 3);
+            const QByteArray bytes = ReadAll(dir.filePath(QString::fromUtf8(parts[0]).replace('\\', '/')));
+            QCOMPARE(parts[1], QByteArray::number(bytes.size()));
+            QCOMPARE(parts[2], MarkHash(QCryptographicHash::hash(bytes, QCryptographicHash::Md5)));
+            marked << parts[0];
+        }
+        QCOMPARE(marked, references);
+        QVERIFY(lines.value(at).startsWith("***** Rows: " + lines[t].mid(13) + ' '));
+        marks += int(marked.size());
+    }
+    int files = 0;
+    for (const QString kind : {"Memo", "Blob"})
+        for (QDirIterator it(dir.filePath(kind), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); it.next())
+            ++files;
+    QVERIFY(marks >= 3);
+    QCOMPARE(marks, files);
+
+    // A set of the versions with marks but without file marks is read as
+    // it was: checked by its blocks, its totals and its end mark, and loaded.
+    WriteAll(file, WithoutFileMarks(ReadAll(file)));
+    QVERIFY(!ReadAll(file).contains("***** File:"));
+    QVERIFY(OutlineSet(file).Marked);
+    QCOMPARE(CheckSet(file).Error, QString());
+    KcTest::TestDatabase b;
+    const TImportResult r = Import(b, file);
+    QVERIFY2(r.Loaded, qPrintable(r.Error));
+    QCOMPARE(Content(b.Transaction()), content);
+}
+
 void TestExportImport::noSetRefused_data()
 {
     // Files that are no export set, or a set without marks that was cut off
@@ -709,17 +872,8 @@ void TestExportImport::noSetRefused()
         main = WithoutMarks(ReadAll(file)) + "***** Table: \r\nMANDAT\r\n1";
     }
     WriteAll(file, main);
-
-    KcTest::TestDatabase b;
-    Exec(b.Transaction(), "insert into T_ST00001 (MANDAT, MDTEXT) values (9, 'Bleibt')");
-    const QStringList before = Content(b.Transaction());
-    const TImportResult r = Import(b, file);
-    QVERIFY(!r.Loaded);
-    QVERIFY2(r.Error.startsWith("Datei kelmar_cm.txt, Zeile ") && r.Error.contains(message), qPrintable(r.Error));
-    QCOMPARE(Content(b.Transaction()), before);
-    QCOMPARE(Count(b.Transaction(), "select count(*) from T_ST00001 where MANDAT = 9"), 1);
-    QCOMPARE(InactiveIndexes(b.Transaction()), QStringList());
-    QCOMPARE(CheckSet(file).Error, r.Error);
+    QString error;
+    RefusedUnchanged(file, message, error);
 }
 
 void TestExportImport::importEndedBeforeCommit()

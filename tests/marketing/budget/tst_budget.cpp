@@ -22,6 +22,7 @@
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/print/Global_Print.h"
 
+#include <QApplication>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QtTest>
@@ -44,6 +45,8 @@ private slots:
     void budgetsFollowTheSharesAndDeletesCascade();
     void distributionRefusesToCloseUnlessItAddsUp_data();
     void distributionRefusesToCloseUnlessItAddsUp();
+    void typedSharesKeepTheirDecimals_data();
+    void typedSharesKeepTheirDecimals();
     void masterDataInsertChecksTheLevel_data();
     void masterDataInsertChecksTheLevel();
     void treeComparesCampaignCostsWithTheBudget();
@@ -196,6 +199,51 @@ void TestBudget::distributionRefusesToCloseUnlessItAddsUp()
     form.accept();
     QCOMPARE(form.isVisible(), !closes);
     QCOMPARE(boxes.Texts, closes ? QStringList{} : QStringList{"Prozentanteile gehen nicht zu 100% oder zu 0% auf."});
+    form.hide();
+}
+
+void TestBudget::typedSharesKeepTheirDecimals_data()
+{
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<QString>("typed"); // empty: the cell only entered and left
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("decimal comma") << "0" << "12,5" << "12.5" << "";
+    QTest::newRow("decimal point") << "0" << "12.5" << "12.5" << "";
+    QTest::newRow("33,33 entered and left") << "33.33" << "" << "33.33" << "";
+    QTest::newRow("above 100") << "40" << "150" << "40"
+                               << QString::fromUtf8("'150' ist kein gültiger Wert für das Feld 'Prozentanteil': der "
+                                                    "Wert muss zwischen 0 und 100 liegen.");
+}
+
+// A share typed into "Budgetverteilung" as a user types it keeps its
+// decimals, a share only entered and left keeps what it holds, and a share
+// above 100 is refused in German with nothing stored.
+void TestBudget::typedSharesKeepTheirDecimals()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QFETCH(QString, message);
+    const int year = YearElement();
+    const int a = InsertBudgetElement(m_db->Transaction(), 1, year, 1);
+    Exec(QStringLiteral("update T_MA00020 set PZTANT = %1 where BUDNUM = %2").arg(held).arg(a));
+    TMA_BudgetEdit_Form form;
+    form.LoadBUDNUM(a);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    KcTest::BoxAnswerer boxes;
+    const QModelIndex cell =
+        form.Grid1View->model()->index(0, form.Grid1View->ColumnByFieldName(QStringLiteral("PZTANT"))->Index());
+    form.Grid1View->setFocus();
+    form.Grid1View->setCurrentIndex(cell);
+    form.Grid1View->edit(cell);
+    QTest::keyClicks(QApplication::focusWidget(), typed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // The cell's value is taken once the key is done.
+    QTest::qWait(200);
+    QCOMPARE(boxes.Texts, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(Rows(QStringLiteral("select PZTANT from T_MA00020 where BUDNUM = %1").arg(a)), QStringList{stored});
     form.hide();
 }
 

@@ -19,6 +19,7 @@
 #include "organizer/calendar/CL_DateList.h"
 #include "organizer/references/ReferencePanel.h"
 #include "organizer/todo/TD_ToDoEdit.h"
+#include "platform/forms/DecimalSpinBox.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/binding/DBRichEdit.h"
 
@@ -181,6 +182,56 @@ private slots:
         QCOMPARE(LastDialogResult, DialogResult::OK);
         QCOMPARE(Row(40, QStringLiteral("ERLDAT")), stored);
         QCOMPARE(ToDoDueDate(QDate(2026, 5, 6), QTime(14, 30, 59), false).toDateTime().time(), QTime(14, 30));
+    }
+
+    // "Erledigt in %" keeps its decimals: a to-do at 12,5 % opened and
+    // stored stays at 12,5 %, a percentage typed the German way or with a
+    // decimal point is stored as typed, and one above 100 is refused by the
+    // database in German while the window stays open with what was typed.
+    void percentDoneKeepsItsDecimals_data()
+    {
+        QTest::addColumn<QString>("typed"); // empty: not touched
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("opened and stored") << "" << "12.5" << false;
+        QTest::newRow("decimal comma") << "37,5" << "37.5" << false;
+        QTest::newRow("decimal point") << "37.5" << "37.5" << false;
+        QTest::newRow("above 100") << "150" << "12.5" << true;
+    }
+    void percentDoneKeepsItsDecimals()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(bool, refused);
+        InsertToDo(QStringLiteral("ANNA"), QStringLiteral("ANNA"), QStringLiteral("T"), QStringLiteral("F"));
+        Exec(QStringLiteral("update T_TD00001 set ERLPZT = 12.5 where MANDAT = 1 and AUFNUM = 40"));
+        TTD_ToDoEdit_Form form;
+        QVERIFY(form.LoadAUFNUM(40));
+        form.show();
+        QCOMPARE(form.EditERLPZT->text(), QStringLiteral("12,5"));
+        if (!typed.isEmpty()) {
+            form.EditERLPZT->setFocus();
+            form.EditERLPZT->selectAll();
+            QTest::keyClicks(form.EditERLPZT, typed);
+        }
+        {
+            KcTest::BoxAnswerer boxes;
+            QTest::keyClick(&form, Qt::Key_F8);
+            QCOMPARE(boxes.Texts.size(), refused ? 1 : 0);
+            if (refused)
+                QVERIFY2(boxes.Texts.first().startsWith(QString::fromUtf8("Ein Wert ist für dieses Feld nicht zulässig")),
+                         qPrintable(boxes.Texts.first()));
+        }
+        QCOMPARE(form.isVisible(), refused);
+        QCOMPARE(Row(40, QStringLiteral("ERLPZT")), stored);
+        if (refused) {
+            QCOMPARE(form.EditERLPZT->text(), typed);
+            form.EditERLPZT->selectAll();
+            QTest::keyClicks(form.EditERLPZT, QStringLiteral("100"));
+            QTest::keyClick(&form, Qt::Key_F8);
+            QVERIFY(!form.isVisible());
+            QCOMPARE(Row(40, QStringLiteral("ERLPZT")), QStringLiteral("100"));
+        }
     }
 
     // ACCEPT and the notification mail after a change through the window: by

@@ -91,6 +91,8 @@ private slots:
     void sortedRowsFollowEdits();
     void cellEditsPostTheGridMessage_data();
     void cellEditsPostTheGridMessage();
+    void decimalCellsKeepTheirDecimals_data();
+    void decimalCellsKeepTheirDecimals();
     void checkBoxCellShowsItsBoxAlone();
     void captionsGivenAgainLeaveTheColumnsAlone();
     void gridModeLeftWhileControlsAreOffResetsTheViewsOnce();
@@ -247,6 +249,58 @@ void TestGridView::cellEditsPostTheGridMessage()
     QCoreApplication::processEvents();
     QCOMPARE(hook.Messages.size(), 1);
     QVERIFY(!table->Editing());
+}
+
+void TestGridView::decimalCellsKeepTheirDecimals_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("typed"); // empty: the cell only entered and left
+    QTest::addColumn<QString>("stored");
+    const struct {
+        const char* Tag;
+        const char* Typed;
+        const char* Stored;
+    } entries[] = {{"entered and left", "", "1.125"},
+                   {"decimal comma", "7,5", "7.5"},
+                   {"decimal point", "7.5", "7.5"},
+                   {"thousands", "1.500", "1500"},
+                   {"thousands with decimals", "1.234,5678", "1234.5678"}};
+    for (const TGridColumnKind kind : {TGridColumnKind::Text, TGridColumnKind::SpinEdit})
+        for (const auto& e : entries)
+            QTest::addRow("%s, %s", kind == TGridColumnKind::Text ? "text" : "spin edit", e.Tag)
+                << int(kind) << e.Typed << e.Stored;
+}
+
+// A cell of a decimal column, edited as text or with the arrows, takes a
+// number typed as every number field reads it and keeps its decimals; a
+// cell only entered and left keeps the value it holds (1,125 is neither 1
+// nor 1125).
+void TestGridView::decimalCellsKeepTheirDecimals()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    TMemTable table;
+    table.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
+    table.AddField(QStringLiteral("PRICE"), TFieldType::ftBCD, 4)->DisplayLabel = QStringLiteral("Preis");
+    table.KeyFields = QStringList{QStringLiteral("ID")};
+    table.Open();
+    table.Append();
+    table.FieldByName("ID")->SetAsInteger(1);
+    table.FieldByName("PRICE")->SetAsString(QStringLiteral("1,125"));
+    table.Post();
+    TDataSource source(&table);
+    GridWindow grid(&source);
+    grid.view->ColumnByFieldName("PRICE")->Kind = TGridColumnKind(kind);
+    grid.view->NotifyColumnsChanged();
+    QVERIFY(grid.Show());
+    SaveOnChangeHook hook;
+    grid.view->setCurrentIndex(grid.Index(0, "PRICE"));
+    TypeIntoCell(grid.view, typed);
+    Flush();
+    QCOMPARE(table.State(), TDataSetState::dsBrowse);
+    const QVariant value = table.RowValue(0, table.FieldByName("PRICE")->Index());
+    QCOMPARE(IBScaledText(value.value<IBScaled>()), stored);
 }
 
 void TestGridView::checkBoxCellShowsItsBoxAlone()

@@ -160,6 +160,102 @@ QString RunAllKinds(IPimStore& store)
 using KcTest::DavSettings;
 using KcTest::HaveDav;
 
+// The item of a folder of the store by its UID (the store opened again).
+TPimItem ItemWithUid(IPimStore& store, TPimFolder folder, const QString& uid)
+{
+    store.Connect();
+    store.OpenFolder(folder);
+    for (int i = 1; i <= store.Count(folder); ++i) {
+        const TPimItem item = store.Item(folder, i);
+        if (item.Uid == uid)
+            return item;
+    }
+    return {};
+}
+
+// The folders of a store with their names in a vdir.
+const QList<std::pair<TPimFolder, QString>> StoreFolders{{TPimFolder::Contacts, QStringLiteral("contacts")},
+                                                         {TPimFolder::Calendar, QStringLiteral("calendar")},
+                                                         {TPimFolder::Tasks, QStringLiteral("tasks")}};
+
+// A card, an appointment and a to-do as another program writes them, with
+// the time of their last change (stamp, UTC), under names that are not
+// their UIDs: a phone number, a subject, a text.
+struct ForeignItems {
+    QString CardName = QStringLiteral("uwe.vcf"), DateName = QStringLiteral("termin-17.ics"),
+            TaskName = QStringLiteral("aufgabe-17.ics");
+    QString CardUid = QStringLiteral("uhr-karte"), DateUid = QStringLiteral("uhr-termin"),
+            TaskUid = QStringLiteral("uhr-aufgabe");
+
+    QByteArray Card(const QString& phone, const QDateTime& stamp) const
+    {
+        return QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:%1\r\nFN:Uwe Uhr\r\nN:Uhr;Uwe;;;\r\n"
+                              "TEL;TYPE=WORK,VOICE:%2\r\nREV:%3\r\nEND:VCARD\r\n")
+            .arg(CardUid, phone, stamp.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ssZ")))
+            .toUtf8();
+    }
+    QByteArray Date(const QString& subject, const QDateTime& stamp) const
+    {
+        const QString at = stamp.toUTC().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
+        return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VEVENT\r\nUID:%1\r\n"
+                              "LAST-MODIFIED:%2\r\nDTSTAMP:%2\r\nDTSTART:20270302T090000Z\r\nDTEND:20270302T100000Z\r\n"
+                              "SUMMARY:%3\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n")
+            .arg(DateUid, at, subject)
+            .toUtf8();
+    }
+    QByteArray Task(const QString& text, const QDateTime& stamp) const
+    {
+        const QString at = stamp.toUTC().toString(QStringLiteral("yyyyMMddTHHmmssZ"));
+        return QStringLiteral("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VTODO\r\nUID:%1\r\n"
+                              "LAST-MODIFIED:%2\r\nDTSTAMP:%2\r\nDUE;VALUE=DATE:20270420\r\nSUMMARY:%3\r\n"
+                              "END:VTODO\r\nEND:VCALENDAR\r\n")
+            .arg(TaskUid, at, text)
+            .toUtf8();
+    }
+    // The three put into the store; false when one was refused.
+    bool Put(const QString& backend, const QString& dir, const QString& value, const QDateTime& stamp) const
+    {
+        return KcTest::PutRaw(backend, dir, QStringLiteral("contacts"), CardName, Card(value, stamp))
+               && KcTest::PutRaw(backend, dir, QStringLiteral("calendar"), DateName, Date(value, stamp))
+               && KcTest::PutRaw(backend, dir, QStringLiteral("tasks"), TaskName, Task(value, stamp));
+    }
+    // The three values in the store: phone, subject, text.
+    QString Values(IPimStore& store) const
+    {
+        return QStringLiteral("%1 / %2 / %3")
+            .arg(ItemWithUid(store, TPimFolder::Contacts, CardUid).Contact().BusinessTelephoneNumber,
+                 ItemWithUid(store, TPimFolder::Calendar, DateUid).Appointment().Subject,
+                 ItemWithUid(store, TPimFolder::Tasks, TaskUid).Task().Subject);
+    }
+};
+
+// The values of the one address, appointment and to-do: phone, subject,
+// text.
+QString LocalValues(IBTransaction* tr)
+{
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(IBSQL::SelectValue(tr, QStringLiteral("select TEL_01 from T_AD00001")).toString(),
+             IBSQL::SelectValue(tr, QStringLiteral("select CAPTIO from T_CL00001")).toString(),
+             IBSQL::SelectValue(tr, QStringLiteral("select AUFTXT from T_TD00001")).toString());
+}
+
+// Every address, appointment and to-do changed here as the windows change
+// them (the database stamps the moment).
+void ChangeAllHere(IBTransaction* tr, const QString& value)
+{
+    const QVariantMap v{{QStringLiteral("V"), value}};
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set TEL_01 = :V"), v);
+    ExecCommitted(tr, QStringLiteral("update T_CL00001 set CAPTIO = :V"), v);
+    ExecCommitted(tr, QStringLiteral("update T_TD00001 set AUFTXT = :V"), v);
+}
+
+// Whether a run's count text names nothing done: no line starting with a
+// count other than 0.
+bool NothingDone(const QString& text)
+{
+    return !text.contains(QRegularExpression(QStringLiteral("^[1-9][0-9]* in "), QRegularExpression::MultilineOption));
+}
+
 // The card "Roth" of another program alone in the address book of the
 // backend, taken in by a first run (Ready).
 struct RoadsTakenIn : ExchangeDb {
@@ -221,6 +317,10 @@ private slots:
     void exportEndedMidwayDoublesNothing();
     void quietEditAgainstAChangeHere_data();
     void quietEditAgainstAChangeHere();
+    void stampAheadLosesNoChange_data();
+    void stampAheadLosesNoChange();
+    void copiedStoreDoublesNothing_data();
+    void copiedStoreDoublesNothing();
 };
 
 // After a first run that pairs the address "Lokal" with a new contact, the
@@ -1145,6 +1245,163 @@ void TestAddressExchange::quietEditAgainstAChangeHere()
     Run(*KcTest::OpenStore(backend, dir.path()));
     Run(*KcTest::OpenStore(backend, dir.path()));
     QCOMPARE(EX_OutlookAddress_Form->iCountDBModify + EX_OutlookAddress_Form->iCountOLModify, 0);
+}
+
+void TestAddressExchange::stampAheadLosesNoChange_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::addColumn<qint64>("ahead"); // seconds
+    QTest::addColumn<QString>("change");
+    for (const char* backend : {"folder", "dav"})
+        for (const auto& [label, ahead] : {std::pair{"an hour", qint64(3600)}, std::pair{"a year", qint64(365) * 86400}})
+            for (const char* change : {"there", "here", "both, here later"})
+                QTest::addRow("%s, %s ahead, %s", backend, label, change) << backend << ahead << change;
+    // The folder tells when a file was written: a change there with a stamp
+    // ahead after the one here wins.
+    QTest::newRow("folder, an hour ahead, both, there later") << "folder" << qint64(3600) << "both, there later";
+    QTest::newRow("folder, a year ahead, both, there later") << "folder" << qint64(365) * 86400 << "both, there later";
+}
+
+// A card, an appointment and a to-do whose stamps lie ahead of the run's
+// time (a local time written as UTC, a clock running ahead) come in; then
+// the other program changes them with a correct stamp, or they change here,
+// or both change, the one stamped ahead: the later change arrives on both
+// sides, and the next run finds nothing to do.
+void TestAddressExchange::stampAheadLosesNoChange()
+{
+    QFETCH(QString, backend);
+    QFETCH(qint64, ahead);
+    QFETCH(QString, change);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    EmptyContacts(backend, dir.path(), {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks});
+    const ForeignItems foreign;
+    QVERIFY(foreign.Put(backend, dir.path(), QStringLiteral("0221 1111"), QDateTime::currentDateTimeUtc().addSecs(ahead)));
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    const QString first = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(first.count(QStringLiteral("1 in kelmar_cm übernommen")), 3);
+    QCOMPARE(LocalValues(tr), QStringLiteral("0221 1111 / 0221 1111 / 0221 1111"));
+
+    // Times count to the second: each change a second after the one before.
+    const auto there = [&](const QString& value, qint64 secs) {
+        QTest::qWait(1100);
+        QVERIFY(foreign.Put(backend, dir.path(), value, QDateTime::currentDateTimeUtc().addSecs(secs)));
+    };
+    const auto here = [&](const QString& value) {
+        QTest::qWait(1100);
+        ChangeAllHere(tr, value);
+    };
+    QString expected;
+    if (change == QLatin1String("there")) {
+        there(QStringLiteral("0221 2222"), 0);
+        expected = QStringLiteral("0221 2222");
+    } else if (change == QLatin1String("here")) {
+        here(QStringLiteral("0221 3333"));
+        expected = QStringLiteral("0221 3333");
+    } else if (change == QLatin1String("both, here later")) {
+        there(QStringLiteral("0221 2222"), ahead);
+        here(QStringLiteral("0221 3333"));
+        expected = QStringLiteral("0221 3333");
+    } else {
+        here(QStringLiteral("0221 3333"));
+        there(QStringLiteral("0221 2222"), ahead);
+        expected = QStringLiteral("0221 2222");
+    }
+    const QString text = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
+    const QString all = expected + QStringLiteral(" / ") + expected + QStringLiteral(" / ") + expected;
+    QVERIFY2(LocalValues(tr) == all, qPrintable(LocalValues(tr) + u'\n' + text));
+    auto store = KcTest::OpenStore(backend, dir.path());
+    QVERIFY2(foreign.Values(*store) == all, qPrintable(foreign.Values(*store) + u'\n' + text));
+    store->Disconnect();
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    for (int run = 0; run < 2; ++run) {
+        const QString again = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
+        QVERIFY2(NothingDone(again), qPrintable(again));
+    }
+    QCOMPARE(LocalValues(tr), all);
+}
+
+void TestAddressExchange::copiedStoreDoublesNothing_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("server copied to a folder") << "dav" << "folder";
+    QTest::newRow("folder copied to the server") << "folder" << "dav";
+}
+
+// The store the pairs were made with is copied by another program that
+// names the copies by their UIDs (vdirsyncer, from the server to a folder or
+// back), and the copy is entered as the store: its items are the partners
+// they were (recognised by their names or their UIDs). The next run adds
+// nothing on either side, offers nothing for deletion, and the pairs go on.
+void TestAddressExchange::copiedStoreDoublesNothing()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+    if (!HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    QTemporaryDir source, target;
+    const QList<TPimFolder> all{TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks};
+    EmptyContacts(from, source.path(), all);
+    EmptyContacts(to, target.path(), all);
+    // Another program's items, their names not their UIDs.
+    const ForeignItems foreign;
+    QVERIFY(foreign.Put(from, source.path(), QStringLiteral("0221 1111"), QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)));
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    AddAddress(tr, QStringLiteral("Lokal"), Old);
+    ExecCommitted(tr, QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, CAPTIO, TERSTR, TEREND, SYSUSR, TERUSR, PRIVAT, "
+                                     "TERTYP, REFTYP, SYSDAT, OPTINS, STATUS) values (1, 1, 'Hier', '2027-03-03 10:00:00', "
+                                     "'2027-03-03 11:00:00', '<SYSDBA>', 'SYSDBA', 'F', 0, 'ALL', '2025-06-01 08:00:00', 0, 2)"));
+    ExecCommitted(tr, QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, SYSDAT, ERLDAT) "
+                                     "values (1, 1, 'Eigene Aufgabe', 'SYSDBA', '2025-06-01 08:00:00', '2027-04-20')"));
+    const QString text = RunAllKinds(*KcTest::OpenStore(from, source.path()));
+    QCOMPARE(text.count(QStringLiteral("1 in Groupware übernommen")), 3);
+    QCOMPARE(text.count(QStringLiteral("1 in kelmar_cm übernommen")), 3);
+
+    // The copy: every item under its UID, its text as it is.
+    {
+        auto store = KcTest::OpenStore(from, source.path());
+        store->Connect();
+        for (const auto& [folder, name] : StoreFolders) {
+            store->OpenFolder(folder);
+            for (int i = 1; i <= store->Count(folder); ++i) {
+                const TPimItem item = store->Item(folder, i);
+                const QString suffix = folder == TPimFolder::Contacts ? QStringLiteral(".vcf") : QStringLiteral(".ics");
+                // The program names what it writes as the copy does.
+                if (!item.Uid.startsWith(QLatin1String("uhr-")))
+                    QCOMPARE(item.Name(), item.Uid + suffix);
+                QVERIFY(KcTest::PutRaw(to, target.path(), name, item.Uid + suffix, item.Source));
+            }
+        }
+        store->Disconnect();
+    }
+    const auto counts = [&](IPimStore& store) {
+        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
+            .arg(Count(tr, QStringLiteral("T_AD00001")))
+            .arg(Count(tr, QStringLiteral("T_CL00001")))
+            .arg(Count(tr, QStringLiteral("T_TD00001")))
+            .arg(ItemCount(store, TPimFolder::Contacts))
+            .arg(ItemCount(store, TPimFolder::Calendar))
+            .arg(ItemCount(store, TPimFolder::Tasks));
+    };
+    auto copy = KcTest::OpenStore(to, target.path());
+    QCOMPARE(counts(*copy), QStringLiteral("2 2 2 / 2 2 2"));
+    const QString after = RunAllKinds(*copy);
+    QVERIFY2(NothingDone(after), qPrintable(after));
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    QCOMPARE(counts(*copy), QStringLiteral("2 2 2 / 2 2 2"));
+    // The pairs go on: a change here (of every record) arrives there.
+    QTest::qWait(1100);
+    ChangeAllHere(tr, QStringLiteral("0221 3333"));
+    const QString change = RunAllKinds(*copy);
+    QVERIFY2(change.count(QStringLiteral("2 in Groupware aktualisiert")) == 3, qPrintable(change));
+    QCOMPARE(foreign.Values(*copy), QStringLiteral("0221 3333 / 0221 3333 / 0221 3333"));
+    QCOMPARE(counts(*copy), QStringLiteral("2 2 2 / 2 2 2"));
 }
 
 KC_TEST_MAIN(TestAddressExchange)

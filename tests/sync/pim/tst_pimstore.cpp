@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "sync/support/DavPeer.h"
+#include "sync/support/ExchangeFixture.h"
 
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimFakeStore.h"
@@ -143,6 +144,8 @@ private slots:
     void folderNamesStayInTheirFolder_data();
     void folderNamesStayInTheirFolder();
     void anotherClientsChanges();
+    void newItemsAreNamedByTheirUid_data();
+    void newItemsAreNamedByTheirUid();
     void onlyWhatChangedIsRead();
     void serverSilence_data();
     void serverSilence();
@@ -833,6 +836,48 @@ void TestPimStore::anotherClientsChanges()
     }
     QCOMPARE(names(), QStringList{QStringLiteral("a/Anna")});
     QCOMPARE(names(), QStringList{QStringLiteral("a/Anna")});
+}
+
+void TestPimStore::newItemsAreNamedByTheirUid_data()
+{
+    QTest::addColumn<QString>("backend");
+    QTest::newRow("folder") << "folder";
+    QTest::newRow("dav") << "dav";
+}
+
+// A new item is named after its UID, as other programs name copies of it
+// (vdirsyncer); where another program's item bears that name, the new one
+// gets another name and leaves that item as it was.
+void TestPimStore::newItemsAreNamedByTheirUid()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV/CalDAV peer (run through the test command)");
+    const TPimFolder f = TPimFolder::Contacts;
+    auto b = MakeBackend(backend);
+    IPimStore& s = b->Reopen(f);
+    TPimItem first = s.Add(f, FolderItemKind(f));
+    first.Uid = QStringLiteral("karte-7");
+    Fill(first, QStringLiteral("erste"));
+    s.Save(first);
+    QCOMPARE(first.Name(), QStringLiteral("karte-7.vcf"));
+    QVERIFY(KcTest::PutRaw(backend, b->Dir.path(), QStringLiteral("contacts"), QStringLiteral("karte-8.vcf"),
+                           "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:anders\r\nN:Anders;Anna;;;\r\nFN:Anna Anders\r\n"
+                           "END:VCARD\r\n"));
+    TPimItem second = b->Reopen(f).Add(f, FolderItemKind(f));
+    second.Uid = QStringLiteral("karte-8");
+    Fill(second, QStringLiteral("zweite"));
+    b->Store->Save(second);
+    QVERIFY(second.Name() != QLatin1String("karte-8.vcf"));
+    IPimStore& again = b->Reopen(f);
+    QStringList texts;
+    for (int i = 1; i <= again.Count(f); ++i)
+        texts << again.Item(f, i).Name() + QLatin1Char('=') + Text(again.Item(f, i));
+    texts.sort();
+    QVERIFY2(texts.contains(QStringLiteral("karte-7.vcf=erste")), qPrintable(texts.join(u' ')));
+    QVERIFY2(texts.contains(QStringLiteral("karte-8.vcf=Anders")), qPrintable(texts.join(u' ')));
+    QVERIFY2(texts.contains(second.Name() + QStringLiteral("=zweite")), qPrintable(texts.join(u' ')));
+    QCOMPARE(texts.size(), 3);
 }
 
 namespace {

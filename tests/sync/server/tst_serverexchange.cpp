@@ -23,6 +23,7 @@
 #include "sync/support/ExchangeFixture.h"
 #include "sync/support/ServerPeer.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -125,6 +126,7 @@ private slots:
     void ordinaryUserKeepsTheRules();
     void takenFromTheServerReachesTheGroupware_data();
     void takenFromTheServerReachesTheGroupware();
+    void aWriteIntoTheGroupwareIsNoChange();
 };
 
 void TestServerExchange::init()
@@ -681,6 +683,54 @@ void TestServerExchange::takenFromTheServerReachesTheGroupware()
     const QString in = toGroupware();
     QVERIFY2(in.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(in));
     QCOMPARE(db.Local(QStringLiteral("select NACNAM from T_AD00001")).toString(), QStringLiteral("Neuer"));
+}
+
+// An address changed here, and a second later on the server (a colleague's
+// change); the change here goes to the groupware folder afterwards. The
+// write into the folder is no change of the address: the server's later
+// change still wins the server exchange and then reaches the folder; after
+// that, neither exchange finds anything to do.
+void TestServerExchange::aWriteIntoTheGroupwareIsNoChange()
+{
+    Both db;
+    TEX_OutlookAddress_Form groupware;
+    QTemporaryDir dir;
+    const auto toGroupware = [&] {
+        Pim::TPimFolderStore store(dir.path());
+        return groupware.ExchangeAddress(store, 0, false, QString());
+    };
+    AddLocalAddress(db.Transaction(), 1, QStringLiteral("Alt"), QStringLiteral("2026-01-05 08:00:00"));
+    db.Addresses(0);
+    QVERIFY2(toGroupware().contains(QStringLiteral("1 in Groupware übernommen")), "first groupware run");
+
+    QTest::qWait(1100);
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_AD00001 set ORT_01 = 'Bonn' where ADRNUM = 1"));
+    const QDateTime changed = db.Local(QStringLiteral("select SYSUTC from T_AD00001 where ADRNUM = 1")).toDateTime();
+    const QDateTime later = QDateTime(changed.date(), changed.time(), Qt::UTC).addSecs(1);
+    db.Server.Exec(QStringLiteral("update T_AD00001 set NACNAM = 'Neu', SYSUTC = :UTC where MANDAT = 2"),
+                   {{QStringLiteral("UTC"), later}});
+    // The groupware run comes after both changes.
+    QTest::qWait(2100);
+    const QString out = toGroupware();
+    QVERIFY2(out.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(out));
+    const QString server = db.Addresses(0);
+    QVERIFY2(server.contains(QStringLiteral("1 in kelmar_cm aktualisiert"))
+                 && server.contains(QStringLiteral("0 im Server aktualisiert")),
+             qPrintable(server));
+    QCOMPARE(db.Local(QStringLiteral("select NACNAM from T_AD00001")).toString(), QStringLiteral("Neu"));
+    QCOMPARE(db.Server.Value(QStringLiteral("select NACNAM from T_AD00001 where MANDAT = 2")).toString(), QStringLiteral("Neu"));
+    const QString back = toGroupware();
+    QVERIFY2(back.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(back));
+    for (int run = 0; run < 2; ++run) {
+        const QString again = db.Addresses(0) + toGroupware();
+        QVERIFY2(!again.contains(QRegularExpression(QStringLiteral("^[1-9][0-9]* i[nm] "), QRegularExpression::MultilineOption)),
+                 qPrintable(again));
+    }
+    Pim::TPimFolderStore store(dir.path());
+    store.Connect();
+    store.OpenFolder(Pim::TPimFolder::Contacts);
+    QCOMPARE(store.Count(Pim::TPimFolder::Contacts), 1);
+    QCOMPARE(store.Item(Pim::TPimFolder::Contacts, 1).Contact().LastName, QStringLiteral("Neu"));
 }
 
 KC_TEST_MAIN(TestServerExchange)
