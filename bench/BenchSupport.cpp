@@ -362,11 +362,19 @@ QString BenchLoad()
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
-qint64 BenchMedian(QList<qint64> values)
+namespace {
+
+template <class T> T MiddleValue(QList<T> values)
 {
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values[values.size() / 2];
+    return values.isEmpty() ? T(-1) : values[values.size() / 2];
 }
+
+} // namespace
+
+qint64 BenchMedian(QList<qint64> values) { return MiddleValue(std::move(values)); }
+
+double BenchMedian(QList<double> values) { return MiddleValue(std::move(values)); }
 
 // The statements of isql-fb: the count of at most maxRecords + 1 rows that
 // decides the grid mode, the first rows the window fetched.

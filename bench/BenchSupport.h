@@ -80,6 +80,7 @@ qint64 PeakKB();
 QString GridModeText(TGrid* grid);
 // The middle value (the upper one of an even count); -1 for none.
 qint64 BenchMedian(QList<qint64> values);
+double BenchMedian(QList<double> values);
 // The time of fn alone, in ms.
 qint64 Time(const std::function<void()>& fn);
 // The same in microseconds.
