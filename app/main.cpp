@@ -28,9 +28,11 @@ int main(int argc, char** argv)
     ReadConnectionMode(TApplication::applicationDirPath());
     // The single-user database opens while the subsystems register and the
     // main window is made: the embedded engine's first attach in a process
-    // takes most of a second. (Not before the application object: made
-    // beside the engine's search for its ICU library, which loads and
-    // unloads libraries some hundred times, it came half a second later.)
+    // loads its libraries and reads the file. (Not before the application
+    // object: while the engine still searched for its ICU library, loading
+    // and unloading libraries some hundred times, the application object
+    // came half a second later; platform/ib/IBIcuLibrary.h now answers that
+    // search at once.)
     InitFolders(TApplication::applicationDirPath());
     OpenSingleUserDatabaseAhead();
     // Dates and numbers follow the desktop's locale; a machine without one

@@ -1,5 +1,6 @@
 #include "BenchProgram.h"
 
+#include "core/app/Global_Bar.h"
 #include "core/services/LoginService.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
@@ -31,6 +32,9 @@ void BenchBindProgram(IBDatabase* iDatabase, IBTransaction* iTransaction)
     MANDATFilter = QStringLiteral("MANDAT = 1");
     SetVisibilityFilters({});
     Global_DBFunctions_Form = new TGlobal_DBFunctions_Form();
+    // As the program's start-up: long database work shows the progress
+    // window with "Abbrechen".
+    InstallLongWorkWindow();
 }
 
 void BenchUnbindProgram()

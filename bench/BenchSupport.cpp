@@ -214,16 +214,25 @@ QString Summary(const TFigure& f)
     return text;
 }
 
-qint64 ResidentKB()
+namespace {
+
+// A figure of the process's status in KB ("VmRSS:", "VmHWM:").
+qint64 StatusKB(const QByteArray& name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
     return 0;
 }
+
+} // namespace
+
+qint64 ResidentKB() { return StatusKB("VmRSS:"); }
+
+qint64 PeakKB() { return StatusKB("VmHWM:"); }
 
 QString GridModeText(TGrid* grid)
 {
@@ -353,11 +362,19 @@ QString BenchLoad()
     return QString::fromLatin1(file.readAll()).section(QLatin1Char(' '), 0, 2);
 }
 
-qint64 BenchMedian(QList<qint64> values)
+namespace {
+
+template <class T> T MiddleValue(QList<T> values)
 {
     std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values[values.size() / 2];
+    return values.isEmpty() ? T(-1) : values[values.size() / 2];
 }
+
+} // namespace
+
+qint64 BenchMedian(QList<qint64> values) { return MiddleValue(std::move(values)); }
+
+double BenchMedian(QList<double> values) { return MiddleValue(std::move(values)); }
 
 // The statements of isql-fb: the count of at most maxRecords + 1 rows that
 // decides the grid mode, the first rows the window fetched.

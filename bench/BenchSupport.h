@@ -74,10 +74,13 @@ struct TFigure {
 QString Summary(const TFigure& f);
 // The memory the process holds now (resident set), in KB.
 qint64 ResidentKB();
+// The most it held so far (its high-water mark), in KB.
+qint64 PeakKB();
 // The grid mode of the grid's table view, in words.
 QString GridModeText(TGrid* grid);
 // The middle value (the upper one of an even count); -1 for none.
 qint64 BenchMedian(QList<qint64> values);
+double BenchMedian(QList<double> values);
 // The time of fn alone, in ms.
 qint64 Time(const std::function<void()>& fn);
 // The same in microseconds.

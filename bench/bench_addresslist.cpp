@@ -116,6 +116,8 @@
 #include "addresses/address/AD_AddressList.h"
 #include "addresses/address/AD_AddressSearch.h"
 #include "addresses/address/AD_AddressSelect.h"
+#include "core/app/Global_Bar.h"
+#include "core/layout/trControls.h"
 #include "core/settings/Global_Settings.h"
 #include "core/util/IBConnector.h"
 #include "core/services/LoginService.h"
@@ -138,6 +140,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QTextBrowser>
+#include <QUrl>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -407,68 +413,191 @@ void PressKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt
     QApplication::sendEvent(target, &press);
 }
 
-// "Suchen" in all fields of the whole list for a text that no address holds
-// (its notice closed at once), beside one statement over the same rows: the
-// count of those that may hold the text, by the condition the search asks
-// the database with, straight through the client library. The two run in
-// turn, each first run not counted (it fills the engine's cache).
-// At 1 000 000 addresses (Release, 2 runs after a first one, medians, a
-// machine at a load of 13 to 19 on 8 cores): 69.7 s beside the statement's
-// 22.6 s (3.08x) while the search numbered the rows in the list's order;
-// 14.1 s beside 10.8 s (1.30x) since it first asks whether any row can hold
-// the text, reading the rows as they lie.
-void FindNotThere(TAD_AddressList_Form* list, int repetitions, QTextStream& out)
+// Whether the progress window of long work showed with "Abbrechen" while
+// it lived (it is watched whenever the program handles events).
+class TProgressWatch {
+public:
+    TProgressWatch()
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (Global_Bar_Form && Global_Bar_Form->isVisible() && Global_Bar_Form->ButtonCancel
+                && Global_Bar_Form->ButtonCancel->isVisible())
+                Shown = true;
+        });
+        m_timer.start(10);
+    }
+    bool Shown = false;
+
+private:
+    QTimer m_timer;
+};
+
+// "Suchen" in the list's function panel, clicked as the user clicks it:
+// the time until the dialog shows (the table reads every column first and
+// comes back to the current address). Inside the open dialog the work given
+// runs, then the dialog closes.
+qint64 FindFromThePanel(TAD_AddressList_Form* list, const std::function<void(TGlobal_Find_Form&)>& inside)
 {
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* box = QApplication::activeModalWidget())
-            box->close();
+    QElapsedTimer clock;
+    qint64 shown = -1;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        TGlobal_Find_Form* find = Global_Find_Form;
+        if (shown >= 0 || !find || !find->isVisible())
+            return;
+        shown = clock.elapsed();
+        poll.stop();
+        inside(*find);
+        find->close();
     });
-    closer.start(10);
-    IBTable* table = list->T_AD00001;
-    const QString text = QStringLiteral("nirgendwoxyz");
-    TGlobal_Find_Form find;
-    find.LoadFields(table, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
+    poll.start(1);
+    clock.start();
+    emit list->AdvFunctionPanel->Links()->anchorClicked(QUrl(QStringLiteral("Find")));
+    return shown;
+}
+
+// "Suchen" of the dialog in all fields for the text: the time until its
+// notice shows (closed at once).
+qint64 SearchInTheDialog(TGlobal_Find_Form& find, const QString& text)
+{
+    find.ComboFindIn->setCurrentIndex(find.ComboFindIn->findData(TGlobal_Find_Form::AllFields));
     find.EditFind->setText(text);
-    QVariantMap params;
-    bool narrowed = false;
-    const QString condition = FindCandidateCondition(table, TGlobal_Find_Form::AllFields, text, &params, &narrowed);
-    const QString statement = QStringLiteral("select count(*) from (\n") + table->CountSelectSQL()
-                              + QStringLiteral("\n) KC_ROWS where (") + condition + QStringLiteral(")");
-    QList<qint64> search, scan;
-    int counted = -1;
-    for (int i = 0; i <= repetitions; ++i) {
-        const qint64 s = Time([&] { find.ButtonFind->click(); });
-        const qint64 r = Time([&] {
+    QElapsedTimer clock;
+    qint64 notice = -1;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (notice < 0)
+                notice = clock.elapsed();
+            box->close();
+        }
+    });
+    closer.start(1);
+    clock.start();
+    find.ButtonFind->click();
+    return notice >= 0 ? notice : clock.elapsed();
+}
+
+// The user's way over the whole list: "Suchen" in the function panel with
+// the first address current, then in the dialog "Suchen" in all fields for
+// a text that no address holds; Ctrl+End in the table, then the same again.
+// Beside the dialog's search stands the reference: one plain statement over
+// the same columns (every text column of the addresses read, "containing"
+// the text, the tenant's addresses), straight through the client library,
+// timed in turn with it. Each round starts from the whole list loaded anew
+// (its shown columns only, the first address current), as the window opens.
+// Memory is the process's resident size with the dialog open.
+// At 1 000 000 addresses (Release, 3 rounds after a first one, medians, a
+// machine at a load of 15 to 25 on 8 cores, 17.12.2026): Ctrl+End 3.4 s,
+// the progress window shown; "Suchen" to the dialog 42 ms with the first
+// address current, 9.7 s with the last (progress window shown, 111 MB
+// resident, peak 115 MB), where it took about two minutes and 5.3 GB while
+// the refresh found the address again by fetching every row before it; the
+// dialog's search 10.9 s beside the plain statement's 9.1 s (1.19x), where
+// the users measured 2.4-3.2x while the condition asked for the whole text
+// in every column and then for each word in every column again.
+void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& out)
+{
+    const QString text = QStringLiteral("nirgendwoxyz");
+    IBTable* table = list->T_AD00001;
+    QString plain;
+    QList<qint64> openTop, openEnd, findTop, findEnd, toEnd, reference;
+    qint64 memoryTop = 0, memoryEnd = 0;
+    int heldAtEnd = 0, recNoAtEnd = 0, counted = -1;
+    bool progressEnd = false, progressOpenEnd = false, progressFind = false;
+    const auto runReference = [&] {
+        return Time([&] {
             IBSQL q(MainConnector.Transaction);
-            q.SetSQL(statement);
-            for (const TParam& p : table->FilterParams)
-                if (q.ParamNames().contains(p.Name.toUpper()))
-                    q.SetParam(p.Name, p.Value);
-            for (auto it = params.begin(); it != params.end(); ++it)
-                q.SetParam(it.key(), it.value());
+            q.SetSQL(plain);
             q.ExecQuery();
             counted = q.Next() ? q.Value(0).toInt() : -1;
             q.Close();
         });
-        if (i > 0) {
-            search << s;
-            scan << r;
+    };
+    for (int i = 0; i <= repetitions; ++i) {
+        // The first address current.
+        Search(list, QString());
+        WaitSettled(list);
+        qint64 top = 0;
+        openTop << FindFromThePanel(list, [&](TGlobal_Find_Form& find) {
+            memoryTop = ResidentKB();
+            TProgressWatch watch;
+            top = SearchInTheDialog(find, text);
+            progressFind = progressFind || watch.Shown;
+        });
+        findTop << top;
+        if (plain.isEmpty()) {
+            // The text columns of the addresses, as the dialog searched them.
+            QStringList columns;
+            for (const TField* f : table->Fields())
+                if (f->FieldKind == TFieldKind::fkData
+                    && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar
+                        || f->DataType == TFieldType::ftMemo))
+                    columns << f->FieldName + QStringLiteral(" containing '") + text + QLatin1Char('\'');
+            plain = QStringLiteral("select count(*) from T_AD00001 where MANDAT = %1 and (").arg(CurrentMANDAT)
+                    + columns.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        }
+        reference << runReference();
+
+        // The last address current.
+        Search(list, QString());
+        WaitSettled(list);
+        {
+            TProgressWatch watch;
+            toEnd << Time([&] {
+                PressKey(list->Grid1TableView, Qt::Key_End, Qt::ControlModifier);
+                FirstScreen(list);
+            });
+            progressEnd = progressEnd || watch.Shown;
+        }
+        heldAtEnd = table->RecordCount();
+        recNoAtEnd = table->RecNo();
+        qint64 end = 0;
+        TProgressWatch watchOpen;
+        openEnd << FindFromThePanel(list, [&](TGlobal_Find_Form& find) {
+            progressOpenEnd = progressOpenEnd || watchOpen.Shown;
+            memoryEnd = ResidentKB();
+            TProgressWatch watch;
+            end = SearchInTheDialog(find, text);
+            progressFind = progressFind || watch.Shown;
+        });
+        findEnd << end;
+        reference << runReference();
+        out << "    round " << i << (i == 0 ? " (not counted)" : "") << ": Ctrl+End " << toEnd.last()
+            << " ms; \"Suchen\" to the dialog " << openTop.last() << " ms (first address), " << openEnd.last()
+            << " ms (last address); the dialog's search " << findTop.last() << " / " << findEnd.last()
+            << " ms; the plain statement " << reference[reference.size() - 2] << " / " << reference.last()
+            << " ms; load " << BenchLoad() << "\n";
+        out.flush();
+        if (i == 0) {
+            // The first round fills the engine's cache.
+            openTop.clear();
+            openEnd.clear();
+            findTop.clear();
+            findEnd.clear();
+            toEnd.clear();
+            reference.clear();
         }
     }
-    find.close();
-    const qint64 s = BenchMedian(search);
-    const qint64 r = BenchMedian(scan);
-    out << "    \"Suchen\" in all fields for a text not there: median " << s << " ms (min "
-        << *std::min_element(search.begin(), search.end()) << "), " << table->RecordCount()
-        << " rows held; one statement over the same rows (" << counted << " of them may hold it"
-        << (narrowed ? "" : "; the database cannot tell") << "): median " << r << " ms (min "
-        << *std::min_element(scan.begin(), scan.end()) << "); "
-        << (r > 0 ? QString::number(double(s) / double(r), 'f', 2) : QStringLiteral("-")) << "x; load " << BenchLoad()
-        << "\n";
+    QList<qint64> finds = findTop + findEnd;
+    const qint64 find = BenchMedian(finds);
+    const qint64 plainMedian = BenchMedian(reference);
+    out << "    Ctrl+End: median " << BenchMedian(toEnd) << " ms (min " << *std::min_element(toEnd.begin(), toEnd.end())
+        << "), " << heldAtEnd << " rows held, record " << recNoAtEnd << ", progress window "
+        << (progressEnd ? "shown" : "not shown") << "\n";
+    out << "    \"Suchen\" in the function panel to the dialog: first address current median " << BenchMedian(openTop)
+        << " ms, " << memoryTop / 1024 << " MB resident; last address current median " << BenchMedian(openEnd)
+        << " ms, " << memoryEnd / 1024 << " MB resident, progress window "
+        << (progressOpenEnd ? "shown" : "not shown") << "; peak " << PeakKB() / 1024 << " MB\n";
+    out << "    the dialog's \"Suchen\" in all fields for a text not there: median " << find << " ms (min "
+        << *std::min_element(finds.begin(), finds.end()) << ", progress window "
+        << (progressFind ? "shown" : "not shown") << "); the plain statement over the "
+        << (plain.count(QStringLiteral(" containing ")) ) << " text columns (" << counted
+        << " addresses hold it): median " << plainMedian << " ms; "
+        << (plainMedian > 0 ? QString::number(double(find) / double(plainMedian), 'f', 2) : QStringLiteral("-"))
+        << "x; load " << BenchLoad() << "\n";
     out.flush();
 }
-
 
 } // namespace
 
@@ -533,8 +662,8 @@ int main(int argc, char** argv)
     list->show();
     FirstScreen(list);
     if (findOnly) {
-        out << "(e) the whole list:\n";
-        FindNotThere(list, repetitions, out);
+        out << "(e) the whole list, the user's way:\n";
+        FindTheUsersWay(list, repetitions, out);
         delete list;
         BenchUnbindProgram();
         tr.Commit();
@@ -655,16 +784,11 @@ int main(int argc, char** argv)
         out << "    after it, search \"mann\": " << Time([&] { Search(list); }) << " ms, "
             << list->T_AD00001->RecordCount() << " rows fetched, " << GridModeText(list->Grid1) << "\n";
 
-        // (e) The whole list: Ctrl+End in the table, then "Suchen" in all
-        // fields for a text that no address holds (its notice closed at once).
-        Search(list, QString());
-        const qint64 toEnd = Time([&] {
-            PressKey(list->Grid1TableView, Qt::Key_End, Qt::ControlModifier);
-            FirstScreen(list);
-        });
-        out << "(e) Ctrl+End: " << toEnd << " ms, " << list->T_AD00001->RecordCount() << " rows held, record "
-            << list->T_AD00001->RecNo() << "\n";
-        FindNotThere(list, repetitions, out);
+        // (e) The whole list: "Suchen" of the function panel with the first
+        // and with the last address current (Ctrl+End), and the dialog's
+        // search in all fields beside a plain statement.
+        out << "(e) the whole list, the user's way:\n";
+        FindTheUsersWay(list, repetitions, out);
 
         // Where the time of a search goes: the database's count that decides
         // the grid mode, and the first rows of the select.

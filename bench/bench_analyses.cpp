@@ -138,6 +138,17 @@
 // the machine, not the program's path. The ratio to isql-fb alone
 // afterwards is mostly the load's swing; the one in turn stays between
 // 0.6 and 1.1.
+//
+// The month bars take new values in place while the months and series stay
+// (the 984 bars of the whole calendar were made, deleted and painted once
+// more for the deleted ones at every update). Invoices and offers per month
+// (17.12.2026, 100 000 addresses, 7 runs after a first one, medians, three
+// rounds each taken in turn with the earlier build, load 16 to 17): the
+// window 85, 120, 79 ms beside its statements in turn 42, 66, 42 ms before
+// (1.88 to 2.02), 56, 88, 86 ms beside 47, 69, 73 ms after (1.18 to 1.28).
+// All windows after it (5 runs, load 18 to 23): 0.87 (project states) to
+// 1.38 (invoices and offers per month, 84 ms beside 61 ms) of their
+// statements in turn.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 

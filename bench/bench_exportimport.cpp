@@ -27,9 +27,11 @@
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_exportimport
-//   build-rel/bench/bench_exportimport [addresses] [runs] [database]   (default 100000 1)
-// With more than one run each figure is the median of the runs, beside the
-// best time. A database file named third is generated once and kept: a
+//   build-rel/bench/bench_exportimport [addresses] [runs] [database]   (default 100000 3)
+// Each figure is the median of at least three runs (the four steps of a run
+// taken in turn, ours and gbak's alike: one slow run of either is not the
+// figure), beside the best time, each step's time with the machine's load
+// when it ended. A database file named third is generated once and kept: a
 // later run reads it as it is (the million takes minutes to generate).
 //
 // Latest figures (Release, 100 000 addresses, one run per start, six starts
@@ -416,27 +418,19 @@ QString CountsText(const QList<int>& counts)
     return parts.join(QStringLiteral(", "));
 }
 
-double MedianOf(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 struct TStep {
     const char* Name;
     QList<double> Seconds;
-    QList<long> PeakKB;
+    QList<qint64> PeakKB;
     QList<double> CpuSeconds;
-    double Median() const { return MedianOf(Seconds); }
-    double MedianCpu() const { return MedianOf(CpuSeconds); }
+    double Median() const { return BenchMedian(Seconds); }
+    double MedianCpu() const { return BenchMedian(CpuSeconds); }
     double Best() const { return *std::min_element(Seconds.begin(), Seconds.end()); }
-    long Peak() const
-    {
-        QList<long> p = PeakKB;
-        std::sort(p.begin(), p.end());
-        return p[p.size() / 2];
-    }
+    qint64 Peak() const { return BenchMedian(PeakKB); }
 };
+
+// The fewest runs a figure is the median of.
+constexpr int LeastRuns = 3;
 
 } // namespace
 
@@ -454,7 +448,7 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     const int addresses = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    const int runs = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 1);
+    const int runs = std::max(LeastRuns, argc > 2 ? QByteArray(argv[2]).toInt() : LeastRuns);
     const QString keep = argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath() : QString();
     QTextStream out(stdout);
     // The engine's lock folder as the program sets it; the children (gbak
@@ -498,7 +492,8 @@ int main(int argc, char** argv)
         step.PeakKB << m.PeakKB;
         step.CpuSeconds << m.CpuSeconds;
         out << "  " << step.Name << ": " << QString::number(m.Seconds, 'f', 2) << " s (cpu "
-            << QString::number(m.CpuSeconds, 'f', 2) << " s), " << m.PeakKB / 1024 << " MB\n";
+            << QString::number(m.CpuSeconds, 'f', 2) << " s), " << m.PeakKB / 1024 << " MB; load " << BenchLoad()
+            << "\n";
         out.flush();
     };
     try {
@@ -533,8 +528,7 @@ int main(int argc, char** argv)
     out << "import: loaded; " << CountsText(importedCounts)
         << (importedCounts == source ? " (as the source)" : " (DIFFERENT)") << "\n";
 
-    out << "\n" << addresses << " addresses" << (runs > 1 ? QStringLiteral(", median of %1 runs").arg(runs) : QString())
-        << "\n";
+    out << "\n" << addresses << " addresses, median of " << runs << " runs; load " << BenchLoad() << "\n";
     out << QStringLiteral("%1 %2 %3 %4 %5\n")
                .arg(QStringLiteral("step"), -26)
                .arg(QStringLiteral("seconds"), 9)

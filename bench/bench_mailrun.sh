@@ -10,8 +10,10 @@
 #   4. 200 outbox mails sent through the SMTP sink (STARTTLS, login);
 #   5. 200 messages received into a store that holds 50 000 mails, beside
 #      the same receive into an empty store and Python's poplib fetching
-#      them into files (bench/pop3_reference.py), in three rounds that take
-#      turns; the medians and ratios.
+#      them into files (bench/pop3_reference.py): three rounds, each running
+#      the three in turn three times (one run of either swung from 1.3 to
+#      6.4 s on a busy machine); per round and over the rounds the medians
+#      and ratios, with the machine's load.
 # Prints each time, the ratio of ours to getmail6's and the peak memory.
 # With "store" as the second argument only step 5 runs.
 #   bash bench/bench_mailrun.sh [build folder]   (default: build)
@@ -23,30 +25,45 @@ source bench/mailbench.sh
 mailbench_start "${1:-build}" bench_mailrun
 
 # Step 5: the receive into a full store beside the receive into an empty
-# one and beside poplib, the same 200 messages each time.
+# one and beside poplib, the same 200 messages each time (seeded anew
+# before every run). One run of a kind prints its line and its seconds.
+store_run() {
+  local out
+  mailbench_seed 200 >/dev/null
+  case $1 in
+    empty) out=$("$BENCH" receive 0) ;;
+    full) out=$("$BENCH" receive 50000) ;;
+    poplib) rm -rf "$WORK/poplib"; out=$(/usr/bin/python3 bench/pop3_reference.py "$WORK/poplib") ;;
+  esac
+  echo "  $1: $(echo "$out" | head -1); load $(cut -d' ' -f1-3 /proc/loadavg)" >&2
+  echo "$out" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p' | head -1
+}
+
 store_step() {
-  local full= empty= poplib= out
+  local rounds=() round run empty full poplib
   for round in 1 2 3; do
-    mailbench_seed 200
-    out=$("$BENCH" receive 0)
-    echo "round $round, empty store: $out"
-    empty="$empty $(echo "$out" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p' | head -1)"
-    mailbench_seed 200
-    out=$("$BENCH" receive 50000)
-    echo "round $round, 50 000 stored: $out" | head -1
-    full="$full $(echo "$out" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p' | head -1)"
-    mailbench_seed 200
-    rm -rf "$WORK/poplib"
-    out=$(/usr/bin/python3 bench/pop3_reference.py "$WORK/poplib")
-    echo "round $round, $out"
-    poplib="$poplib $(echo "$out" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')"
+    echo "round $round"
+    empty= full= poplib=
+    for run in 1 2 3; do
+      empty+=" $(store_run empty)"
+      full+=" $(store_run full)"
+      poplib+=" $(store_run poplib)"
+    done
+    rounds+=("$empty/$full/$poplib/$(cut -d' ' -f1-3 /proc/loadavg)")
   done
-  /usr/bin/python3 - "$empty" "$full" "$poplib" <<'PY'
+  /usr/bin/python3 - "${rounds[@]}" <<'PY'
 import statistics, sys
-empty, full, poplib = ([float(x) for x in a.split()] for a in sys.argv[1:4])
-e, f, p = (statistics.median(x) for x in (empty, full, poplib))
-print("medians: 200 messages into an empty store %.2f s, into 50 000 stored %.2f s, poplib %.2f s" % (e, f, p))
-print("ratio: full / empty store %.2f, full store / poplib %.2f, empty store / poplib %.2f" % (f / e, f / p, e / p))
+def line(e, f, p):
+    return ("200 messages into an empty store %.2f s, into 50 000 stored %.2f s, poplib %.2f s; "
+            "full / empty %.2f, full / poplib %.2f, empty / poplib %.2f" % (e, f, p, f / e, f / p, e / p))
+medians = []
+for n, arg in enumerate(sys.argv[1:], 1):
+    kinds = arg.split("/")
+    e, f, p = (statistics.median(float(x) for x in times.split()) for times in kinds[:3])
+    medians.append((e, f, p))
+    print("round %d, medians of 3 runs: %s; load %s" % (n, line(e, f, p), kinds[3]))
+e, f, p = (statistics.median(m[i] for m in medians) for i in range(3))
+print("median of the rounds: " + line(e, f, p))
 PY
 }
 

@@ -56,6 +56,9 @@
 // lookup per reference read, SUM's column totals kept in a map per top), the
 // index lookups of cells that ranges do cover, the fresh memory of the
 // recalculation's lists ("recalc" with `perf record -g` shows it).
+#include "BenchProgram.h"
+#include "BenchSupport.h"
+#include "archive/calculations/KA_CalculationEdit.h"
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheet/Workbook.h"
 #include "archive/spreadsheet/WorkbookFile.h"
@@ -69,12 +72,17 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextStream>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <ctime>
 #include <functional>
@@ -286,6 +294,247 @@ void EditorFigures(const QByteArray& stream, TFigures& figures, QTextStream& out
             out << "dependents not recalculated\n";
     }
     figures.Add(QStringLiteral("editor: type a value with 1 000 dependents, Enter, paint (median of 10)"), Median(typing));
+}
+
+// Runs what the event loop would run next: the posted events, among them
+// the layouts and the paints of what changed, until nothing is pending.
+void Painted()
+{
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+// The paint events of the widgets and the layout passes of the windows
+// (layout requests handled) while it lives.
+class TPaintCount : public QObject {
+public:
+    // grid: the viewport whose painted area is summed.
+    explicit TPaintCount(QWidget* grid) : m_grid(grid) { qApp->installEventFilter(this); }
+    ~TPaintCount() override { qApp->removeEventFilter(this); }
+    int Paints = 0, Layouts = 0;
+    std::map<QString, int> ByClass;
+    // The grid's painted area, in percent of its whole.
+    double GridPercent() const
+    {
+        const qint64 whole = qint64(m_grid->width()) * m_grid->height();
+        return whole > 0 ? double(m_gridArea) * 100 / double(whole) : 0;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++Paints;
+            ++ByClass[QString::fromLatin1(object->metaObject()->className())];
+            if (object == m_grid)
+                for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                    m_gridArea += qint64(r.width()) * r.height();
+        } else if (event->type() == QEvent::LayoutRequest)
+            ++Layouts;
+        return false;
+    }
+
+private:
+    QWidget* m_grid;
+    qint64 m_gridArea = 0;
+};
+
+// The reference of the calculation window: a bare QTableWidget of the same
+// cells and size with its own editor (a key starts it, Enter commits), over
+// the same workbook and formula engine: a committed value is written into
+// the workbook, which recalculates its dependents, and the items the table
+// shows are given their new texts.
+class TBareSheet : public QWidget {
+public:
+    explicit TBareSheet(const QByteArray& stream)
+    {
+        m_book.LoadFromStream(stream);
+        m_book.SetAutoRecalc(true);
+        Sheet::TWorkbook* b = m_book.Book();
+        b->Recalculate();
+        auto* layout = new QVBoxLayout(this);
+        const int rows = b->ContentRowCount(0), cols = b->ContentColCount(0);
+        Table = new QTableWidget(rows + 20, std::max(26, cols + 20), this);
+        Table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                               | QAbstractItemView::EditKeyPressed);
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                if (b->Cell(0, r, c))
+                    Table->setItem(r, c, new QTableWidgetItem(b->DisplayText(0, r, c)));
+        layout->addWidget(Table);
+        connect(Table, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+            if (m_showing)
+                return;
+            m_book.Book()->SetCellText(0, item->row(), item->column(), item->text());
+            ShowValues();
+        });
+    }
+    QTableWidget* Table = nullptr;
+    Sheet::TWorkbook* Book() const { return m_book.Book(); }
+
+private:
+    void ShowValues()
+    {
+        m_showing = true;
+        const int top = std::max(0, Table->rowAt(0));
+        int bottom = Table->rowAt(Table->viewport()->height());
+        if (bottom < 0)
+            bottom = Table->rowCount() - 1;
+        for (int r = top; r <= bottom; ++r)
+            for (int c = 0; c < Table->columnCount(); ++c)
+                if (QTableWidgetItem* item = Table->item(r, c))
+                    item->setText(m_book.Book()->DisplayText(0, r, c));
+        m_showing = false;
+    }
+    TcxSpreadSheetBook m_book;
+    bool m_showing = false;
+};
+
+// The calculation window as the program opens it, on a calculation stored
+// in a copy of the delivered database: a digit typed into A1 by key (the
+// formula bar starts editing with it) and Enter (committed, 1 000
+// dependents recalculated, the selection one row down), each until the
+// window is painted; in turn with the bare table doing the same. Then what
+// one typed value and Enter paint: the share of the grid, the paint events
+// by class, the layout requests.
+//   bench_spreadsheet [runs] window   (on the display when DISPLAY is set,
+//   e.g. Xvfb; otherwise offscreen)
+// Last measured (Release, Xvfb, 3 runs each, the code before and this one in
+// turn, load 12.6 to 12.9): the typed value and Enter 22.1, 23.4 and 25.1 ms
+// beside the bare table's 24.9, 19.8 and 22.0 ms (0.89x to 1.18x); before
+// 26.3, 34.8 and 41.6 ms beside 17.1, 20.0 and 21.6 ms (1.54x to 1.93x). The
+// grid was painted whole for the typed digit (the item view repaints all of
+// it when the formula bar takes the focus) and for Enter (a recalculation
+// named the whole sheet, and the workbook control's update repainted the
+// grid); now 0.2 % and 6 % of it. The Debug build: 30.0 ms at load 12.5.
+void WindowFigures(const QByteArray& stream, int runs, TFigures& figures, QTextStream& out)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.FB"));
+    if (!QFile::copy(QStringLiteral(KC_TEMPLATE_DB), file)) {
+        out << "cannot copy the database " << KC_TEMPLATE_DB << "\n";
+        return;
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    BenchSession session(file);
+    BenchBindProgram(session.Db.get(), session.Tr.get());
+    int kalnum = -1;
+    {
+        // Stored as the window stores a calculation.
+        TKA_CalculationEdit_Form form;
+        if (!form.LoadKALNUM(-1, QStringLiteral("ALL"), -1)) {
+            out << "no new calculation could be made\n";
+            return;
+        }
+        Global_SpreadSheetEdit_Form->SpreadSheetBook->LoadFromStream(stream);
+        form.BitBtnOK->click();
+        kalnum = form.ActiveNumber();
+    }
+    auto window = std::make_unique<TKA_CalculationEdit_Form>();
+    if (!window->LoadKALNUM(kalnum)) {
+        out << "calculation " << kalnum << " did not open\n";
+        return;
+    }
+    window->resize(1280, 800);
+    TBareSheet bare(stream);
+    bare.resize(1280, 800);
+    TGlobal_SpreadSheetEdit_Form* editor = Global_SpreadSheetEdit_Form;
+    Sheet::TWorkbook* book = editor->SpreadSheetBook->Book();
+    const auto key = [](QWidget* w, int k) {
+        if (k >= '0' && k <= '9')
+            QTest::keyClick(w, char(k));
+        else
+            QTest::keyClick(w, Qt::Key(k));
+    };
+    const auto focus = [] { return QApplication::focusWidget(); };
+    const auto show = [](QWidget* w, QWidget* other) {
+        other->hide();
+        w->show();
+        w->activateWindow();
+        if (!QTest::qWaitForWindowExposed(w))
+            return false;
+        Painted();
+        return true;
+    };
+    int digit = 1;
+    bool wrong = false;
+    // Ten digits typed into A1 of a table and committed, each timed to its
+    // paint: start puts A1 of the table under the focus, right tells whether
+    // the value and the selection came out as they should.
+    struct TTimes {
+        std::vector<double> Typed, Entered, Both;
+    };
+    const auto tenValues = [&](TTimes& times, const std::function<void()>& start, const std::function<bool()>& right) {
+        for (int i = 0; i < 10; ++i, digit = digit % 9 + 1) {
+            start();
+            Painted();
+            times.Typed.push_back(Time([&] {
+                key(focus(), '0' + digit);
+                Painted();
+            }));
+            times.Entered.push_back(Time([&] {
+                key(focus(), Qt::Key_Return);
+                Painted();
+            }));
+            times.Both.push_back(times.Typed.back() + times.Entered.back());
+            wrong = wrong || !right();
+        }
+    };
+    for (int run = 0; run < runs; ++run) {
+        TTimes ours, ref;
+        if (!show(window.get(), &bare)) {
+            out << "the calculation window was not shown\n";
+            return;
+        }
+        tenValues(
+            ours,
+            [&] {
+                editor->SpreadSheetView->SelectCells(0, 0, 0, 0);
+                editor->SpreadSheetView->Grid->setFocus();
+            },
+            [&] {
+                return book->Value(0, 999, 10).Number == digit * 1000 && !editor->iIsEditing
+                       && editor->SpreadSheetBook->Selection().Top == 1;
+            });
+        if (!show(&bare, window.get())) {
+            out << "the bare table was not shown\n";
+            return;
+        }
+        tenValues(
+            ref,
+            [&] {
+                bare.Table->setCurrentCell(0, 0);
+                bare.Table->setFocus();
+            },
+            [&] { return bare.Book()->Value(0, 999, 10).Number == digit * 1000; });
+        const QString reference = QStringLiteral("a bare QTableWidget and the engine");
+        figures.Add(QStringLiteral("window: a digit typed into A1, painted (median of 10)"), Median(ours.Typed), reference,
+                    Median(ref.Typed));
+        figures.Add(QStringLiteral("window: Enter, 1 000 dependents recalculated, painted (median of 10)"),
+                    Median(ours.Entered), reference, Median(ref.Entered));
+        figures.Add(QStringLiteral("window: the typed value and Enter together (median of 10)"), Median(ours.Both),
+                    reference, Median(ref.Both));
+    }
+    if (wrong)
+        out << "a value or the selection was wrong after an Enter\n";
+    // What one typed value and Enter paint and lay out.
+    show(window.get(), &bare);
+    editor->SpreadSheetView->SelectCells(0, 0, 0, 0);
+    editor->SpreadSheetView->Grid->setFocus();
+    Painted();
+    for (const int k : {int('7'), int(Qt::Key_Return)}) {
+        TPaintCount count(editor->SpreadSheetView->Grid->viewport());
+        key(focus(), k);
+        Painted();
+        out << (k == '7' ? "the typed digit" : "Enter") << ": " << QString::number(count.GridPercent(), 'f', 1) << " % of the grid painted, "
+            << count.Paints << " paint events (";
+        QStringList classes;
+        for (const auto& [name, n] : count.ByClass)
+            classes << QStringLiteral("%1 %2").arg(name).arg(n);
+        out << classes.join(QStringLiteral(", ")) << "), " << count.Layouts << " layout requests\n";
+    }
+    window.reset();
+    BenchUnbindProgram();
 }
 
 // LibreOffice Calc in one running office, through its Python bridge: one
@@ -674,7 +923,9 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return LoadChild(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
     }
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // Offscreen, but the calculation window on the display when there is one.
+    const bool window = argc > 2 && QByteArray(argv[2]) == "window";
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !(window && qEnvironmentVariableIsSet("DISPLAY")))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TGlobal_SpreadSheet_Form service;
@@ -689,6 +940,14 @@ int main(int argc, char** argv)
     }
     if (argc > 2 && QByteArray(argv[2]) == "recalc") {
         RecalcFigures(runs, out);
+        return 0;
+    }
+    if (window) {
+        QStandardPaths::setTestModeEnabled(true);
+        TFigures figures;
+        out << "platform " << QGuiApplication::platformName() << ", " << BenchLoad() << "\n";
+        WindowFigures(EditorWorkbook(), runs, figures, out);
+        figures.Print(out, runs);
         return 0;
     }
     QTemporaryDir dir;

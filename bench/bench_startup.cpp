@@ -35,15 +35,28 @@
 // - After: 138-153 ms against 62-71 ms (2.1-2.3x), peak 68 MB.
 // - What is left (profiled): loading and relocating the program's 85
 //   libraries (a quarter), the embedded engine's attach (a fifth: its own
-//   libraries, and the search for the ICU library: the client library and
-//   the engine each try about 233 file names of older versions before the
-//   installed one, 466 failed loads, some 2 000 failed opens, 7.5 to 10 ms
-//   of a start of 100 ms; the search is compiled into Firebird 3.0 and
-//   reads neither fbintl.conf's icu_versions, which picks the collations'
-//   ICU, nor firebird.conf), the main window with its menus and navigation bar,
-//   the splash window, and the tenant dialog with its first statement. The
-//   import rules and the catalogue of database objects, made before the
-//   tenant dialog, take under a millisecond together.
+//   libraries, and the search for the ICU library, below), the main window
+//   with its menus and navigation bar, the splash window, and the tenant
+//   dialog with its first statement. The import rules and the catalogue of
+//   database objects, made before the tenant dialog, take under a
+//   millisecond together.
+//
+// The engine's search for its ICU library answered by the program
+// (platform/ib/IBIcuLibrary.h): the engine tried some 160 library names of
+// older versions, each loaded twice, before Debian's ICU 72 (about 1 950
+// failed opens); each failed load mapped and unmapped the loader's cache,
+// and on this virtual machine an unmapping costs about a millisecond: the
+// attach alone took 400 to 500 ms (40 to 85 ms after). Release, 10 runs
+// each after a warm-up, the build before and this one taken in turn,
+// 17.12.2026: offscreen at load 2.7 to 4.0, before 446 and 709 ms (4.74x
+// and 5.94x the bare dialog's 94 and 119 ms), after 205 and 331 ms (2.13x
+// and 2.82x beside 96 and 117 ms); offscreen at load 11 to 15, before 1 102
+// to 1 441 ms (6.28x to 8.20x), after 507 to 678 ms (2.18x to 2.96x); under
+// Xvfb at load 17 to 19, before 2 074 ms (2.75x), after 668 ms (1.24x). What
+// remains beyond twice the bare dialog is the libraries the bare dialog does
+// not load (37 more: Qt Network, Charts, Svg, PrintSupport, GMime with GLib
+// and GPGME, Kerberos, libical, Hunspell ...) and the main window made
+// before the tenant dialog.
 //
 // The single-user database attached on a thread of its own while the main
 // window is made (Release, Xvfb, 10 runs each after a warm-up, rounds of

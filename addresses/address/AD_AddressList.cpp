@@ -496,6 +496,10 @@ void TAD_AddressList_Form::LoadAddressList()
             Global_Bar_Form->ShowCancel([w = work.get()] { w->Cancel(); });
             Global_Bar_Form->show();
             Global_Bar_Form->raise();
+        } else if (MainConnector.Database) {
+            // Longer than a moment, the search shows the progress window
+            // with "Abbrechen" all the same.
+            work = std::make_unique<IBLongWork>(MainConnector.Database, IBLongWork::ShownWhenLong);
         }
         try {
             OpenAddressTable(iADRNUMFilter,

@@ -1361,8 +1361,24 @@ void TWorkbook::RecalcDirty(std::vector<quint64> seeds, bool all)
         for (size_t i = 0; i < n; ++i)
             if (indegree[i] > 0 && cells[i])
                 EvaluateCell(nodes[i], *cells[i], TErrorCode::Circular); // on or behind a circle
-    for (size_t i = 0; i < m_sheets.size(); ++i)
-        emit CellsChanged(int(i), WholeSheet(m_sheets[i]->Id));
+    if (all) {
+        for (size_t i = 0; i < m_sheets.size(); ++i)
+            emit CellsChanged(int(i), WholeSheet(m_sheets[i]->Id));
+        return;
+    }
+    // Each column tells the rows of the cells computed in it (a view paints
+    // those again, not the whole sheet).
+    std::map<std::pair<int, int>, TRange> computed; // by sheet id and column
+    for (size_t i = 0; i < n; ++i) {
+        if (!cells[i])
+            continue;
+        const int sheetId = int(nodes[i] >> 34), row = int((nodes[i] >> 14) & 0xFFFFF), col = int(nodes[i] & 0x3FFF);
+        const auto [it, added] = computed.try_emplace({sheetId, col}, TRange{sheetId, row, col, row, col});
+        it->second.Top = std::min(it->second.Top, row);
+        it->second.Bottom = std::max(it->second.Bottom, row);
+    }
+    for (const auto& [at, range] : computed)
+        emit CellsChanged(SheetIndexOfId(at.first), range);
 }
 
 void TWorkbook::BeginLoad()

@@ -196,6 +196,9 @@ void TGlobal_SpreadSheetEdit_Form::RunEntry(const std::function<void()>& iRun, i
     const auto before = SpreadSheetBook->Selection();
     iRun();
     SpreadSheetView->ShowBook();
+    // A command may change any cell's look: the grid is painted anew (the
+    // cells a typed value changes paint themselves).
+    SpreadSheetView->Grid->viewport()->update();
     if (page != SpreadSheetBook->ActivePage() || !(before == SpreadSheetBook->Selection()))
         OnSelectionSet();
     if (iFlags & EntryRefresh)

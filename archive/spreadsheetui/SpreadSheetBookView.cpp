@@ -5,6 +5,7 @@
 #include "archive/spreadsheetui/Global_SpreadSheetPainter.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
@@ -97,6 +98,76 @@ public:
     }
 };
 
+// The grid of a sheet. An item view paints its whole viewport again for any
+// change of more than one cell and whenever it gains or loses the focus; a
+// sheet of many cells then repaints a screen full of them for each typed
+// value (the formula bar takes the focus) and for each recalculation. Here a
+// change of cells paints the part of them on the screen, and the focus the
+// current cell (its frame) and the grid's own frame.
+class TSheetGrid : public QTableView {
+public:
+    using QTableView::QTableView;
+    // Merged ranges are drawn as one cell, which may reach beyond the cells
+    // of a change: with merges the view paints as the item view does.
+    bool HasSpans = false;
+
+protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        if (topLeft == bottomRight || HasSpans || QAccessible::isActive() || !topLeft.isValid() || !bottomRight.isValid()) {
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+            return;
+        }
+        if (!isVisible())
+            return;
+        const QRect shown = ShownRect(topLeft, bottomRight);
+        if (!shown.isEmpty())
+            viewport()->update(shown);
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        if (!currentIndex().isValid()) {
+            QTableView::focusInEvent(event);
+            return;
+        }
+        setAttribute(Qt::WA_InputMethodEnabled, bool(currentIndex().flags() & Qt::ItemIsEditable));
+        FocusChanged();
+    }
+    void focusOutEvent(QFocusEvent*) override { FocusChanged(); }
+
+private:
+    void FocusChanged()
+    {
+        update(QRegion(rect()).subtracted(QRegion(contentsRect())));
+        update(currentIndex());
+    }
+    // The rectangle of the cells of a range that lie on the screen (rows and
+    // columns are never moved, so their order on the screen is theirs).
+    QRect ShownRect(const QModelIndex& topLeft, const QModelIndex& bottomRight) const
+    {
+        const int height = viewport()->height(), width = viewport()->width();
+        const int firstRow = rowAt(0), firstCol = columnAt(0);
+        if (firstRow < 0 || firstCol < 0)
+            return {};
+        int lastRow = rowAt(height - 1), lastCol = columnAt(width - 1);
+        if (lastRow < 0)
+            lastRow = model()->rowCount() - 1;
+        if (lastCol < 0)
+            lastCol = model()->columnCount() - 1;
+        const int top = std::max(topLeft.row(), firstRow), bottom = std::min(bottomRight.row(), lastRow);
+        const int left = std::max(topLeft.column(), firstCol), right = std::min(bottomRight.column(), lastCol);
+        if (top > bottom || left > right)
+            return {};
+        // A hidden row or column at an edge has no place on the screen.
+        if (isRowHidden(top) || isRowHidden(bottom) || isColumnHidden(left) || isColumnHidden(right))
+            return viewport()->rect();
+        // The cells with their grid lines (right and below each cell).
+        const int y1 = rowViewportPosition(top), y2 = rowViewportPosition(bottom) + rowHeight(bottom) - 1;
+        const int x1 = columnViewportPosition(left), x2 = columnViewportPosition(right) + columnWidth(right) - 1;
+        return QRect(QPoint(x1, y1), QPoint(x2, y2)).intersected(viewport()->rect());
+    }
+};
+
 } // namespace
 
 TSpreadSheetBookView::TSpreadSheetBookView(TcxSpreadSheetBook* iBook, QWidget* parent) : QWidget(parent), m_book(iBook)
@@ -106,7 +177,7 @@ TSpreadSheetBookView::TSpreadSheetBookView(TcxSpreadSheetBook* iBook, QWidget* p
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Grid = new QTableView(this);
+    Grid = new TSheetGrid(this);
     Grid->setObjectName(QStringLiteral("SpreadSheetGrid"));
     // Both headers and the corner drawn with the header gradient.
     QHeaderView* horz = TGlobalSpreadSheetPainter::Install(Grid);
@@ -211,6 +282,7 @@ void TSpreadSheetBookView::ApplyLayout()
         if (vert->isSectionHidden(row) && !sheet.HiddenRows.contains(row))
             Grid->setRowHidden(row, false);
     // A merged range is drawn as one cell.
+    static_cast<TSheetGrid*>(Grid)->HasSpans = !sheet.Merges.isEmpty();
     Grid->clearSpans();
     for (const Sheet::TRange& m : sheet.Merges)
         if (m.Top < m_model->rowCount() && m.Left < m_model->columnCount())
@@ -248,7 +320,6 @@ void TSpreadSheetBookView::ShowBook()
     Tabs->setVisible(m_book->ShowCaptionBar);
     m_model->SetShowFormulas(m_book->ShowFormulas);
     ShowSelection();
-    Grid->viewport()->update();
 }
 
 void TSpreadSheetBookView::ShowSelection()

@@ -2,11 +2,13 @@
 
 #include "core/layout/Global_Layout.h"
 #include "core/language/Translation.h"
+#include "platform/ib/IBLongWork.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -150,6 +152,58 @@ void TGlobal_Bar_Form::FormClose()
     }
     if (Global_Bar_Form == this)
         Global_Bar_Form = nullptr;
+}
+
+// ------------------------------------------------------- the long work's window
+
+namespace {
+
+// The progress window while one work is shown: made for it (a bar moving
+// without steps) or the one already open, which gets "Abbrechen" and keeps
+// it, disabled, when the work ends.
+class TLongWorkWindow {
+public:
+    explicit TLongWorkWindow(const std::function<void()>& onCancel)
+    {
+        m_own = !Global_Bar_Form;
+        if (m_own) {
+            Global_Bar_Form = new TGlobal_Bar_Form();
+            Global_Bar_Form->InitBar(0, true);
+        }
+        m_bar = Global_Bar_Form;
+        m_wasShown = m_bar->isVisible();
+        m_bar->ShowCancel(onCancel);
+        m_bar->show();
+        m_bar->raise();
+    }
+    ~TLongWorkWindow()
+    {
+        if (!m_bar)
+            return;
+        if (m_own) {
+            m_bar->DeleteBar();
+            return;
+        }
+        if (m_bar->ButtonCancel)
+            m_bar->ButtonCancel->setEnabled(false);
+        if (!m_wasShown)
+            m_bar->hide();
+    }
+    TLongWorkWindow(const TLongWorkWindow&) = delete;
+    TLongWorkWindow& operator=(const TLongWorkWindow&) = delete;
+
+private:
+    QPointer<TGlobal_Bar_Form> m_bar;
+    bool m_own = false;
+    bool m_wasShown = false;
+};
+
+} // namespace
+
+void InstallLongWorkWindow()
+{
+    IBLongWork::SetWindow(
+        [](const std::function<void()>& onCancel) { return std::make_shared<TLongWorkWindow>(onCancel); });
 }
 
 // ---------------------------------------------------------- TProgressBarScope

@@ -68,6 +68,15 @@ extern TGlobal_Bar_Form* Global_Bar_Form;
 // force.
 void KeepResponsive(QWidget* window, bool force = false);
 
+// Makes the progress window the program's window of long work (database
+// work that may take long, IBLongWork shown when long: a search, the
+// refresh or the end of a large list): once the work has run for a moment,
+// the window shows with "Abbrechen", whose click stops the work's statement,
+// and keeps the other windows from input until the work ends. A progress
+// window already open (the work of a list's own steps) serves as it is.
+// Installed by the start-up.
+void InstallLongWorkWindow();
+
 // The progress window for one block of work: made and initialised here,
 // deleted on every way out of the block.
 class TProgressBarScope {

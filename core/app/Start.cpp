@@ -1,4 +1,5 @@
 #include "core/app/Start.h"
+#include "core/app/Global_Bar.h"
 
 #include "core/app/FM_FunctionKey.h"
 #include "core/app/FM_Info1.h"
@@ -423,6 +424,9 @@ void InstallQuitSignals(QWidget* iOwner)
 
 int RunMainWindow()
 {
+    // Database work that takes long shows the progress window with
+    // "Abbrechen".
+    InstallLongWorkWindow();
     Start_Form = new TStart_Form;
     bool started = false;
     // A failing step ends the start-up with the standard error message.

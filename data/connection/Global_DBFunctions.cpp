@@ -11,6 +11,7 @@
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/ib/SqlText.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
@@ -160,10 +161,11 @@ public:
         if (!ds->Active() || ds->CurrentRow() < 0)
             return;
         m_valid = true;
-        m_row = ds->CurrentRow();
+        // Its place in the source (in grid mode the rows held are a window).
+        m_row = ds->RecNo() - 1;
         m_keyFields = ds->KeyFields;
         for (const QString& k : m_keyFields)
-            m_keys << ds->RowValue(m_row, ds->FieldByName(k)->Index());
+            m_keys << ds->RowValue(ds->CurrentRow(), ds->FieldByName(k)->Index());
     }
     // Fails when the record is gone.
     void Goto(TDataSet* ds) const
@@ -187,6 +189,30 @@ private:
     QStringList m_keyFields;
     QVariantList m_keys;
 };
+
+// A refresh as long work: once it takes longer than a moment (the record to
+// come back to lies deep in a large list), the progress window with
+// "Abbrechen" shows. Stopped there, the stop reaches the caller; a dataset
+// that the stop left closed is opened again, on its first row.
+void RefreshAsLongWork(TDataSet* ds, const std::function<void()>& refresh)
+{
+    try {
+        IBLongWork work(ds, IBLongWork::ShownWhenLong);
+        refresh();
+    } catch (const EIBError& e) {
+        if (IBIsCancelled(e) && !ds->Active())
+            ds->Open();
+        throw;
+    }
+}
+
+// Whether an error ends work the user stopped (it is not to be covered by a
+// fall-back).
+bool Stopped(const std::exception& e)
+{
+    const auto* ib = dynamic_cast<const EIBError*>(&e);
+    return ib && IBIsCancelled(*ib);
+}
 
 struct ViewSelection {
     bool Any = false;     // the view has a selection (group rows included)
@@ -628,21 +654,25 @@ void TGlobal_DBFunctions_Form::DBRefreshTable(TDataSet* iDataSet)
     iDataSet->CheckBrowseMode();
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
-    const auto reopen = [iDataSet] {
-        iDataSet->Close();
-        iDataSet->Open();
-        iDataSet->First();
-    };
-    if (qobject_cast<IBQuery*>(iDataSet)) {
-        reopen();
-    } else {
-        try {
-            iDataSet->Refresh();
-        } catch (const std::exception&) {
+    RefreshAsLongWork(iDataSet, [&] {
+        const auto reopen = [iDataSet] {
+            iDataSet->Close();
+            iDataSet->Open();
+            iDataSet->First();
+        };
+        if (qobject_cast<IBQuery*>(iDataSet)) {
             reopen();
+        } else {
+            try {
+                iDataSet->Refresh();
+            } catch (const std::exception& e) {
+                if (Stopped(e))
+                    throw;
+                reopen();
+            }
         }
-    }
-    kept.Goto(iDataSet);
+        kept.Goto(iDataSet);
+    });
 }
 
 void TGlobal_DBFunctions_Form::DBRefreshView(TDataSet* iDataSet)
@@ -658,14 +688,19 @@ void TGlobal_DBFunctions_Form::DBRefreshView(TDataSet* iDataSet)
     }
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
-    try {
-        iDataSet->Close();
-        iDataSet->Open();
-        iDataSet->First();
-    } catch (const std::exception&) {
-        // The view shows what it can; the caller goes on.
-    }
-    kept.Goto(iDataSet);
+    RefreshAsLongWork(iDataSet, [&] {
+        try {
+            iDataSet->Close();
+            iDataSet->Open();
+            iDataSet->First();
+        } catch (const std::exception& e) {
+            // The view shows what it can; the caller goes on (unless the
+            // user stopped the refresh).
+            if (Stopped(e))
+                throw;
+        }
+        kept.Goto(iDataSet);
+    });
 }
 
 void TGlobal_DBFunctions_Form::DBRefreshDataSet(TDataSet* iDataSet)
@@ -675,9 +710,11 @@ void TGlobal_DBFunctions_Form::DBRefreshDataSet(TDataSet* iDataSet)
     iDataSet->CheckBrowseMode();
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
-    iDataSet->Close();
-    iDataSet->Open();
-    kept.Goto(iDataSet);
+    RefreshAsLongWork(iDataSet, [&] {
+        iDataSet->Close();
+        iDataSet->Open();
+        kept.Goto(iDataSet);
+    });
 }
 
 void TGlobal_DBFunctions_Form::IBRefreshGrid(QAbstractItemView* iGridView)

@@ -85,7 +85,30 @@ CREATE TABLE T_UR00005 (
 );
 ALTER TABLE T_UR00005 ADD CONSTRAINT PK_UR00005 PRIMARY KEY (MANDAT, SYSUSR) USING INDEX I_UR00005A;
 
+CREATE EXCEPTION E_UR00001 'Sie haben keine Berechtigung.';
+
 SET TERM ^ ;
+
+-- Refuses a caller without the privilege PRIVIL ('I' insert, 'U' update)
+-- on the whole table RELNAM. A procedure that writes with its own rights
+-- for the caller asks it first: the presets grant such procedures to
+-- read-only accounts too, which must not write through them what they may
+-- not write themselves. SYSDBA and the role RDB$ADMIN hold every privilege;
+-- one given to PUBLIC or to the role of the connection counts, as the
+-- engine counts it.
+CREATE PROCEDURE P_UR00000P (RELNAM VARCHAR(63), PRIVIL CHAR(1))
+AS
+BEGIN
+  IF (CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN') THEN
+    EXIT;
+  IF (NOT EXISTS (
+        SELECT 1 FROM RDB$USER_PRIVILEGES
+        WHERE RDB$OBJECT_TYPE = 0 AND RDB$RELATION_NAME = :RELNAM AND RDB$PRIVILEGE = :PRIVIL
+          AND RDB$FIELD_NAME IS NULL
+          AND ((RDB$USER_TYPE = 8 AND (RDB$USER = CURRENT_USER OR RDB$USER = 'PUBLIC'))
+               OR (RDB$USER_TYPE = 13 AND RDB$USER = CURRENT_ROLE)))) THEN
+    EXCEPTION E_UR00001;
+END^
 
 -- The users of a tenant as the logged-in user sees them: the logged-in user
 -- himself (full rights on his own records), then every other user who may
@@ -176,3 +199,4 @@ GRANT SELECT ON T_UR00002 TO PROCEDURE P_UR00002A;
 GRANT SELECT ON T_UR00005 TO PROCEDURE P_UR00002A;
 GRANT SELECT ON T_UR00002 TO PROCEDURE P_UR00002B;
 GRANT SELECT ON T_UR00004 TO PROCEDURE P_UR00004N;
+GRANT USAGE ON EXCEPTION E_UR00001 TO PROCEDURE P_UR00000P;

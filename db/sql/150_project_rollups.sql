@@ -1,7 +1,7 @@
 -- The values of a project's members reach the project: the planned and
 -- actual hours valued at the members' internal and external rates are the
 -- sums over its members, renewed in the transaction that changes a member
--- (as the items' sums are, P_PJ00001A).
+-- (as the items' sums are, P_PJ00001R).
 --
 -- version 1.21.0
 -- An installed database renews every project once (its members' values and

@@ -11,7 +11,8 @@
 -- values of its cost row in the plan state, a consolidation node (and the
 -- year's top node) the sums of the account nodes below it. A year without a
 -- top node that is not an account gets one (REFTYP 'JAH', REFNUM 0, shown as
--- the year) first, so that accounts can be inserted into a new year.
+-- the year) first, so that accounts can be inserted into a new year; only
+-- for a caller who may insert nodes (a reader sees the new year empty).
 --
 -- P_FI00040D / P_FI00040E insert an account / consolidation under a node of
 -- the year's tree that is not an account; REFCNT 0 when the element already
@@ -75,9 +76,18 @@ AS
 DECLARE VARIABLE L INTEGER;
 DECLARE VARIABLE N INTEGER;
 DECLARE VARIABLE M INTEGER;
+DECLARE VARIABLE MAYINS SMALLINT;
 BEGIN
+  MAYINS = 0;
   IF (NOT EXISTS (SELECT 1 FROM T_FI00040 A WHERE A.MANDAT = :MANDAT AND A.GSJAHR = :GSJAHR
                   AND A.PARENT = -1 AND A.REFTYP <> 'KON')) THEN
+  BEGIN
+    MAYINS = 1;
+    EXECUTE PROCEDURE P_UR00000P('T_FI00040', 'I');
+    WHEN EXCEPTION E_UR00001 DO
+      MAYINS = 0;
+  END
+  IF (MAYINS = 1) THEN
   BEGIN
     SELECT COALESCE(MAX(A.IDENTI), 0) FROM T_FI00040 A WHERE A.MANDAT = :MANDAT INTO :M;
     N = GEN_ID(G_FI00040, 1);
@@ -190,6 +200,7 @@ GRANT SELECT ON T_FI00003 TO PROCEDURE P_FI00050B;
 GRANT SELECT ON T_FI00004 TO PROCEDURE P_FI00050B;
 GRANT SELECT ON T_FI00030 TO PROCEDURE P_FI00050B;
 GRANT USAGE ON SEQUENCE G_FI00040 TO PROCEDURE P_FI00050B;
+GRANT EXECUTE ON PROCEDURE P_UR00000P TO PROCEDURE P_FI00050B;
 GRANT USAGE ON SEQUENCE G_FI00040 TO PROCEDURE P_FI00040D;
 GRANT SELECT, INSERT ON T_FI00040 TO PROCEDURE P_FI00040D;
 GRANT SELECT, INSERT ON T_FI00040 TO PROCEDURE P_FI00040E;

@@ -239,14 +239,40 @@ void FillPie(TCampaignChart* iChart, const QList<TChartPoint>& iPoints)
 
 namespace {
 
-// The widest of the texts in the font, with room for a gap.
-double WidestText(const QFont& iFont, const QStringList& iTexts)
+// Room for a gap beside a text in the font.
+double TextGap(const QFontMetricsF& iMetrics) { return 2 * iMetrics.averageCharWidth(); }
+
+// The widest of the category captions in the axis' font, with room for a
+// gap: measured once per axis and font (the captions of an axis stay; its
+// fit is tried again at each change of the plot's width).
+double WidestCategory(QCategoryAxis* iAxis, const QStringList& iCategories)
+{
+    const QFont font = iAxis->labelsFont();
+    if (iAxis->property("LabelFont").toString() == font.key())
+        return iAxis->property("LabelWidth").toDouble();
+    const QFontMetricsF metrics(font);
+    double widest = 0;
+    for (const QString& text : iCategories)
+        widest = qMax(widest, metrics.horizontalAdvance(text));
+    widest += TextGap(metrics);
+    iAxis->setProperty("LabelFont", font.key());
+    iAxis->setProperty("LabelWidth", widest);
+    return widest;
+}
+
+// Whether each of the texts, with room for a gap, fits into the width
+// (the first that does not ends the measuring).
+bool TextsFit(const QFont& iFont, const QList<QStringList>& iTexts, double iWidth)
 {
     const QFontMetricsF metrics(iFont);
-    double widest = 0;
-    for (const QString& text : iTexts)
-        widest = qMax(widest, metrics.horizontalAdvance(text));
-    return widest + 2 * metrics.averageCharWidth();
+    const double gap = TextGap(metrics);
+    if (gap > iWidth)
+        return false;
+    for (const QStringList& texts : iTexts)
+        for (const QString& text : texts)
+            if (metrics.horizontalAdvance(text) + gap > iWidth)
+                return false;
+    return true;
 }
 
 // The step between labelled categories: 1, 2, 3, 4, 6, 12, 24, 36, 48,
@@ -274,7 +300,7 @@ void FitBarLabels(QCategoryAxis* iAxis, QBarSeries* iBars, const QStringList& iC
     if (count == 0 || iWidth <= 0)
         return;
     const double categoryWidth = iWidth / count;
-    const int step = CategoryStep(count, categoryWidth, WidestText(iAxis->labelsFont(), iCategories));
+    const int step = CategoryStep(count, categoryWidth, WidestCategory(iAxis, iCategories));
     if (iAxis->property("LabelStep").toInt() != step) {
         iAxis->setProperty("LabelStep", step);
         for (const QString& label : iAxis->categoriesLabels())
@@ -297,41 +323,148 @@ void FitBarLabels(QCategoryAxis* iAxis, QBarSeries* iBars, const QStringList& iC
     TChartValueLabels* labels = TChartValueLabels::Of(iBars);
     if (!labels)
         return;
-    QStringList values;
-    for (const QStringList& texts : labels->Texts())
-        values << texts;
     const QList<QBarSet*> sets = iBars->barSets();
     const QFont valueFont = sets.isEmpty() ? iAxis->labelsFont() : sets.first()->labelFont();
-    const bool valuesFit = categoryWidth >= WidestText(valueFont, values);
+    const bool valuesFit = TextsFit(valueFont, labels->Texts(), categoryWidth);
     if (labels->Visible() != valuesFit)
         labels->SetVisible(valuesFit);
+}
+
+// The value axis from 0 to above the highest bar, room there for its value
+// (nothing to show: up to 5, not 0 … 1 in tenths shown without decimals);
+// round steps follow once the axis has its series, found from the axis'
+// first count of ticks (an axis filled again forgets the count the steps
+// of its last values took).
+void SetBarRange(QValueAxis* iAxis, const QList<TChartBars>& iSeries)
+{
+    static const int firstTicks = QValueAxis().tickCount();
+    double top = 0;
+    for (const TChartBars& s : iSeries)
+        for (double v : s.Values)
+            top = qMax(top, v);
+    iAxis->setTickCount(firstTicks);
+    iAxis->setRange(0, top > 0 ? top * 1.1 : 5);
+}
+
+// The values written on the bars: "#,##0" in the users' locale, each from
+// the exact value, rounded once; hidden until FitBarLabels finds that they
+// fit (values that do not fit are not made).
+void WriteBarValues(QCategoryAxis* iAxis, QBarSeries* iBars, const QStringList& iCategories,
+                    const QList<TChartBars>& iSeries, double iWidth)
+{
+    // Each value from the exact one in the series' format, rounded once.
+    QList<QStringList> texts;
+    for (const TChartBars& s : iSeries) {
+        const QString format = s.Format.isEmpty() ? QStringLiteral("#,##0") : s.Format;
+        QStringList written;
+        for (int i = 0; i < s.Values.size(); ++i)
+            written << (i < s.Exact.size() ? FormatNumberValue(s.Exact.at(i), format)
+                                           : FormatFloat(s.Values.at(i), format));
+        texts << written;
+    }
+    TChartValueLabels::Attach(iBars, texts, false);
+    FitBarLabels(iAxis, iBars, iCategories, iWidth);
+}
+
+// The numbers of the chart in the users' locale, the values written above
+// the bars in the text colour.
+void StyleBars(TCampaignChart* iChart, QBarSeries* iBars)
+{
+    for (QBarSet* set : iBars->barSets())
+        set->setLabelColor(iChart->palette().color(QPalette::WindowText));
+    iChart->Chart()->setLocale(QLocale());
+    iChart->Chart()->setLocalizeNumbers(true);
+}
+
+// What a bar chart shows beside its values: the categories and each
+// series' name, the colour asked for and its count of values.
+QStringList BarShape(const QStringList& iCategories, const QList<TChartBars>& iSeries)
+{
+    QStringList shape = iCategories;
+    for (const TChartBars& s : iSeries)
+        shape << QStringLiteral("%1\n%2\n%3")
+                     .arg(s.Name, s.Color.isValid() ? s.Color.name(QColor::HexArgb) : QString())
+                     .arg(s.Values.size());
+    return shape;
+}
+
+constexpr char BarShapeProperty[] = "KcBarShape";
+// At most this many changed values of a set are replaced one by one (each
+// replacement lays the whole series out again).
+constexpr int FewChanges = 3;
+
+// The bars of the last filling take the new values in place where the
+// chart shows the same categories and series: the bars, axes and legend
+// stay (making the 984 bars of the monthly offers and invoices, deleting
+// them again and painting the chart once more for the deleted ones took
+// nearly as long as the two statements). A set with more than a few
+// changes takes its values at once, emptied and filled again, while
+// another set keeps its bars standing; a single set with many changes is
+// filled afresh (false), as its bars would be deleted and made again
+// either way.
+bool RefillBars(TCampaignChart* iChart, const QStringList& iCategories, const QList<TChartBars>& iSeries, bool iLegend)
+{
+    QChart* chart = iChart->Chart();
+    const QList<QAbstractSeries*> series = chart->series();
+    auto* bars = series.size() == 1 ? qobject_cast<QBarSeries*>(series.first()) : nullptr;
+    if (!bars || bars->property(BarShapeProperty).toStringList() != BarShape(iCategories, iSeries))
+        return false;
+    const QList<QAbstractAxis*> horizontal = chart->axes(Qt::Horizontal, bars);
+    const QList<QAbstractAxis*> vertical = chart->axes(Qt::Vertical, bars);
+    auto* categories = horizontal.size() == 1 ? qobject_cast<QCategoryAxis*>(horizontal.first()) : nullptr;
+    auto* values = vertical.size() == 1 ? qobject_cast<QValueAxis*>(vertical.first()) : nullptr;
+    const QList<QBarSet*> sets = bars->barSets();
+    if (!categories || !values || sets.size() != iSeries.size())
+        return false;
+    QList<QList<int>> changes;
+    for (int s = 0; s < sets.size(); ++s) {
+        QList<int> changed;
+        for (int i = 0; i < iSeries.at(s).Values.size(); ++i)
+            if (sets.at(s)->at(i) != iSeries.at(s).Values.at(i))
+                changed << i;
+        if (changed.size() > FewChanges && sets.size() < 2)
+            return false;
+        changes << changed;
+    }
+    for (int s = 0; s < sets.size(); ++s) {
+        QBarSet* set = sets.at(s);
+        if (changes.at(s).size() > FewChanges) {
+            set->remove(0, set->count());
+            set->append(iSeries.at(s).Values);
+        } else {
+            for (int i : changes.at(s))
+                set->replace(i, iSeries.at(s).Values.at(i));
+        }
+    }
+    StyleBars(iChart, bars);
+    SetBarRange(values, iSeries);
+    values->applyNiceNumbers();
+    WriteBarValues(categories, bars, iCategories, iSeries, chart->plotArea().width());
+    chart->legend()->setVisible(iLegend);
+    return true;
 }
 
 } // namespace
 
 void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QList<TChartBars>& iSeries, bool iLegend)
 {
+    if (RefillBars(iChart, iCategories, iSeries, iLegend))
+        return;
     QChart* chart = EmptiedChart(iChart);
     // The plot width the labels are fitted to: that of the last filling
     // (the axes take as much room again), the view's before the first one;
     // each change of it fits them again.
     const double width = chart->plotArea().width() > 0 ? chart->plotArea().width() : iChart->View()->width() * 0.9;
     auto* bars = new QBarSeries;
-    double top = 0;
     for (const TChartBars& s : iSeries) {
         auto* set = new QBarSet(s.Name);
-        for (double v : s.Values) {
-            set->append(v);
-            top = qMax(top, v);
-        }
+        set->append(s.Values);
         if (s.Color.isValid())
             set->setColor(s.Color);
-        // Written above the bar, the value takes the text colour.
-        set->setLabelColor(iChart->palette().color(QPalette::WindowText));
         bars->append(set);
     }
-    chart->setLocale(QLocale());
-    chart->setLocalizeNumbers(true);
+    bars->setProperty(BarShapeProperty, BarShape(iCategories, iSeries));
+    StyleBars(iChart, bars);
     // The categories on a value axis from -0.5 to count - 0.5: the bars of
     // category i stand on i, the labels are the ones that fit.
     auto* categories = new QCategoryAxis;
@@ -342,27 +475,12 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
     bars->attachAxis(categories);
     auto* values = new QValueAxis;
     values->setLabelFormat(QStringLiteral("%.0f"));
-    // (Nothing to show: whole steps up to 5, not 0 … 1 in tenths shown
-    // without decimals.)
-    values->setRange(0, top > 0 ? top * 1.1 : 5);
+    SetBarRange(values, iSeries);
     chart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(values);
     // Round steps, and room above the highest bar for its value.
     values->applyNiceNumbers();
-    // The values written on the bars: "#,##0" in the users' locale, each
-    // from the exact value, rounded once.
-    QList<QStringList> texts;
-    for (const TChartBars& s : iSeries) {
-        QStringList written;
-        for (int i = 0; i < s.Values.size(); ++i)
-            written << (i < s.Exact.size() ? FormatNumberValue(s.Exact.at(i), QStringLiteral("#,##0"))
-                                           : FormatFloat(s.Values.at(i), QStringLiteral("#,##0")));
-        texts << written;
-    }
-    // Hidden until FitBarLabels finds that they fit: values that do not fit
-    // are not made.
-    TChartValueLabels::Attach(bars, texts, false);
-    FitBarLabels(categories, bars, iCategories, width);
+    WriteBarValues(categories, bars, iCategories, iSeries, width);
     chart->legend()->setVisible(iLegend);
     chart->legend()->setAlignment(Qt::AlignBottom);
     QObject::connect(chart, &QChart::plotAreaChanged, categories, [categories, bars, iCategories](const QRectF& area) {

@@ -11,6 +11,8 @@
 #include "platform/grid/GridSupport.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBBackgroundCount.h"
+#include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -702,12 +704,26 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
     // The last record: every row is fetched (once, into the dataset); in
     // grid mode the dataset reads only its last rows.
     if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
-        // Whether the rows are few (all of them, sorted) or many (a window
-        // of the last ones) is decided first.
-        m_controller->SettleGridMode();
         TDataSet* ds = m_controller->DataSet();
-        if (ds && ds->Active() && !ds->AllFetched()) {
-            ds->Last();
+        bool read = false;
+        try {
+            // Longer than a moment (a count and the last rows of a large
+            // source), the progress window with "Abbrechen" shows; stopped,
+            // the view stays where it was.
+            IBLongWork work(ds, IBLongWork::ShownWhenLong);
+            // Whether the rows are few (all of them, sorted) or many (a
+            // window of the last ones) is decided first.
+            m_controller->SettleGridMode();
+            if (ds && ds->Active() && !ds->AllFetched()) {
+                ds->Last();
+                read = true;
+            }
+        } catch (const EIBError& e) {
+            if (!IBIsCancelled(e))
+                throw;
+            return;
+        }
+        if (read) {
             const QModelIndex last =
                 m->index(m->rowCount() - 1, current.isValid() ? current.column() : FirstVisibleColumn());
             setCurrentIndex(last);

@@ -2,6 +2,7 @@
 #include "platform/ib/FieldValues.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBExact.h"
+#include "platform/ib/SqlText.h"
 #include "platform/state/Translate.h"
 
 #include <QDate>
@@ -72,28 +73,39 @@ bool Matches(const TField* f, const QVariant& value, const QVariant& key, int op
     return SameFieldValue(value, key);
 }
 
+// The fields of a Locate or Lookup ("A;B") and the values sought, each in
+// its field's type; false when they do not go together.
+bool LocateKeys(const TDataSet* ds, const QString& keyFields, const QVariant& keyValues, QList<TField*>* fields,
+                QVariantList* keys)
+{
+    for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        *fields << ds->FieldByName(n.trimmed());
+    if (fields->isEmpty())
+        return false;
+    *keys = fields->size() == 1 && keyValues.metaType().id() != QMetaType::QVariantList ? QVariantList{keyValues}
+                                                                                       : keyValues.toList();
+    if (keys->size() != fields->size())
+        return false;
+    for (int i = 0; i < keys->size(); ++i) {
+        const TField* f = (*fields)[i];
+        if (!IsTextFieldType(f->DataType) && !IsNullFieldValue((*keys)[i])) {
+            bool ok;
+            (*keys)[i] = FieldValueOf(f->DataType, (*keys)[i], &ok, f->Scale());
+            if (!ok)
+                return false;
+        }
+    }
+    return true;
+}
+
 // The first row whose fields match the key values, fetching as needed; -1
 // when there is none.
 int FindRow(TDataSet* ds, const QString& keyFields, const QVariant& keyValues, int options)
 {
     QList<TField*> fields;
-    for (const QString& n : keyFields.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        fields << ds->FieldByName(n.trimmed());
-    if (fields.isEmpty())
+    QVariantList keys;
+    if (!LocateKeys(ds, keyFields, keyValues, &fields, &keys))
         return -1;
-    QVariantList keys = fields.size() == 1 && keyValues.metaType().id() != QMetaType::QVariantList
-                            ? QVariantList{keyValues}
-                            : keyValues.toList();
-    if (keys.size() != fields.size())
-        return -1;
-    for (int i = 0; i < keys.size(); ++i) {
-        if (!IsTextFieldType(fields[i]->DataType) && !IsNullFieldValue(keys[i])) {
-            bool ok;
-            keys[i] = FieldValueOf(fields[i]->DataType, keys[i], &ok, fields[i]->Scale());
-            if (!ok)
-                return -1;
-        }
-    }
     for (int row = 0;; ++row) {
         while (row >= ds->RecordCount()) {
             if (ds->AllFetched())
@@ -305,12 +317,43 @@ void TDataSet::LetGoOfRows()
     QThreadPool::globalInstance()->start([rows] { rows->clear(); });
 }
 
+void TDataSet::HeldRowsRead()
+{
+    m_heldGeneration = m_sourceGeneration;
+    m_heldChanged = false;
+}
+
+void TDataSet::ForgetKnownRows() { m_knownRows.clear(); }
+
+void TDataSet::NoteKnownRow(int position, const QVariantList& values)
+{
+    if (position < 0)
+        return;
+    // A few are enough: the rows around the last places read.
+    constexpr size_t Kept = 8;
+    std::erase_if(m_knownRows, [position](const TSourceRow& r) { return r.Position == position; });
+    if (m_knownRows.size() >= Kept)
+        m_knownRows.erase(m_knownRows.begin());
+    m_knownRows.push_back({position, values.mid(0, m_dataFieldCount)});
+}
+
+void TDataSet::NoteHeldRows()
+{
+    if (m_rows.empty() || !HeldRowsInPlace() || Editing())
+        return;
+    const int last = int(m_rows.size()) - 1;
+    for (int row : {0, last, m_current})
+        if (row >= 0 && row <= last)
+            NoteKnownRow(m_windowStart + row, m_rows[size_t(row)]);
+}
+
 void TDataSet::Open()
 {
     if (Active())
         return;
     Fire(BeforeOpen, this);
     ++m_sourceGeneration;
+    ForgetKnownRows();
     {
         ControlsOff off(this);
         InternalOpen();
@@ -328,6 +371,7 @@ void TDataSet::Close()
         return;
     Fire(BeforeClose, this);
     ++m_sourceGeneration;
+    ForgetKnownRows();
     {
         ControlsOff off(this);
         DiscardEdit();
@@ -357,6 +401,7 @@ void TDataSet::DropRows()
     m_windowStart = 0;
     m_windowed = false;
     FetchMore(OpenFetchCount);
+    HeldRowsRead();
     m_current = m_rows.empty() ? -1 : 0;
     m_bof = true;
     m_eof = m_rows.empty();
@@ -409,6 +454,7 @@ int TDataSet::TakeRows(std::vector<QVariantList>& fetched)
     const QList<int> keyIndexes =
         m_postedKeys.isEmpty() || KeyFields.isEmpty() ? QList<int>() : FieldIndexes(this, KeyFields);
     const int first = int(m_rows.size());
+    m_fetchedRows += qint64(fetched.size());
     const int calcCount = FieldCount() - m_dataFieldCount;
     for (QVariantList& row : fetched) {
         if (!keyIndexes.isEmpty() && m_postedKeys.removeOne(KeyString(Pick(row, keyIndexes))))
@@ -428,15 +474,22 @@ int TDataSet::SourceRowOf(const QString&, const QVariantMap&, int) { return -2; 
 
 void TDataSet::LoadWindow(int start)
 {
+    // The rows held may serve the read as starting points. They are let go
+    // of once the new ones came: a read that fails or is stopped leaves the
+    // window as it was.
+    NoteHeldRows();
+    start = std::max(0, start);
+    std::vector<QVariantList> fetched;
+    const bool more = InternalFetchWindow(start, m_windowSize, fetched);
     ControlsOff off(this);
     DiscardEdit();
     LetGoOfRows();
     m_postedKeys.clear();
-    m_windowStart = std::max(0, start);
+    m_windowStart = start;
     m_windowed = true;
-    std::vector<QVariantList> fetched;
-    m_allFetched = !InternalFetchWindow(m_windowStart, m_windowSize, fetched);
+    m_allFetched = !more;
     TakeRows(fetched);
+    HeldRowsRead();
     m_current = -1;
     m_bof = m_windowStart == 0;
     m_eof = m_rows.empty();
@@ -592,7 +645,10 @@ void TDataSet::SetRecNo(int recNo)
 {
     RequireActive(this);
     CheckBrowseMode();
-    if (m_windowed && recNo >= 1 && (recNo - 1 < m_windowStart || recNo - 1 >= m_windowStart + int(m_rows.size()))) {
+    // In grid mode a record beyond the rows held comes with the rows around
+    // it, not with every row before it.
+    if ((m_windowed || (m_windowSize > 0 && CanReadWindows())) && recNo >= 1
+        && (recNo - 1 < m_windowStart || recNo - 1 >= m_windowStart + int(m_rows.size()))) {
         GoToSourceRow(recNo - 1);
         return;
     }
@@ -622,10 +678,70 @@ void TDataSet::SetCurrentRow(int row)
     DoScroll(row);
 }
 
+int TDataSet::HeldRowOf(const QList<TField*>& fields, const QVariantList& values) const
+{
+    for (int row = 0; row < int(m_rows.size()); ++row) {
+        bool all = true;
+        for (int i = 0; i < fields.size() && all; ++i)
+            all = Matches(fields[i], RowValue(row, fields[i]->Index()), values[i], 0);
+        if (all)
+            return row;
+    }
+    return -1;
+}
+
 bool TDataSet::Locate(const QString& keyFields, const QVariant& keyValues, int options)
 {
     RequireActive(this);
     CheckBrowseMode();
+    // In grid mode the source names the row's position: the rows before it
+    // are not fetched (exact values of data fields only).
+    QList<TField*> fields;
+    QVariantList keys;
+    if (m_windowSize > 0 && options == 0 && CanReadWindows() && LocateKeys(this, keyFields, keyValues, &fields, &keys)
+        && std::all_of(fields.cbegin(), fields.cend(),
+                       [](const TField* f) { return f->FieldKind == TFieldKind::fkData; })) {
+        int row = HeldRowOf(fields, keys);
+        if (row < 0) {
+            QStringList parts;
+            QVariantMap params;
+            for (int i = 0; i < fields.size(); ++i) {
+                const QString column = IBIdentifier(fields[i]->FieldName);
+                if (IsNullFieldValue(keys[i])) {
+                    parts << column + QStringLiteral(" is null");
+                } else {
+                    const QString name = QStringLiteral("KC_LOCATE_%1").arg(i);
+                    parts << column + QStringLiteral(" = :") + name;
+                    params.insert(name, keys[i]);
+                }
+            }
+            int position = -2;
+            try {
+                position = SourceRowOf(parts.join(QStringLiteral(" and ")), params, 0);
+            } catch (const EIBError& e) {
+                // A source the database cannot read as rows of a statement
+                // (columns of the same name) is searched row by row; a
+                // search stopped by the user ends here.
+                if (e.HasCode(IBCodes::Cancelled))
+                    throw;
+            }
+            if (position == -1)
+                return false;
+            if (position >= 0) {
+                // Positions moved meanwhile (another workplace): the row may
+                // stand elsewhere in the window read.
+                if (GoToSourceRow(position))
+                    row = HeldRowOf(fields, keys);
+                if (row < 0)
+                    return false;
+            }
+        }
+        if (row >= 0) {
+            m_bof = m_eof = false;
+            DoScroll(row);
+            return true;
+        }
+    }
     int row = FindRow(this, keyFields, keyValues, options);
     if (row < 0 && m_windowStart > 0) {
         // Not in the window: search again from the head of the source.
@@ -685,6 +801,8 @@ void TDataSet::InsertAt(bool append)
     Fire(BeforeScroll, this);
     const int row = append ? int(m_rows.size()) : std::max(m_current, 0);
     m_rows.insert(m_rows.begin() + row, QVariantList(FieldCount()));
+    m_heldChanged = true;
+    ForgetKnownRows();
     m_insertRow = row;
     m_current = row;
     m_buffer = QVariantList(FieldCount());
@@ -723,6 +841,10 @@ void TDataSet::Post()
     stored.resize(m_dataFieldCount);
     stored.append(m_buffer.mid(m_dataFieldCount));
     m_rows[size_t(row)] = std::move(stored);
+    // A value of the order may have changed: the rows' positions are no
+    // longer sure.
+    m_heldChanged = true;
+    ForgetKnownRows();
     m_buffer.clear();
     m_oldBuffer.clear();
     m_insertRow = -1;
@@ -791,6 +913,8 @@ void TDataSet::Delete()
     Fire(BeforeScroll, this);
     const int row = m_current;
     InternalDelete(m_rows[size_t(row)].mid(0, m_dataFieldCount));
+    m_heldChanged = true;
+    ForgetKnownRows();
     if (m_state == TDataSetState::dsEdit) {
         m_buffer.clear();
         m_oldBuffer.clear();
@@ -822,6 +946,7 @@ void TDataSet::Refresh()
     const int searchLimit = std::max(int(m_rows.size()), oldRow + 1);
     bool kept = false;
     ++m_sourceGeneration;
+    ForgetKnownRows();
     {
         ControlsOff off(this);
         InternalClose();

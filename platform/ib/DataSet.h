@@ -97,6 +97,14 @@ private:
 // Options of Locate.
 enum TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 
+// A row of the source whose position there is known (from 0): the values of
+// its data fields. A database dataset reads the rows next to such a row by
+// the values of its order instead of counting off the rows before them.
+struct TSourceRow {
+    int Position = -1;
+    QVariantList Values;
+};
+
 class TDataSet : public QObject {
     Q_OBJECT
 public:
@@ -165,6 +173,9 @@ public:
     bool GoToSourceRow(int position);
     // Searches the rows (fetching as needed) for values of one or more
     // fields ("A;B" with a list of values) and makes the first match current.
+    // In grid mode (a window size) a source that can name its rows' positions
+    // is asked for the row's position, for exact values of data fields: the
+    // rows before it are not fetched.
     bool Locate(const QString& keyFields, const QVariant& keyValues, int options = 0);
     // The value of resultField in the first row where keyFields match, without moving.
     QVariant Lookup(const QString& keyFields, const QVariant& keyValues, const QString& resultField);
@@ -207,6 +218,10 @@ public:
     // While the controls are disabled: the views are told of a reset when
     // they are enabled again (true). False when they are enabled.
     bool ResetWhenEnabled() { return Silenced(); }
+
+    // The rows taken from the source so far, over every opening (what tests
+    // count to see how much a step reads).
+    qint64 FetchedRows() const { return m_fetchedRows; }
 
     // --- row access for views (0-based rows, fetched rows only)
     QVariant RowValue(int row, int field) const;
@@ -259,6 +274,17 @@ protected:
     // of the source; returns false when the source has no more rows there.
     virtual bool InternalFetchWindow(int skip, int count, std::vector<QVariantList>& rows);
 
+    // Rows of the source whose positions are known for this opening: rows
+    // once held that a window read let go of, and rows the source named
+    // (NoteKnownRow). Forgotten when the source is opened or read again, and
+    // when a record is posted or deleted (positions may have moved).
+    const std::vector<TSourceRow>& KnownRows() const { return m_knownRows; }
+    void NoteKnownRow(int position, const QVariantList& values);
+    // Whether the rows held were read at this opening of the source, in its
+    // order, with nothing posted or deleted among them since: their
+    // positions are those of the source (WindowStart on).
+    bool HeldRowsInPlace() const { return m_heldGeneration == m_sourceGeneration && !m_heldChanged && !Editing(); }
+
     TField* AddDataField(const QString& name, TFieldType type, int size, bool required = false);
     bool HasFields() const { return !m_fields.isEmpty(); }
     // Removes the data fields (calculated fields stay); while inactive.
@@ -287,6 +313,16 @@ private:
     void DiscardEdit();
     // Empties the rows held.
     void LetGoOfRows();
+    // The rows held were read anew from the source (at this opening).
+    void HeldRowsRead();
+    // Forgets the rows of known positions.
+    void ForgetKnownRows();
+    // Notes the current, first and last rows held as known rows, before a
+    // window read lets go of them.
+    void NoteHeldRows();
+    // The row where the fields have the values, among the rows held (no
+    // fetch); -1 when none.
+    int HeldRowOf(const QList<TField*>& fields, const QVariantList& values) const;
 
     TDataSetState m_state = TDataSetState::dsInactive;
     QList<TField*> m_fields;
@@ -309,6 +345,10 @@ private:
     // Keys of rows written while the source still had rows to deliver: an
     // open cursor may meet them again, and they are held already.
     QStringList m_postedKeys;
+    qint64 m_fetchedRows = 0;
+    std::vector<TSourceRow> m_knownRows;
+    int m_heldGeneration = -1;
+    bool m_heldChanged = false;
 };
 
 // The link between a dataset and the views and editors that show it (the

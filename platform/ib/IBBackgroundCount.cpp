@@ -266,6 +266,10 @@ void IBBackgroundCount::Finish(int run, int committed)
     m_atLimit = m_runLimit >= 0 && committed >= m_runLimit;
     m_answer = committed + ds->UncommittedRows();
     m_postedAtAnswer = ds->PostedRows();
+    // The dataset knows where its source ends (a grid's Ctrl+End reads the
+    // last rows without counting them again).
+    if (!m_atLimit)
+        ds->NoteSourceRecordCount(Count(ds));
     emit Counted(Count(ds));
 }
 

@@ -3,6 +3,7 @@
 #include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBIcuLibrary.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/shell/QuitSignals.h"
 #include "platform/shell/Shell.h"
@@ -33,6 +34,11 @@ IMaster* Master()
             MakePrivateFolder(dir);
             qputenv("FIREBIRD_LOCK", dir.toLocal8Bit());
         }
+        // The engine's search for its ICU library is answered with the
+        // process's own (IBIcuLibrary.h): the version is looked up before
+        // the first call into the engine (and the answer is linked into
+        // every program that uses the engine).
+        ProcessIcuVersion();
         return fb_get_master_interface();
     }();
     return master;

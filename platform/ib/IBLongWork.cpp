@@ -1,13 +1,20 @@
 #include "platform/ib/IBLongWork.h"
+#include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBQuery.h"
 #include "platform/ib/IBStatus.h"
+#include "platform/state/GlobalsReset.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
 #include <QMetaObject>
 #include <QThread>
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -19,14 +26,94 @@ QHash<const IBDatabase*, IBLongWork*>& OpenWork()
     return work;
 }
 
+IBLongWork::TWindowMaker& WindowMaker()
+{
+    static IBLongWork::TWindowMaker make;
+    return make;
+}
+
+IBDatabase* DatabaseOf(TDataSet* dataSet)
+{
+    auto* ds = qobject_cast<IBCustomDataSet*>(dataSet);
+    IBTransaction* tr = ds ? ds->ActiveTransaction() : nullptr;
+    if (ds && ds->Database)
+        return ds->Database;
+    return tr ? tr->DefaultDatabase() : nullptr;
+}
+
 } // namespace
 
-IBLongWork::IBLongWork(IBDatabase* database) : m_database(database) { OpenWork().insert(database, this); }
+// One thread per work that runs its calls one after the other: a call that
+// ends within a moment (most fetches of rows) costs no event loop and no new
+// thread.
+struct IBLongWork::TWorker {
+    std::mutex Lock;
+    std::condition_variable Changed;
+    std::function<void()> Call;
+    bool Busy = false;   // a call was handed over and has not ended
+    bool Ended = false;  // the call handed over last has ended
+    bool Quit = false;
+    bool Waiting = false; // the user-interface thread waits in its event loop
+    std::exception_ptr Failure;
+    std::thread Thread;
+
+    TWorker()
+    {
+        Thread = std::thread([this] {
+            std::unique_lock<std::mutex> hold(Lock);
+            for (;;) {
+                Changed.wait(hold, [this] { return Quit || (Busy && !Ended); });
+                if (Quit)
+                    return;
+                std::function<void()> call = std::move(Call);
+                hold.unlock();
+                std::exception_ptr failure;
+                try {
+                    call();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+                hold.lock();
+                Failure = failure;
+                Ended = true;
+                Changed.notify_all();
+                // Wakes the event loop that waits for the end.
+                if (Waiting)
+                    if (QCoreApplication* app = QCoreApplication::instance())
+                        QMetaObject::invokeMethod(app, [] {}, Qt::QueuedConnection);
+            }
+        });
+    }
+
+    ~TWorker()
+    {
+        {
+            std::lock_guard<std::mutex> hold(Lock);
+            Quit = true;
+        }
+        Changed.notify_all();
+        Thread.join();
+    }
+};
+
+IBLongWork::IBLongWork(IBDatabase* database, TShow show) : m_database(database), m_show(show)
+{
+    m_clock.start();
+    // Work opened inside other work on the same database leaves it to that.
+    if (!database || OpenWork().contains(database))
+        return;
+    OpenWork().insert(database, this);
+    m_open = true;
+}
+
+IBLongWork::IBLongWork(TDataSet* dataSet, TShow show) : IBLongWork(DatabaseOf(dataSet), show) {}
 
 IBLongWork::~IBLongWork()
 {
-    if (OpenWork().value(m_database) == this)
+    if (m_open && OpenWork().value(m_database) == this)
         OpenWork().remove(m_database);
+    m_worker.reset();
+    m_window.reset();
 }
 
 void IBLongWork::Cancel()
@@ -40,6 +127,15 @@ void IBLongWork::Cancel()
     m_database->Attachment()->cancelOperation(&st, fb_cancel_raise);
 }
 
+void IBLongWork::SetWindow(const TWindowMaker& make) { WindowMaker() = make; }
+
+void IBLongWork::ShowWindowNow()
+{
+    if (m_window || m_show != ShownWhenLong || m_cancelled || !WindowMaker())
+        return;
+    m_window = WindowMaker()([this] { Cancel(); });
+}
+
 void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& call)
 {
     // Statements on a worker thread (a count on a connection of its own)
@@ -47,26 +143,81 @@ void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& ca
     const QCoreApplication* app = QCoreApplication::instance();
     const bool uiThread = !app || QThread::currentThread() == app->thread();
     IBLongWork* work = database && uiThread ? OpenWork().value(database) : nullptr;
-    if (!work) {
+    if (work && work->m_cancelled)
+        throw EIBError(QStringLiteral("operation was cancelled"), -901, IBCodes::Cancelled, {IBCodes::Cancelled});
+    // Without a window to show, work shown when long cannot be stopped: its
+    // calls run at once.
+    if (!work || (work->m_show == ShownWhenLong && !WindowMaker())) {
         call();
         return;
     }
-    if (work->m_cancelled)
-        throw EIBError(QStringLiteral("operation was cancelled"), -901, IBCodes::Cancelled, {IBCodes::Cancelled});
-    QEventLoop loop;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
+    if (!work->m_worker)
+        work->m_worker = std::make_unique<TWorker>();
+    TWorker& worker = *work->m_worker;
+    {
+        std::unique_lock<std::mutex> hold(worker.Lock);
+        // A call from an event handled while another call waits (a timer, a
+        // count that came) runs here; the database takes it after the other.
+        if (worker.Busy) {
+            hold.unlock();
             call();
-        } catch (...) {
-            failure = std::current_exception();
+            return;
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
-    loop.exec();
-    worker.join();
+        worker.Call = call;
+        worker.Busy = true;
+        worker.Ended = false;
+        worker.Failure = nullptr;
+    }
+    worker.Changed.notify_all();
+    std::unique_lock<std::mutex> hold(worker.Lock);
+    const auto ended = [&worker] { return worker.Ended; };
+    if (work->m_show == ShownWhenLong && !work->m_window) {
+        // Until the work has run for ShowAfterMs nothing else of the program
+        // runs (no event is handled): the thread only waits for the call.
+        const qint64 left = std::max<qint64>(0, ShowAfterMs - work->m_clock.elapsed());
+        if (!worker.Changed.wait_for(hold, std::chrono::milliseconds(left), ended)) {
+            hold.unlock();
+            work->ShowWindowNow();
+            hold.lock();
+        }
+    } else {
+        // Most calls end within a moment: no event loop for them.
+        worker.Changed.wait_for(hold, std::chrono::milliseconds(2), ended);
+    }
+    if (!worker.Ended && work->m_show == ShownWhenLong && !work->m_window) {
+        // No window came up: nothing is handled until the call ends.
+        worker.Changed.wait(hold, ended);
+    } else if (!worker.Ended) {
+        // The window of the work is painted and its "Abbrechen" clicked
+        // while the call runs.
+        worker.Waiting = true;
+        hold.unlock();
+        QEventLoop loop;
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> check(worker.Lock);
+                if (worker.Ended)
+                    break;
+            }
+            loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        }
+        hold.lock();
+        worker.Waiting = false;
+    }
+    worker.Busy = false;
+    const std::exception_ptr failure = worker.Failure;
+    worker.Failure = nullptr;
+    hold.unlock();
     if (failure)
         std::rethrow_exception(failure);
 }
 
 bool IBIsCancelled(const EIBError& error) { return error.HasCode(IBCodes::Cancelled); }
+
+namespace {
+const kc::platform::TStartValues LongWorkStartValues(IBLongWork::ShowAfterMs);
+const bool LongWorkResetAdded = kc::platform::AddGlobalsReset("platform", [] {
+    LongWorkStartValues.Restore();
+    WindowMaker() = {};
+});
+} // namespace

@@ -115,6 +115,18 @@ void BindParams(IBSQL& q, const QList<TParam>& params)
             q.SetParam(p.Name, p.Value);
 }
 
+// Binds a dataset's select parameters, then those of the values named that
+// the statement uses.
+void BindWith(IBSQL& q, const QList<TParam>& params, std::initializer_list<const QVariantMap*> named)
+{
+    BindParams(q, params);
+    const QStringList used = q.ParamNames();
+    for (const QVariantMap* values : named)
+        for (auto it = values->cbegin(); it != values->cend(); ++it)
+            if (used.contains(it.key().toUpper()))
+                q.SetParam(it.key(), it.value());
+}
+
 TParam* FindParam(QList<TParam>& params, const QString& name)
 {
     for (TParam& p : params)
@@ -530,6 +542,34 @@ bool IBTable::IndexServesOrder(const QString& indexFieldNames) const
     return served;
 }
 
+bool IBTable::IndexServesOrderOf(const QList<TOrderColumn>& order) const
+{
+    QStringList names;
+    for (const TOrderColumn& c : order)
+        names << c.Column + (c.Descending ? QStringLiteral(" desc") : QString());
+    const QString key = Ident(TableName) + QLatin1Char('|') + names.join(QLatin1Char(';'));
+    IBTransaction* tr = ActiveTransaction();
+    IBDatabase* db = tr ? tr->DefaultDatabase() : nullptr;
+    if (!db)
+        return false;
+    if (m_servedOn != db || m_servedGeneration != db->Generation()) {
+        m_servedOrders.clear();
+        m_servedOn = db;
+        m_servedGeneration = db->Generation();
+    }
+    const auto known = m_servedOrders.constFind(key);
+    if (known != m_servedOrders.cend())
+        return *known;
+    bool served = false;
+    try {
+        served = IndexServesOrder(names.join(QLatin1Char(';')));
+    } catch (const EIBError&) {
+        // No index to be read: the rows are counted off.
+    }
+    m_servedOrders.insert(key, served);
+    return served;
+}
+
 void IBTable::InternalOpen()
 {
     const QString rows = RowSourceSQL();
@@ -664,17 +704,40 @@ int IBCustomDataSet::SourceRecordCount(int atMost)
 {
     if (!Active() || (AllFetched() && WindowStart() == 0))
         return atMost < 0 ? RecordCount() : std::min(RecordCount(), atMost);
-    const int n = IBCountRows(ActiveTransaction(), m_countSql, m_selectParams, atMost);
+    int n = KnownSourceRecordCount();
+    if (n < 0) {
+        n = IBCountRows(ActiveTransaction(), m_countSql, m_selectParams, atMost);
+        if (atMost < 0 || n < atMost)
+            m_knownCount = {SourceGeneration(), n, PostedRows()};
+    }
     // Rows posted here and not yet in the source's answer still count.
     const int rows = std::max(n, RecordCount());
     return atMost < 0 ? rows : std::min(rows, atMost);
 }
+
+void IBCustomDataSet::NoteSourceRecordCount(int count)
+{
+    if (Active() && count >= 0)
+        m_knownCount = {SourceGeneration(), count, PostedRows()};
+}
+
+int IBCustomDataSet::KnownSourceRecordCount() const
+{
+    if (!Active() || m_knownCount.Generation != SourceGeneration() || m_knownCount.Count < 0)
+        return -1;
+    return std::max(0, m_knownCount.Count + PostedRows() - m_knownCount.Posted);
+}
+
+bool IBCustomDataSet::IndexServesOrderOf(const QList<TOrderColumn>&) const { return false; }
 
 bool IBCustomDataSet::InternalFetchWindow(int skip, int count, std::vector<QVariantList>& rows)
 {
     if (!Active() && m_selectSql.isEmpty())
         return false;
     const int n = count > 0 ? count : std::max(1, FetchBlock);
+    bool more = false;
+    if (ReadWindowByOrder(std::max(0, skip), n, rows, &more))
+        return more;
     // The open select, cut to the rows wanted; the database skips the rest
     // without sending them.
     IBSQL q(Require(ActiveTransaction()));
@@ -717,6 +780,38 @@ QString OrderCondition(const QList<TOrderColumn>& order, const QVariantList& val
     return first + QStringLiteral(" and (") + condition + QLatin1Char(')');
 }
 
+// The same rows as conditions that each start at one place of an index of
+// the order and go on from there: the rows of the same values in the first
+// columns and a larger (reading backward: smaller) value in the next one,
+// the nearest first: "A = :K0 and B > :K1", then "A > :K0". With inclusive
+// the row itself comes first ("A = :K0 and B >= :K1"). (One condition with
+// "or" makes the database walk the index from the first column's bound.)
+QStringList OrderParts(const QList<TOrderColumn>& order, const QVariantList& values, bool forward, bool inclusive,
+                       QVariantMap* params)
+{
+    QStringList parts;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        params->insert(QStringLiteral("KC_ORDER_%1").arg(i), values.value(i));
+    for (qsizetype i = order.size() - 1; i >= 0; --i) {
+        QStringList part;
+        for (qsizetype j = 0; j < i; ++j)
+            part << order[j].Column + QStringLiteral(" = :KC_ORDER_%1").arg(j);
+        const QString op = forward != order[i].Descending ? QStringLiteral(">") : QStringLiteral("<");
+        const bool itself = inclusive && i == order.size() - 1;
+        part << order[i].Column + QLatin1Char(' ') + op + (itself ? QStringLiteral("=") : QString())
+                    + QStringLiteral(" :KC_ORDER_%1").arg(i);
+        parts << part.join(QStringLiteral(" and "));
+    }
+    return parts;
+}
+
+QList<TOrderColumn> Reversed(QList<TOrderColumn> order)
+{
+    for (TOrderColumn& c : order)
+        c.Descending = !c.Descending;
+    return order;
+}
+
 } // namespace
 
 QList<TOrderColumn> IBCustomDataSet::OrderKey() const
@@ -749,6 +844,14 @@ QList<TOrderColumn> IBCustomDataSet::OrderKey() const
     return m_order;
 }
 
+QVariantList IBCustomDataSet::OrderValuesOf(const QList<TOrderColumn>& order, const QVariantList& row) const
+{
+    QVariantList values;
+    for (const TOrderColumn& c : order)
+        values << row.value(FindField(c.Column)->Index());
+    return values;
+}
+
 QVariantList IBCustomDataSet::OrderValuesAt(const QList<TOrderColumn>& order, int position)
 {
     QVariantList values;
@@ -758,6 +861,9 @@ QVariantList IBCustomDataSet::OrderValuesAt(const QList<TOrderColumn>& order, in
             values << RowValue(row, FindField(c.Column)->Index());
         return values;
     }
+    for (const TSourceRow& known : KnownRows())
+        if (known.Position == position)
+            return OrderValuesOf(order, known.Values);
     QStringList columns;
     for (const TOrderColumn& c : order)
         columns << c.Column;
@@ -772,6 +878,125 @@ QVariantList IBCustomDataSet::OrderValuesAt(const QList<TOrderColumn>& order, in
     return values;
 }
 
+void IBCustomDataSet::ReadNextTo(const QList<TOrderColumn>& order, const QVariantList& values, bool forward,
+                                 bool inclusive, int count, std::vector<QVariantList>& rows)
+{
+    const QString reading = OrderText(forward ? order : Reversed(order));
+    QVariantMap params;
+    const QStringList parts =
+        values.isEmpty() ? QStringList{QString()} : OrderParts(order, values, forward, inclusive, &params);
+    IBTransaction* tr = Require(ActiveTransaction());
+    int got = 0;
+    for (const QString& part : parts) {
+        if (got >= count)
+            break;
+        IBSQL q(tr);
+        q.SetExactNumerics(true);
+        q.SetSQL(QStringLiteral("select first %1 * from (\n").arg(count - got) + m_countSql
+                 + QStringLiteral("\n) KC_ROWS") + (part.isEmpty() ? QString() : QStringLiteral(" where ") + part)
+                 + reading);
+        BindWith(q, m_selectParams, {&params});
+        q.ExecQuery();
+        while (q.Next()) {
+            rows.push_back(q.Row());
+            ++got;
+        }
+        q.Close();
+    }
+}
+
+bool IBCustomDataSet::ReadWindowByOrder(int skip, int count, std::vector<QVariantList>& rows, bool* more)
+{
+    const QList<TOrderColumn> order = OrderKey();
+    if (order.isEmpty() || !IndexServesOrderOf(order))
+        return false;
+    const bool backward = IndexServesOrderOf(Reversed(order));
+    // Rows read backward, the nearest first, go in front of the window.
+    const auto before = [&](const QVariantList& values, int wanted, std::vector<QVariantList>& into) {
+        std::vector<QVariantList> read;
+        ReadNextTo(order, values, false, false, wanted, read);
+        if (int(read.size()) != wanted)
+            return false; // fewer rows than positions: the positions moved
+        into.insert(into.end(), std::make_move_iterator(read.rbegin()), std::make_move_iterator(read.rend()));
+        return true;
+    };
+    // The rows held: the window goes on after the last one, or comes in
+    // front of the first.
+    if (HeldRowsInPlace() && RecordCount() > 0) {
+        const int last = WindowStart() + RecordCount() - 1;
+        if (skip == last + 1) {
+            QVariantList row;
+            for (int f = 0; f < DataFieldCount(); ++f)
+                row << RowValue(RecordCount() - 1, f);
+            ReadNextTo(order, OrderValuesOf(order, row), true, false, count, rows);
+            *more = int(rows.size()) == count;
+            return true;
+        }
+        if (backward && skip + count == WindowStart()) {
+            QVariantList row;
+            for (int f = 0; f < DataFieldCount(); ++f)
+                row << RowValue(0, f);
+            std::vector<QVariantList> read;
+            if (!before(OrderValuesOf(order, row), count, read))
+                return false;
+            rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+            *more = true;
+            return true;
+        }
+    }
+    // A row of known position in or next to the window: the rows before it
+    // backward, itself and the rows after it forward.
+    for (const TSourceRow& known : KnownRows()) {
+        const int p = known.Position;
+        if (p < skip - 1 || p >= skip + count || (p > skip && !backward))
+            continue;
+        const QVariantList values = OrderValuesOf(order, known.Values);
+        std::vector<QVariantList> read;
+        if (p > skip && !before(values, p - skip, read))
+            return false;
+        const int forward = count - int(read.size());
+        ReadNextTo(order, values, true, p >= skip, forward, read);
+        *more = int(read.size()) == count;
+        rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+        return true;
+    }
+    // The end of the source: its last rows, read backward.
+    const int total = KnownSourceRecordCount();
+    if (backward && total > skip && skip + count >= total) {
+        std::vector<QVariantList> read;
+        if (!before({}, total - skip, read))
+            return false;
+        rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+        *more = false;
+        return true;
+    }
+    return false;
+}
+
+int IBCustomDataSet::CountBeside(const QList<TOrderColumn>& order, const QVariantList& values, bool atOrAfter,
+                                 int atMost)
+{
+    QVariantMap params;
+    const QStringList parts = OrderParts(order, values, atOrAfter, atOrAfter, &params);
+    IBTransaction* tr = Require(ActiveTransaction());
+    int counted = 0;
+    for (const QString& part : parts) {
+        const int left = atMost < 0 ? -1 : atMost - counted;
+        if (left == 0)
+            break;
+        const QString rows = QStringLiteral("from (\n") + m_countSql + QStringLiteral("\n) KC_ROWS where ") + part;
+        IBSQL q(tr);
+        q.SetSQL(left < 0 ? QStringLiteral("select count(*) ") + rows
+                          : QStringLiteral("select count(*) from (select first %1 1 as N ").arg(left) + rows
+                                + QLatin1Char(')'));
+        BindWith(q, m_selectParams, {&params});
+        q.ExecQuery();
+        counted += q.Next() ? q.Value(0).toInt() : 0;
+        q.Close();
+    }
+    return counted;
+}
+
 int IBCustomDataSet::SourceRowOf(const QString& condition, const QVariantMap& params, int from)
 {
     if (!Active() || m_selectSql.isEmpty())
@@ -782,11 +1007,9 @@ int IBCustomDataSet::SourceRowOf(const QString& condition, const QVariantMap& pa
     // select's parameters and the values named; empty when none came.
     const auto firstRow = [&](const QString& sql, std::initializer_list<const QVariantMap*> values) {
         IBSQL q(tr);
+        q.SetExactNumerics(true);
         q.SetSQL(sql);
-        BindParams(q, m_selectParams);
-        for (const QVariantMap* named : values)
-            for (auto it = named->begin(); it != named->end(); ++it)
-                q.SetParam(it.key(), it.value());
+        BindWith(q, m_selectParams, values);
         q.ExecQuery();
         const QVariantList row = q.Next() ? q.Row() : QVariantList();
         q.Close();
@@ -797,13 +1020,14 @@ int IBCustomDataSet::SourceRowOf(const QString& condition, const QVariantMap& pa
     // Where the order is a key of the rows, the rows from the position on
     // are those whose key comes after the key of the row before it.
     const QList<TOrderColumn> order = OrderKey();
+    QVariantList previous;
     QVariantMap afterValues;
     QString after;
     if (!order.isEmpty() && from > 0) {
-        const QVariantList values = OrderValuesAt(order, from - 1);
-        if (values.isEmpty())
+        previous = OrderValuesAt(order, from - 1);
+        if (previous.isEmpty())
             return -1;
-        after = QStringLiteral(" and (") + OrderCondition(order, values, true, &afterValues) + QLatin1Char(')');
+        after = QStringLiteral(" and (") + OrderCondition(order, previous, true, &afterValues) + QLatin1Char(')');
     }
     // Whether any of those rows meets the condition at all: the database
     // reads the rows as they lie and stops at the first that does. A text
@@ -812,19 +1036,39 @@ int IBCustomDataSet::SourceRowOf(const QString& condition, const QVariantMap& pa
         && firstRow(QStringLiteral("select first 1 1 ") + meeting + after, {&params, &afterValues}).isEmpty())
         return -1;
     if (!order.isEmpty()) {
-        // The first of them in the order, and its position: the rows before
-        // it, counted.
-        QStringList columns;
-        for (const TOrderColumn& c : order)
-            columns << c.Column;
-        const QVariantList values = firstRow(QStringLiteral("select first 1 ") + columns.join(QStringLiteral(", "))
-                                                 + QLatin1Char(' ') + meeting + after + OrderText(order),
-                                             {&params, &afterValues});
-        if (values.isEmpty())
+        // The first of them in the order (read from the place of the row
+        // before them in an index of the order), and its position: the rows
+        // before it, counted; where the source's size is known and the row
+        // lies in its second half, the rows from it on.
+        QVariantList found;
+        if (previous.isEmpty()) {
+            found = firstRow(QStringLiteral("select first 1 * ") + meeting + OrderText(order), {&params});
+        } else {
+            QVariantMap partValues;
+            for (const QString& part : OrderParts(order, previous, true, false, &partValues)) {
+                found = firstRow(QStringLiteral("select first 1 * ") + meeting + QStringLiteral(" and (") + part
+                                     + QLatin1Char(')') + OrderText(order),
+                                 {&params, &partValues});
+                if (!found.isEmpty())
+                    break;
+            }
+        }
+        if (found.isEmpty())
             return -1;
-        QVariantMap beforeValues;
-        const QString before = OrderCondition(order, values, false, &beforeValues);
-        return firstRow(QStringLiteral("select count(*) ") + rows + before, {&beforeValues}).value(0).toInt();
+        const QVariantList values = OrderValuesOf(order, found);
+        const int total = KnownSourceRecordCount();
+        int position = -1;
+        if (total >= 0) {
+            const int half = total / 2 + 1;
+            const int fromIt = CountBeside(order, values, true, half);
+            if (fromIt < half)
+                position = std::max(0, total - fromIt);
+        }
+        if (position < 0)
+            position = CountBeside(order, values, false);
+        // The window read next takes its rows around this one by its values.
+        NoteKnownRow(position, found);
+        return position;
     }
     // Otherwise the rows are numbered in the order of the open select
     // before the condition picks among them.

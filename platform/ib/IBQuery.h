@@ -3,6 +3,7 @@
 // parameters, and a stored procedure. All work in one transaction (the
 // program's one transaction, see IBDatabase.h) and fetch rows as they are
 // needed, never all at once for a large table.
+#include <QHash>
 #include <QPointer>
 #include "platform/ib/DataSet.h"
 
@@ -81,6 +82,10 @@ public:
     int PostedRows() const { return m_postedRows; }
     int UncommittedRows() const { return m_uncommittedRows; }
     int SourceRowOf(const QString& condition, const QVariantMap& params, int from) override;
+    // The rows of the open select as counted beside for this opening (what
+    // IBBackgroundCount found, the rows posted here until then included):
+    // where the source ends is then known without counting it again.
+    void NoteSourceRecordCount(int count);
 
     // Decides a post's conflict with another workplace's change (true: write
     // this record's value); AskPostConflict when not set. A post writes the
@@ -104,6 +109,11 @@ protected:
                     const QList<TOrderColumn>& order = {});
     // The table that posts and deletes write; empty = read-only dataset.
     virtual QString UpdateTableName() const = 0;
+    // Whether an index of the source reads its rows in that order without
+    // sorting them first: the rows next to a row of known position are then
+    // read by the order's values instead of counting off the rows before
+    // them. None by default.
+    virtual bool IndexServesOrderOf(const QList<TOrderColumn>& order) const;
 
 private:
     void LoadKeyFields();
@@ -121,6 +131,29 @@ private:
     // (from the rows held, else asked of the database); empty when there
     // is no such row.
     QVariantList OrderValuesAt(const QList<TOrderColumn>& order, int position);
+    // The order's values of a row of data field values.
+    QVariantList OrderValuesOf(const QList<TOrderColumn>& order, const QVariantList& row) const;
+    // Reads count rows of the window from position skip by the order's
+    // values of a row of known position next to them (held, noted or the
+    // end of the source); false when there is none or the order is not
+    // served by an index (the rows are then counted off). *more: whether
+    // rows follow the window.
+    bool ReadWindowByOrder(int skip, int count, std::vector<QVariantList>& rows, bool* more);
+    // Up to count rows next to the row with the order's values, reading
+    // forward (after it; with inclusive from it on) or backward (before it,
+    // the nearest first); values empty: from the source's end backward.
+    void ReadNextTo(const QList<TOrderColumn>& order, const QVariantList& values, bool forward, bool inclusive,
+                    int count, std::vector<QVariantList>& rows);
+    // The rows before (or, with atOrAfter, at and after) the row with the
+    // order's values, counted; with atMost >= 0 no further than that.
+    int CountBeside(const QList<TOrderColumn>& order, const QVariantList& values, bool atOrAfter, int atMost = -1);
+    // The rows of the source as counted for this opening; -1 when not known.
+    int KnownSourceRecordCount() const;
+    struct TKnownCount {
+        int Generation = -1;
+        int Count = -1;
+        int Posted = 0;
+    } m_knownCount;
     std::unique_ptr<IBSQL> m_select;
     QString m_selectSql;        // the open select and its parameters
     QString m_countSql;         // its rows without their order
@@ -183,6 +216,14 @@ protected:
     QString OrderSQL() const;
     QList<TOrderColumn> OrderColumns() const;
     QString UpdateTableName() const override { return TableName; }
+    bool IndexServesOrderOf(const QList<TOrderColumn>& order) const override;
+
+private:
+    // IndexServesOrderOf asked of the database, by the order and the
+    // connection's generation.
+    mutable QHash<QString, bool> m_servedOrders;
+    mutable QPointer<IBDatabase> m_servedOn;
+    mutable quint64 m_servedGeneration = 0;
 };
 
 class IBQuery : public IBCustomDataSet {

@@ -12,6 +12,7 @@
 #include "platform/ib/IBSQL.h"
 
 #include <QtTest>
+#include <chrono>
 #include <thread>
 
 class TestProjects : public KcTest::TestBase {
@@ -41,6 +42,8 @@ private slots:
     void twoUsersBookAtOnce();
     void twoWorkplacesBookOneUsersDay_data();
     void twoWorkplacesBookOneUsersDay();
+    void dayHeldElsewhereOnTheServer_data();
+    void dayHeldElsewhereOnTheServer();
     void membersReachTheProject();
     void shiftOperation_data();
     void shiftOperation();
@@ -869,6 +872,85 @@ void TestProjects::twoWorkplacesBookOneUsersDay()
 
 // The members' values at their rates are the project's, and so are effort
 // and revenue made of them; a member leaving takes his share along.
+void TestProjects::dayHeldElsewhereOnTheServer_data()
+{
+    QTest::addColumn<double>("before");   // ANNA's hours of the day booked and committed first
+    QTest::addColumn<bool>("snapshot");   // the second workplace books in a snapshot begun first
+    QTest::addColumn<QString>("firstEnds"); // "held": after the second's booking; "first": before it;
+                                           // "during": half a second into it
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<double>("day"); // ANNA's hours of the day afterwards
+    const QString inUse = EIBError(QString(), 0, IBCodes::LockConflict).UserMessage();
+    QTest::newRow("held longer than the wait, a new day") << 0.0 << false << "held" << inUse << 14.0;
+    QTest::newRow("held longer than the wait, a day booked before") << 2.0 << false << "held" << inUse << 16.0;
+    QTest::newRow("a snapshot begun before, a new day") << 0.0 << true << "first" << inUse << 14.0;
+    QTest::newRow("a snapshot begun before, a day booked before") << 2.0 << true << "first" << inUse << 16.0;
+    QTest::newRow("ended within the wait")
+        << 0.0 << false << "during"
+        << QString("Ein Tag hat höchstens 24 Stunden über alle Tätigkeiten; mit dieser Dauer wären es 28,00 Stunden.")
+        << 14.0;
+}
+
+// Two workplaces on the server book ANNA's day, each on an activity of its
+// own: the second waits for the first up to five seconds and then gives a
+// German sentence: the day over 24 hours once the first has ended, the
+// record in use at another workplace while it is held longer or when the
+// second books in a snapshot that cannot see it; nothing of the second is
+// stored.
+void TestProjects::dayHeldElsewhereOnTheServer()
+{
+    QFETCH(double, before);
+    QFETCH(bool, snapshot);
+    QFETCH(QString, firstEnds);
+    QFETCH(QString, refusal);
+    QFETCH(double, day);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    const auto admin = server.Connect();
+    IBTransaction setup;
+    setup.SetDefaultDatabase(admin.get());
+    setup.StartTransaction();
+    AddProject(&setup);
+    if (before > 0)
+        Exec(&setup, "execute procedure P_PJ00030A(1, 1, 5, 'ANNA', date '2026-12-01', :H, 0, '')", {{"H", before}});
+    setup.Commit();
+
+    const auto first = server.Connect();
+    const auto second = server.Connect();
+    IBTransaction a, b;
+    a.SetDefaultDatabase(first.get());
+    b.SetDefaultDatabase(second.get());
+    if (snapshot)
+        b.Params = QStringList{"write", "concurrency", "nowait"};
+    b.StartTransaction();
+    a.StartTransaction();
+    Exec(&a, "execute procedure P_PJ00030A(1, 1, 3, 'ANNA', date '2026-12-01', 14, 0, '')");
+    if (firstEnds == "first")
+        a.Commit();
+    std::thread ending;
+    if (firstEnds == "during")
+        ending = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            a.Commit();
+        });
+    const QString message = Refusal(&b, "execute procedure P_PJ00030A(1, 1, 4, 'ANNA', date '2026-12-01', 14, 0, '')");
+    if (ending.joinable())
+        ending.join();
+    if (firstEnds == "held")
+        a.Commit();
+    QCOMPARE(message, refusal);
+    b.Commit();
+
+    setup.StartTransaction();
+    QCOMPARE(Value(&setup, "select sum(ZEISTD) from T_PJ00030 where MANDAT = 1 and SYSUSR = 'ANNA' "
+                           "and SYSDAT = date '2026-12-01'")
+                 .toDouble(),
+             day);
+    QCOMPARE(Value(&setup, "select count(*) from T_PJ00030 where PITNUM = 4").toInt(), 0);
+    QCOMPARE(RollupsOffTheirRows(&setup), QStringList());
+}
+
 void TestProjects::membersReachTheProject()
 {
     KcTest::TestDatabase db;

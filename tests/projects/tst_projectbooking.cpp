@@ -356,22 +356,28 @@ private slots:
         QCOMPARE(Rows(QStringLiteral("select count(*) from T_PJ00030 where PITNUM = 71")), QStringList{QStringLiteral("0")});
     }
 
-    // Another workplace books on the same activity while the user types a
-    // day's hours, as the window stores them (the main window's save on
-    // change): a booking still being written holds the activity for a
-    // moment, and the window's booking waits for it, so that both count
-    // without a word; held for longer than the wait, the refusal is told
-    // once, and the row keeps what was typed.
+    // Another workplace books on the same activity, or the same user's day
+    // on another activity, while the user types a day's hours, as the
+    // window stores them (the main window's save on change): a booking
+    // still being written holds the activity or the day for a moment, and
+    // the window's booking waits for it, so that both count without a word;
+    // held for longer than the wait, the refusal is told once in German (a
+    // record in use at another workplace), and the row keeps what was typed.
     void secondWorkplaceOnTheSameActivity_data()
     {
+        QTest::addColumn<int>("item");    // the other workplace's activity
+        QTest::addColumn<QString>("user"); // and the user it books
         QTest::addColumn<int>("heldMs");
         QTest::addColumn<int>("messages");
         QTest::addColumn<QString>("stored"); // the hours on the activity afterwards
-        QTest::newRow("the other booking ends within the wait") << 1000 << 0 << "7";
-        QTest::newRow("held longer than the wait") << 7000 << 1 << "4";
+        QTest::newRow("the other booking ends within the wait") << 71 << "BERT" << 1000 << 0 << "7";
+        QTest::newRow("held longer than the wait") << 71 << "BERT" << 7000 << 1 << "4";
+        QTest::newRow("the user's day held longer than the wait") << 72 << "SYSDBA" << 7000 << 1 << "0";
     }
     void secondWorkplaceOnTheSameActivity()
     {
+        QFETCH(int, item);
+        QFETCH(QString, user);
         QFETCH(int, heldMs);
         QFETCH(int, messages);
         QFETCH(QString, stored);
@@ -379,7 +385,8 @@ private slots:
         IBTransaction workplace;
         workplace.SetDefaultDatabase(other.get());
         workplace.StartTransaction();
-        IBSQL::Exec(&workplace, QStringLiteral("execute procedure P_PJ00030A(1, 7, 71, 'BERT', '2026-03-10', 4, 0, null)"));
+        IBSQL::Exec(&workplace, QStringLiteral("execute procedure P_PJ00030A(1, 7, :PITNUM, :SYSUSR, '2026-03-10', 4, 0, null)"),
+                    {{QStringLiteral("PITNUM"), item}, {QStringLiteral("SYSUSR"), user}});
         TStart_Form start;
         start.InstallMessageHook();
         TPJ_EditZEISTD_Form w;

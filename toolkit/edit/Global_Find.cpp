@@ -6,6 +6,7 @@
 #include "platform/registry/Registry.h"
 #include "core/language/Translation.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/ib/MemTable.h"
 #include "platform/ib/SqlText.h"
 
@@ -58,39 +59,59 @@ bool RecordMatches(const TDataSet* ds, const QString& field, const QString& sear
 }
 
 const QString FindParam = QStringLiteral("KC_FIND");
-// The searched text in a condition: its own type, not the compared
-// column's (a text longer than the column would not fit).
-const QString FindValue = QStringLiteral("cast(:KC_FIND as varchar(8191))");
+
+// A text sought in a condition: its own type, not the compared column's (a
+// text longer than the column would not fit).
+QString FindValue(const QString& param) { return QStringLiteral("cast(:") + param + QStringLiteral(" as varchar(8191))"); }
 
 // A calculated text (a name layout, an address on one line) is made of
 // data fields and separators: every word of a text found in it stands in
-// one of the data fields. Rows where each word stands in some text field
-// are the candidates for a match in a calculated field; more words than
-// this are left to the walk over the rows.
+// one of the data fields. More words than this are left to the walk over
+// the rows.
 constexpr int MaxCandidateWords = 16;
 
-QString WordsCondition(const QList<const TField*>& fields, const QString& searched, QVariantMap* params, bool* ok)
+// The conditions under which one of the data fields can show the text
+// (lower case): a text column contains it; a number shown as it is holds
+// it among its digits; a date, a time, an amount or a formatted number can
+// only show digits and separators; a yes/no or picture field shows its two
+// texts. None for a field that cannot show it.
+QStringList MayShow(const QList<const TField*>& fields, const QString& text, const QString& param)
 {
-    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
-    const QStringList words = searched.split(separators, Qt::SkipEmptyParts);
-    QStringList textColumns;
-    for (const TField* f : fields)
-        if (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar
-            || f->DataType == TFieldType::ftMemo)
-            textColumns << IBIdentifier(f->FieldName);
-    *ok = !words.isEmpty() && words.size() <= MaxCandidateWords;
-    if (!*ok || textColumns.isEmpty())
-        return {};
-    QStringList all;
-    for (int i = 0; i < words.size(); ++i) {
-        const QString name = FindParam + QLatin1Char('_') + QString::number(i);
-        params->insert(name, words[i]);
-        QStringList any;
-        for (const QString& column : textColumns)
-            any << column + QStringLiteral(" containing cast(:") + name + QStringLiteral(" as varchar(8191))");
-        all << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+    static const QRegularExpression numeric(QStringLiteral("^[0-9.,:+\\- ]*$"));
+    static const QRegularExpression integer(QStringLiteral("^[0-9\\-]*$"));
+    const bool numericText = numeric.match(text).hasMatch();
+    const bool integerText = integer.match(text).hasMatch();
+    QStringList parts;
+    for (const TField* f : fields) {
+        const QString column = IBIdentifier(f->FieldName);
+        switch (f->DataType) {
+        case TFieldType::ftString:
+        case TFieldType::ftFixedChar:
+        case TFieldType::ftMemo:
+            parts << column + QStringLiteral(" containing ") + FindValue(param);
+            break;
+        case TFieldType::ftSmallint:
+        case TFieldType::ftInteger:
+        case TFieldType::ftLargeint:
+            if (f->DisplayFormat.isEmpty() && integerText)
+                parts << QStringLiteral("cast(") + column + QStringLiteral(" as varchar(24)) containing ")
+                             + FindValue(param);
+            else if (!f->DisplayFormat.isEmpty() && numericText)
+                parts << column + QStringLiteral(" is not null");
+            break;
+        case TFieldType::ftBoolean:
+        case TFieldType::ftBlob:
+        case TFieldType::ftUnknown:
+            if (f->DisplayTextOf(true).toLower().contains(text) || f->DisplayTextOf(false).toLower().contains(text))
+                parts << column + QStringLiteral(" is not null");
+            break;
+        default:
+            if (numericText)
+                parts << column + QStringLiteral(" is not null");
+            break;
+        }
     }
-    return all.join(QStringLiteral(" and "));
+    return parts;
 }
 
 } // namespace
@@ -99,7 +120,6 @@ QString FindCandidateCondition(const TDataSet* ds, const QString& field, const Q
                                bool* narrowed)
 {
     *narrowed = false;
-    params->insert(FindParam, searched);
     if (searched.size() > 8191)
         return {};
     QList<const TField*> fields;
@@ -117,48 +137,33 @@ QString FindCandidateCondition(const TDataSet* ds, const QString& field, const Q
             return {};
         fields << f;
     }
-    // Dates, times and numbers are shown formatted: only a text of digits
-    // and separators can occur in them.
-    static const QRegularExpression numeric(QStringLiteral("^[0-9.,:+\\- ]*$"));
-    const bool numericText = numeric.match(searched).hasMatch();
     QStringList parts;
     try {
-        for (const TField* f : fields) {
-            const QString column = IBIdentifier(f->FieldName);
-            switch (f->DataType) {
-            case TFieldType::ftString:
-            case TFieldType::ftFixedChar:
-            case TFieldType::ftMemo:
-                parts << column + QStringLiteral(" containing ") + FindValue;
-                break;
-            case TFieldType::ftSmallint:
-            case TFieldType::ftInteger:
-            case TFieldType::ftLargeint:
-                if (f->DisplayFormat.isEmpty())
-                    parts << QStringLiteral("cast(") + column + QStringLiteral(" as varchar(24)) containing ") + FindValue;
-                else if (numericText)
-                    parts << column + QStringLiteral(" is not null");
-                break;
-            case TFieldType::ftBoolean:
-            case TFieldType::ftBlob:
-            case TFieldType::ftUnknown:
-                if (f->DisplayTextOf(true).toLower().contains(searched)
-                    || f->DisplayTextOf(false).toLower().contains(searched))
-                    parts << column + QStringLiteral(" is not null");
-                break;
-            default:
-                if (numericText)
-                    parts << column + QStringLiteral(" is not null");
-                break;
-            }
-        }
-        if (calculated) {
-            bool ok = false;
-            const QString words = WordsCondition(fields, searched, params, &ok);
-            if (!ok)
+        if (!calculated) {
+            params->insert(FindParam, searched);
+            parts = MayShow(fields, searched, FindParam);
+        } else {
+            // Every word of the text stands in some data field. A row where
+            // a data field shows the whole text has each of its words there
+            // too: the words alone name the rows (one statement over the
+            // columns, as the text in one of them would).
+            static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+            const QStringList words = searched.split(separators, Qt::SkipEmptyParts);
+            if (words.isEmpty() || words.size() > MaxCandidateWords)
                 return {};
-            if (!words.isEmpty())
-                parts << QLatin1Char('(') + words + QLatin1Char(')');
+            QStringList all;
+            for (int i = 0; i < words.size(); ++i) {
+                const QString name = FindParam + QLatin1Char('_') + QString::number(i);
+                const QStringList any = MayShow(fields, words[i], name);
+                if (any.isEmpty()) {
+                    // A word no data field can show: no row holds the text.
+                    *narrowed = true;
+                    return {};
+                }
+                params->insert(name, words[i]);
+                all << QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
+            }
+            parts << all.join(QStringLiteral(" and "));
         }
     } catch (const EIBError&) {
         return {};
@@ -281,17 +286,11 @@ void TGlobal_Find_Form::Search(bool fromStart)
     TDataSet* ds = iActiveDataSet;
     if (field.isNull() || !ds || !ds->Active())
         return;
-    const QString searched = EditFind->text().toLower();
-    const bool wordsOnly = CheckWordsOnly->isChecked();
-    bool narrowed = false;
-    QVariantMap params;
-    const QString candidates = ds->WindowSize() > 0 && !searched.isEmpty()
-                                   ? FindCandidateCondition(ds, field, searched, &params, &narrowed)
-                                   : QString();
-    if (narrowed && SearchInSource(candidates, params, fromStart))
-        return;
-    const int remembered = ds->CurrentRow();
+    // Where the dataset goes back to without a match: its place in the
+    // source (in grid mode the search may move the window of rows held).
+    const int remembered = ds->RecNo() - 1;
     bool found = false;
+    bool stopped = false;
     {
         // The views hear of the search once, at its end.
         struct ControlsOff {
@@ -299,58 +298,76 @@ void TGlobal_Find_Form::Search(bool fromStart)
             explicit ControlsOff(TDataSet* d) : ds(d) { ds->DisableControls(); }
             ~ControlsOff() { ds->EnableControls(); }
         } off(ds);
-        bool more;
-        if (fromStart) {
-            ds->First();
-            more = !ds->IsEmpty();
-        } else {
-            ds->Next();
-            more = !ds->Eof();
+        try {
+            // Longer than a moment, the search shows the progress window,
+            // whose "Abbrechen" stops it.
+            IBLongWork work(ds, IBLongWork::ShownWhenLong);
+            found = FindMatch(field, fromStart);
+        } catch (const EIBError& e) {
+            if (!IBIsCancelled(e))
+                throw;
+            stopped = true;
         }
-        while (more && !found) {
-            found = RecordMatches(ds, field, searched, wordsOnly);
-            if (!found) {
-                ds->Next();
-                more = !ds->Eof();
+        if (!found && remembered >= 0 && ds->Active() && ds->RecNo() - 1 != remembered) {
+            try {
+                IBLongWork back(ds, IBLongWork::ShownWhenLong);
+                ds->GoToSourceRow(remembered);
+            } catch (const EIBError& e) {
+                // Stopped again: the dataset stays where the search left it.
+                if (!IBIsCancelled(e))
+                    throw;
             }
         }
-        if (!found && remembered >= 0)
-            ds->SetCurrentRow(remembered);
+    }
+    if (stopped) {
+        ShowMessage(TranslateText(QStringLiteral("Die Suche wurde abgebrochen.")));
+        return;
     }
     ShowResult(found);
 }
 
-bool TGlobal_Find_Form::SearchInSource(const QString& candidates, const QVariantMap& params, bool fromStart)
+bool TGlobal_Find_Form::FindMatch(const QString& field, bool fromStart)
 {
     TDataSet* ds = iActiveDataSet;
-    const QString field = ChosenField();
     const QString searched = EditFind->text().toLower();
     const bool wordsOnly = CheckWordsOnly->isChecked();
-    const int remembered = ds->RecNo() - 1;
-    bool found = false;
-    ds->DisableControls();
-    try {
-        int from = fromStart ? 0 : remembered + 1;
-        while (!candidates.isEmpty() && !found) {
+    // In grid mode the database names the rows that may match.
+    bool narrowed = false;
+    QVariantMap params;
+    const QString candidates = ds->WindowSize() > 0 && !searched.isEmpty()
+                                   ? FindCandidateCondition(ds, field, searched, &params, &narrowed)
+                                   : QString();
+    if (narrowed) {
+        int from = fromStart ? 0 : ds->RecNo();
+        while (!candidates.isEmpty()) {
             const int position = ds->SourceRowOf(candidates, params, from);
-            if (position == -2) {
-                ds->EnableControls();
-                return false; // a source that cannot tell: the rows are walked
-            }
+            if (position == -2)
+                break; // a source that cannot tell: the rows are walked
             if (position < 0 || !ds->GoToSourceRow(position))
-                break;
-            found = RecordMatches(ds, field, searched, wordsOnly);
+                return false;
+            if (RecordMatches(ds, field, searched, wordsOnly))
+                return true;
             from = position + 1;
         }
-        if (!found && remembered >= 0)
-            ds->GoToSourceRow(remembered);
-    } catch (...) {
-        ds->EnableControls();
-        throw;
+        if (candidates.isEmpty())
+            return false;
     }
-    ds->EnableControls();
-    ShowResult(found);
-    return true;
+    // Row by row.
+    bool more;
+    if (fromStart) {
+        ds->First();
+        more = !ds->IsEmpty();
+    } else {
+        ds->Next();
+        more = !ds->Eof();
+    }
+    while (more) {
+        if (RecordMatches(ds, field, searched, wordsOnly))
+            return true;
+        ds->Next();
+        more = !ds->Eof();
+    }
+    return false;
 }
 
 void TGlobal_Find_Form::ShowResult(bool found)

@@ -55,11 +55,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The search of "Suchen" and "Weitersuchen": as long work (the progress
+    // window with "Abbrechen" once it takes longer than a moment); without
+    // a match, or stopped, the dataset goes back to where it was.
     void Search(bool fromStart);
-    // In grid mode: the database names the rows that may match, the window
-    // of the dataset moves there; no row is fetched beyond those. False
-    // (nothing moved) when the dataset's source cannot name rows.
-    bool SearchInSource(const QString& candidates, const QVariantMap& params, bool fromStart);
+    // Moves the dataset to the first matching row (from its first row, or
+    // after the current one); false when none. In grid mode the database
+    // names the rows that may match and the window of the dataset moves
+    // there: no row is fetched beyond those.
+    bool FindMatch(const QString& field, bool fromStart);
     // Focus on "Weitersuchen" after a match, else the notice.
     void ShowResult(bool found);
     // The field name behind the shown caption; null when none matches.

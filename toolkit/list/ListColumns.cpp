@@ -5,12 +5,14 @@
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/binding/ViewRows.h"
 
 #include <QAbstractItemView>
 #include <QMetaObject>
 #include <memory>
+#include <optional>
 
 TGridColumn* AddBandedColumn(TGridBandedTableView* iView, const QString& iField, int iBand, bool iShown)
 {
@@ -83,12 +85,17 @@ bool ReadViewColumns(IBTable* iTable, const QStringList& iColumns, const QList<T
     if (view)
         FollowViewFocus(view, iTable);
     iTable->SelectColumns = columns;
+    std::optional<EIBError> stopped;
     try {
         Global_DBFunctions_Form->DBRefreshDataSet(iTable);
-    } catch (const EIBError&) {
-        // The row gone meanwhile leaves the table on its first one.
+    } catch (const EIBError& e) {
+        // The row gone meanwhile leaves the table on its first one; so does
+        // a refresh the user stopped, which the caller hears of once the
+        // views show the columns read.
         if (!iTable->Active())
             throw;
+        if (IBIsCancelled(e))
+            stopped = e;
     }
     if (iOpened)
         iOpened(iTable);
@@ -96,6 +103,8 @@ bool ReadViewColumns(IBTable* iTable, const QStringList& iColumns, const QList<T
         SetColumnCaptions(v);
     if (view)
         FocusViewOnCurrent(view, iTable);
+    if (stopped)
+        throw *stopped;
     return true;
 }
 

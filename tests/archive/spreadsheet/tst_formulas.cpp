@@ -9,6 +9,7 @@
 #include "archive/spreadsheet/WorkbookFile.h"
 
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
 #include <cmath>
@@ -430,6 +431,39 @@ private slots:
         QCOMPARE(book.Value(0, 1, 0), N(20));
         book.Recalculate();
         QCOMPARE(book.Value(0, 1, 0), N(4));
+    }
+
+    // An edit names the cells it changed: the edited cell, and per column
+    // the rows of the dependents it computed (on every sheet they lie on),
+    // never the whole sheet; a full recalculation names every sheet whole.
+    void recalculationNamesTheCellsItComputed()
+    {
+        TWorkbook book;
+        book.AddSheet(QStringLiteral("Tabelle2"));
+        book.SetCellText(0, 0, 0, QStringLiteral("1"));
+        book.SetCellText(0, 0, 2, QStringLiteral("=A1*2"));
+        for (int row = 4; row < 40; ++row)
+            book.SetCellText(0, row, 10, QStringLiteral("=$A$1*%1").arg(row));
+        book.SetCellText(1, 7, 1, QStringLiteral("=Tabelle1!A1+1"));
+        book.SetCellText(0, 20, 3, QStringLiteral("nichts davon"));
+        QSignalSpy changed(&book, &TWorkbook::CellsChanged);
+        book.SetCellText(0, 0, 0, QStringLiteral("5"));
+        QStringList named;
+        for (const QList<QVariant>& args : changed) {
+            const TRange r = args.at(1).value<TRange>();
+            QCOMPARE(book.SheetIndexOfId(r.Sheet), args.at(0).toInt());
+            named << QStringLiteral("%1:%2:%3").arg(args.at(0).toInt()).arg(CellName(r.Top, r.Left), CellName(r.Bottom, r.Right));
+        }
+        named.sort();
+        QCOMPARE(named, QStringList({"0:A1:A1", "0:C1:C1", "0:K5:K40", "1:B8:B8"}));
+        QCOMPARE(book.Value(0, 39, 10), N(195));
+        changed.clear();
+        book.Recalculate();
+        QCOMPARE(changed.size(), 2);
+        for (const QList<QVariant>& args : changed) {
+            const TRange r = args.at(1).value<TRange>();
+            QCOMPARE(QList<int>({r.Top, r.Left, r.Bottom, r.Right}), QList<int>({0, 0, kMaxRows - 1, kMaxCols - 1}));
+        }
     }
 
     // A circle shows an error on its cells and ends; breaking it heals them.

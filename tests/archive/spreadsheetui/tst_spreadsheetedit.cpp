@@ -28,6 +28,7 @@
 #include <QAction>
 #include <QImage>
 #include <QPageLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QClipboard>
 #include <QComboBox>
@@ -54,6 +55,25 @@ QPoint CellOf(const QString& name)
         ++i;
     return QPoint(Sheet::ColumnFromName(name.left(i)), name.mid(i).toInt() - 1);
 }
+
+// The region a widget paints while this lives.
+class PaintedRegion : public QObject {
+public:
+    explicit PaintedRegion(QWidget* widget) : m_widget(widget) { widget->installEventFilter(this); }
+    ~PaintedRegion() override { m_widget->removeEventFilter(this); }
+    QRegion Region;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint)
+            Region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+};
 
 } // namespace
 
@@ -771,6 +791,55 @@ private slots:
         QCOMPARE(paper.Count(QStringLiteral("Gelb")), 1);
         QCOMPARE(paper.Count(QStringLiteral("Rot")), 1);
         QVERIFY(RedIn(image, 1, 1));
+    }
+
+    // Typing a value paints the cell whose focus frame goes (the formula bar
+    // takes the focus); Enter paints what the value changed on the screen:
+    // the cell, its dependents, the selection moved down. The rest of the
+    // grid, a screen full of cells, is not painted again.
+    void aTypedValuePaintsTheCellsItChanged()
+    {
+        Put("A1", "1");
+        Put("C1", "=A1*2");
+        for (int row = 1; row <= 200; ++row)
+            Put(QStringLiteral("K%1").arg(row), QStringLiteral("=$A$1*%1").arg(row));
+        for (int row = 1; row <= 40; ++row)
+            Put(QStringLiteral("E%1").arg(row), QStringLiteral("Posten %1").arg(row));
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        const QRect screen = Viewport()->rect();
+        const auto cell = [&](const QString& name) {
+            const QPoint p = CellOf(name);
+            return grid->visualRect(grid->model()->index(p.y(), p.x())).intersected(screen);
+        };
+        const auto painted = [&](const QStringList& steps) {
+            PaintedRegion region(Viewport());
+            Run(steps);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            return region.Region;
+        };
+        Run({"select A1"});
+        QApplication::processEvents();
+        QApplication::processEvents();
+
+        const QRegion typed = painted({"type 5"});
+        QVERIFY(editor->iIsEditing);
+        QVERIFY((QRegion(cell("A1")) - typed).isEmpty());
+        QVERIFY2((typed - QRegion(cell("A1").adjusted(0, 0, 1, 1))).isEmpty(), "more than the cell was painted");
+
+        const QRegion entered = painted({"key Enter"});
+        QCOMPARE(Active(), QStringLiteral("A2"));
+        QCOMPARE(Book()->Value(0, 199, 10).Number, 1000.0);
+        QRegion changed;
+        QStringList shown = {"A1", "A2", "C1"};
+        for (int row = 1; row <= 200 && !cell(QStringLiteral("K%1").arg(row)).isEmpty(); ++row)
+            shown << QStringLiteral("K%1").arg(row);
+        QVERIFY(shown.size() > 10);
+        for (const QString& name : shown) {
+            QVERIFY2((QRegion(cell(name)) - entered).isEmpty(), qPrintable(name + QStringLiteral(" was not painted")));
+            changed += cell(name).adjusted(0, 0, 1, 1);
+        }
+        QVERIFY2((entered - changed).isEmpty(), "cells the value did not change were painted");
     }
 
     // A number or date too wide for its cell shows "###" filling the cell,

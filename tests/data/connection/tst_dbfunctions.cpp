@@ -213,6 +213,8 @@ private slots:
     void refreshKeepsTheFocusedRecord();
     void refreshKeepsWhatWasTyped_data();
     void refreshKeepsWhatWasTyped();
+    void refreshOfALargeListReadsOnlyAroundTheRecord_data();
+    void refreshOfALargeListReadsOnlyAroundTheRecord();
     void comboBoxListAndNewEntries();
     void conflictWithAnotherWorkplaceKeepsTheInput_data();
     void conflictWithAnotherWorkplaceKeepsTheInput();
@@ -690,6 +692,61 @@ void TestDBFunctions::refreshKeepsWhatWasTyped()
     QCOMPARE(name.text(), QString("getippt"));
     QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select NAME || '/' || CODE from T_TEST where NUMMER = 2").toString(),
              QString("getippt/X"));
+}
+
+void TestDBFunctions::refreshOfALargeListReadsOnlyAroundTheRecord_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refresh");
+    // A query without a table to write has no key: its record is found
+    // again by its place.
+    for (const char* kind : {"table", "query", "keyless query"})
+        for (const char* refresh : {"DBRefreshTable", "DBRefreshView", "DBRefreshDataSet"})
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(kind, refresh))) << kind << refresh;
+}
+
+// A list in grid mode (a window of its rows) on its last record: the
+// refresh comes back to that record with the rows around it, without
+// fetching the rows before it.
+void TestDBFunctions::refreshOfALargeListReadsOnlyAroundTheRecord()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refresh);
+    const int rows = 1500;
+    const int window = 100;
+    const int screen = 30;
+    ServicesDb db;
+    db.Exec(QStringLiteral("execute block as declare n integer = 1; begin while (n <= %1) do begin "
+                           "insert into T_TEST (MANDAT, NUMMER, NAME) values (1, :n, 'Zeile ' || :n); "
+                           "n = n + 1; end end")
+                .arg(rows));
+    IBTable table;
+    IBQuery query;
+    TDataSet* ds = db.OpenTenantRows(kind == "keyless query" ? "query" : kind, table, query);
+    if (kind == "keyless query") {
+        query.Close();
+        query.UpdateTable.clear();
+        query.KeyFields.clear();
+        query.Open();
+        QVERIFY(query.KeyFields.isEmpty());
+    }
+    // As a list opens: the rows of its first screen, then a window.
+    ds->OpenFetchCount = screen;
+    ds->SetWindowSize(window);
+    ds->Last();
+    QCOMPARE(ds->FieldByName("NUMMER")->AsInteger(), rows);
+
+    const qint64 fetched = ds->FetchedRows();
+    if (refresh == "DBRefreshTable")
+        m_f.DBRefreshTable(ds);
+    else if (refresh == "DBRefreshView")
+        m_f.DBRefreshView(ds);
+    else
+        m_f.DBRefreshDataSet(ds);
+    QCOMPARE(ds->FieldByName("NUMMER")->AsInteger(), rows);
+    QCOMPARE(ds->RecNo(), rows);
+    QVERIFY2(ds->FetchedRows() - fetched <= screen + window, qPrintable(QString::number(ds->FetchedRows() - fetched)));
+    QVERIFY(ds->RecordCount() <= window);
 }
 
 void TestDBFunctions::comboBoxListAndNewEntries()

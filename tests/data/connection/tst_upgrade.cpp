@@ -68,6 +68,7 @@ private slots:
     void campaignMembersGetTheirIndex();
     void bookingsOfDeletedItemsGo();
     void strayBookingsFindTheirActivity();
+    void writingProceduresAskTheCallersRight();
     void negativePageHitsBecomeZero_data();
     void negativePageHitsBecomeZero();
     void failedUpgradeSaysWhatToDo_data();
@@ -554,6 +555,53 @@ void TestUpgrade::bookingsOfDeletedItemsGo()
     IBSQL::Exec(Tr(), "delete from T_PJ00003 where PITNUM = 3");
     QCOMPARE(Scalar(Tr(), "select count(*) from T_PJ00030 where PITNUM = 3"), QString("0"));
     QCOMPARE(Scalar(Tr(), "select IST_ZEISTD || '' from T_PJ00020 where SYSUSR = 'ANNA'"), QString("2.00"));
+}
+
+// A database of 1.60.0: the procedures that write with their own rights
+// wrote for any caller who may execute them (the renewal of the sums the
+// items' trigger called was the one an account calls), and a booking of a
+// day held elsewhere ended with the engine's text. After the upgrade they
+// ask the caller's right, the trigger renews through the procedure of its
+// own, and the held day is refused in German.
+void TestUpgrade::writingProceduresAskTheCallersRight()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    for (const char* sql :
+         {"create or alter procedure P_PJ00001A (MANDAT integer, PRJNUM integer, PITNUM integer) as begin "
+          "update T_PJ00001 set PRJNUM = PRJNUM where MANDAT = :MANDAT and PRJNUM = :PRJNUM; end",
+          "create or alter trigger TR_PJ00003AIUD for T_PJ00003 active after insert or update or delete position 1 "
+          "as begin execute procedure P_PJ00001A(NEW.MANDAT, NEW.PRJNUM, -1); end",
+          "drop procedure P_PJ00001R",
+          "create or alter procedure P_TI00001A (MANDAT integer, SYSUSR varchar(31), SYSDAT date, TAGSTR time, "
+          "TAGEND time, ABZSTD numeric(18,4), URLSTD numeric(18,4), KRASTD numeric(18,4), WEISTD numeric(18,4), "
+          "SONSTD numeric(18,4), NOTICE varchar(300)) as begin end",
+          "create or alter trigger TR_PJ00030BIU for T_PJ00030 active before insert or update position 0 "
+          "as begin end"}) {
+        IBSQL::Exec(tr, sql);
+        tr->Commit();
+        tr->StartTransaction();
+    }
+    UpgradeFrom(copy, "1.60.0");
+    if (QTest::currentTestFailed())
+        return;
+    const auto source = [this](const char* table, const char* column, const char* key, const char* name) {
+        return Scalar(Tr(), QString("select %2 from %1 where %3 = '%4'").arg(table, column, key, name));
+    };
+    QVERIFY(source("RDB$PROCEDURES", "RDB$PROCEDURE_SOURCE", "RDB$PROCEDURE_NAME", "P_TI00001A")
+                .contains("P_UR00000P('T_TI00001', 'I')"));
+    QVERIFY(source("RDB$PROCEDURES", "RDB$PROCEDURE_SOURCE", "RDB$PROCEDURE_NAME", "P_PJ00001A")
+                .contains("P_UR00000P("));
+    QVERIFY(source("RDB$TRIGGERS", "RDB$TRIGGER_SOURCE", "RDB$TRIGGER_NAME", "TR_PJ00003AIUD")
+                .contains("P_PJ00001R(NEW.MANDAT, NEW.PRJNUM, -1)"));
+    QVERIFY(source("RDB$TRIGGERS", "RDB$TRIGGER_SOURCE", "RDB$TRIGGER_NAME", "TR_PJ00030BIU")
+                .contains("EXCEPTION E_PJ00033"));
+    // The items' trigger renews the sums of operation and project again.
+    IBSQL::Exec(Tr(), "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 1, 'Umbau')");
+    IBSQL::Exec(Tr(), "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR) values (1, 1, 1, 1, -1, 1)");
+    IBSQL::Exec(Tr(), "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFPAR, REFSOR, PLN_ZEISTD) "
+                      "values (1, 2, 1, 2, 1, 2, 6)");
+    QCOMPARE(Scalar(Tr(), "select PLN_ZEISTD || '' from T_PJ00001 where PRJNUM = 1"), QString("6.00"));
 }
 
 // Bookings that plain statements put on an operation, on an item that does

@@ -22,7 +22,11 @@
 #include "platform/ib/MemTable.h"
 #include "platform/ib/SqlText.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTabWidget>
+
+#include <utility>
 
 using namespace KcData;
 using kc::data::TUserPrivileges;
@@ -135,6 +139,91 @@ struct RecordingViewTools : ViewToolsStandIn {
     }
 };
 
+// A procedure that the read-only preset grants and that writes with its
+// own rights (or through a procedure that does): the call an account makes
+// in plain SQL (":U" the account), the query (as SYSDBA, ":U" the account)
+// whose value the call changes, and what each preset gets.
+struct TWritingProcedure {
+    const char* Row;
+    const char* Call;
+    const char* Check;
+    bool ReaderRefused;
+    bool ReaderChanges;
+    bool WriterChanges;
+};
+
+// Refused for the read-only preset: what it writes is the caller's data.
+// Kept for it: what a reader's window needs to show (the search pieces of
+// changed addresses, the days of a later year, the work tables of the
+// trees); the cost tree's top node of a new year only for who may insert
+// nodes.
+const TWritingProcedure WritingProcedures[] = {
+    {"P_TI00001A attendance",
+     "execute procedure P_TI00001A(1, :U, date '2030-05-04', time '08:00', time '16:00', 0.5, 0, 0, 0, 0, 'Büro')",
+     "select count(*) from T_TI00001 where SYSUSR = :U", true, false, true},
+    {"P_PJ00030A booking", "execute procedure P_PJ00030A(1, 7, 71, :U, date '2030-05-04', 8, 12.5, 'Entwurf')",
+     "select count(*) from T_PJ00030 where SYSUSR = :U", true, false, true},
+    {"P_PJ00020A actual hours of a member", "execute procedure P_PJ00020A(1, 7, 'BERT')",
+     "select IST_ZEISTD from T_PJ00020 where MANDAT = 1 and PRJNUM = 7 and SYSUSR = 'BERT'", true, false, true},
+    {"P_PJ00020B plan hours of a member", "execute procedure P_PJ00020B(1, 7, 'BERT')",
+     "select PLN_ZEISTD from T_PJ00020 where MANDAT = 1 and PRJNUM = 7 and SYSUSR = 'BERT'", true, false, true},
+    {"P_PJ00001A sums of a project", "execute procedure P_PJ00001A(1, 7, -1)",
+     "select PLN_ZEISTD from T_PJ00001 where MANDAT = 1 and PRJNUM = 7", true, false, true},
+    {"P_PJ00001A sums of an operation", "execute procedure P_PJ00001A(1, 7, 70)",
+     "select PLN_ZEISTD from T_PJ00003 where MANDAT = 1 and PITNUM = 70", true, false, true},
+    {"P_PJ00060A shift of the following operations", "execute procedure P_PJ00060A(1, 7, 70, 2)",
+     "select ERLDAT from T_PJ00003 where MANDAT = 1 and PITNUM = 80", true, false, true},
+    {"P_EX00001A address pairs", "execute procedure P_EX00001A(1, 'Outlook')",
+     "select list(SYNEDI || ADRNUM) from T_EX00001 where SYSUSR = :U", true, false, true},
+    {"P_EX00010A appointment pairs", "execute procedure P_EX00010A(1, 'Outlook')",
+     "select list(SYNEDI || TERNUM) from T_EX00010 where SYSUSR = :U", true, false, true},
+    {"P_EX00020A to-do pairs", "execute procedure P_EX00020A(1, 'Outlook')",
+     "select list(SYNEDI || AUFNUM) from T_EX00020 where SYSUSR = :U", true, false, true},
+    {"P_AD00090C search pieces", "execute procedure P_AD00090C(1)",
+     "select count(*) from T_AD00091 where MANDAT = 1", false, true, false},
+    {"P_SY00001A days of a later year", "execute procedure P_SY00001A(2045, 2045)",
+     "select count(*) from T_SY00001 where SYSYEA = 2045", false, true, false},
+    {"P_FI00050B cost tree of a new year", "execute procedure P_FI00050B(1, 1, '2031')",
+     "select count(*) from T_FI00040 where MANDAT = 1 and GSJAHR = '2031'", false, false, true},
+    {"P_FI00050A cost tree work table", "execute procedure P_FI00050A(1)", "select 0 from RDB$DATABASE", false,
+     false, false},
+    {"P_MA00050A campaign tree work table", "execute procedure P_MA00050A(1)", "select 0 from RDB$DATABASE", false,
+     false, false},
+    {"P_MA00051A budget work table", "execute procedure P_MA00051A(1, '2031')", "select 0 from RDB$DATABASE", false,
+     false, false},
+    {"P_MA00051B budget work table emptied", "execute procedure P_MA00051B(1)", "select 0 from RDB$DATABASE", false,
+     false, false},
+};
+
+// The statement with the account for ":U" where it names it.
+QVariantMap AccountParam(const QString& sql, const QString& account)
+{
+    return sql.contains(":U") ? QVariantMap{{"U", account}} : QVariantMap();
+}
+
+// The value of the check query as SYSDBA sees it committed.
+QString CheckedValue(IBTransaction* tr, const QString& sql, const QString& account)
+{
+    tr->Commit();
+    tr->StartTransaction();
+    return IBSQL::SelectValue(tr, sql, AccountParam(sql, account)).toString();
+}
+
+// Runs the call as the account and commits it; the message of a refusal.
+QString CallAs(const KcTest::ServerDatabase& server, const ServerUser& user, const QString& sql)
+{
+    UserConnection c(server, user);
+    IBTransaction* tr = c.Transaction.get();
+    try {
+        IBSQL::Exec(tr, sql, AccountParam(sql, user.Name));
+        tr->Commit();
+    } catch (const EIBError& e) {
+        tr->Rollback();
+        return e.UserMessage();
+    }
+    return {};
+}
+
 // The view row of the dataset's current record.
 QModelIndex CurrentCell(TGridTableView* view, const QString& field)
 {
@@ -157,6 +246,9 @@ private slots:
     void readWriteUserCreatesAndEditsAddresses();
     void onlyWritersBookTime_data();
     void onlyWritersBookTime();
+    void writingProceduresAskTheCallersRight_data();
+    void writingProceduresAskTheCallersRight();
+    void everyWritingProcedureOfTheReadPresetIsDecided();
     void onlySysdbaChangesOthersPrivileges_data();
     void onlySysdbaChangesOthersPrivileges();
     void listShowsTheObjectsWithTheCatalogueMarks();
@@ -396,18 +488,23 @@ void TestUserPrivileges::readWriteUserCreatesAndEditsAddresses()
 void TestUserPrivileges::onlyWritersBookTime_data()
 {
     QTest::addColumn<QString>("preset");
-    QTest::addColumn<QString>("refusal"); // empty: booked
-    QTest::newRow("Nur lesen") << "Read" << "Sie haben keine Berechtigung.";
-    QTest::newRow("Lesen und schreiben") << "Write" << "";
+    QTest::addColumn<QString>("bookings"); // "all": every privilege on the bookings besides the preset
+    QTest::addColumn<QString>("refusal");  // empty: booked
+    QTest::newRow("Nur lesen") << "Read" << "" << "Sie haben keine Berechtigung.";
+    QTest::newRow("Lesen und schreiben") << "Write" << "" << "";
+    QTest::newRow("Nur lesen, die Buchungen schreiben") << "Read" << "all" << "";
 }
 
 // The booking procedure is granted to every account, as the catalogue asks;
 // a user with the read-only preset still books no time through it, in SQL
 // typed by hand as in the program: the database refuses, nothing is stored
-// and the activity's hours stay. With write privileges he books.
+// and the activity's hours stay. With write privileges he books, and so
+// does a reader given the bookings alone: the bookings' triggers renew the
+// activity, the operation, the project and the member for him.
 void TestUserPrivileges::onlyWritersBookTime()
 {
     QFETCH(QString, preset);
+    QFETCH(QString, bookings);
     QFETCH(QString, refusal);
     if (!KcTest::ServerDatabase::Available())
         QSKIP("no Firebird server (run through the test command)");
@@ -419,28 +516,148 @@ void TestUserPrivileges::onlyWritersBookTime()
                             "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
                             "values (1, 71, 7, 2, 'Entwurf', 70, 2)"})
         Exec(f.Tr(), sql);
+    Exec(f.Tr(), "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 7, :U)", {{"U", user.Name}});
     TGlobal_UserDatabase_Form form;
     form.LoadUserPermisson(user.Name);
     form.AdvFunctionPanelAnchorClick(preset);
+    if (bookings == "all") {
+        GrantCodes(f.Tr(), user.Name, "T_PJ00030", "SDIUR");
+        f.Tr()->CommitRetaining();
+    }
     QCOMPARE(Codes(f.Tr(), user.Name, "P_PJ00030A"), QString("X"));
 
-    UserConnection c(f.Server, user);
-    IBTransaction* tr = c.Transaction.get();
-    QString message;
-    try {
-        IBSQL::Exec(tr, "execute procedure P_PJ00030A(1, 7, 71, :U, date '2030-05-04', 8, 12.5, 'Entwurf')",
-                    {{"U", user.Name}});
-        tr->Commit();
-    } catch (const EIBError& e) {
-        message = e.UserMessage();
-        tr->Rollback();
-    }
-    QCOMPARE(message, refusal);
+    QCOMPARE(CallAs(f.Server, user, "execute procedure P_PJ00030A(1, 7, 71, :U, date '2030-05-04', 8, 12.5, 'Entwurf')"),
+             refusal);
     f.Tr()->Commit();
     f.Tr()->StartTransaction();
     QCOMPARE(Count(f.Tr(), "select count(*) from T_PJ00030 where PITNUM = 71"), refusal.isEmpty() ? 1 : 0);
-    QCOMPARE(IBSQL::SelectValue(f.Tr(), "select IST_ZEISTD from T_PJ00003 where PITNUM = 71").toDouble(),
-             refusal.isEmpty() ? 8.0 : 0.0);
+    const double hours = refusal.isEmpty() ? 8.0 : 0.0;
+    QCOMPARE(IBSQL::SelectValue(f.Tr(), "select IST_ZEISTD from T_PJ00003 where PITNUM = 71").toDouble(), hours);
+    QCOMPARE(IBSQL::SelectValue(f.Tr(), "select IST_ZEISTD from T_PJ00001 where PRJNUM = 7").toDouble(), hours);
+    QCOMPARE(IBSQL::SelectValue(f.Tr(), "select IST_ZEISTD from T_PJ00020 where SYSUSR = :U", {{"U", user.Name}})
+                 .toDouble(),
+             hours);
+}
+
+void TestUserPrivileges::writingProceduresAskTheCallersRight_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("check");
+    QTest::addColumn<bool>("readerRefused");
+    QTest::addColumn<bool>("readerChanges");
+    QTest::addColumn<bool>("writerChanges");
+    for (const TWritingProcedure& p : WritingProcedures)
+        QTest::newRow(p.Row) << QString::fromUtf8(p.Call) << QString::fromUtf8(p.Check) << p.ReaderRefused
+                             << p.ReaderChanges << p.WriterChanges;
+}
+
+// Every procedure that the read-only preset grants and that writes with
+// its own rights, called in plain SQL: by an account with the read-only
+// preset, the database refuses what is the caller's data to write, and
+// nothing changes; what a reader's windows need still works for him. An
+// account with the read-and-write preset writes through each of them.
+// Project 7 has the operations 70 and 80 (80 follows 70), the activity 71
+// of BERT with his 5 booked hours; the stored sums of the project (50), the
+// operation and the member (99) are stale, as an import may leave them.
+void TestUserPrivileges::writingProceduresAskTheCallersRight()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, check);
+    QFETCH(bool, readerRefused);
+    QFETCH(bool, readerChanges);
+    QFETCH(bool, writerChanges);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser reader(f.Server, "R");
+    ServerUser writer(f.Server, "W");
+    for (const auto& [user, preset] : {std::pair{&reader, "Read"}, std::pair{&writer, "Write"}}) {
+        TGlobal_UserDatabase_Form form;
+        form.LoadUserPermisson(user->Name);
+        form.AdvFunctionPanelAnchorClick(preset);
+    }
+    IBTransaction* tr = f.Tr();
+    for (const char* sql :
+         {"insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 7, 'Umbau', 'T')",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, ERLDAT) "
+          "values (1, 70, 7, 1, 'Planung', -1, 1, date '2030-06-03')",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, SYSUSR, PLN_ZEISTD) "
+          "values (1, 71, 7, 2, 'Entwurf', 70, 2, 'BERT', 10)",
+          "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, ERLDAT, VORPIT) "
+          "values (1, 80, 7, 3, 'Bau', -1, 3, date '2030-06-10', 70)",
+          "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 7, 'BERT')",
+          "execute procedure P_PJ00030A(1, 7, 71, 'BERT', date '2030-05-02', 5, 0, null)",
+          "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, SYSDAT, PRIVAT, BEWERT, NACNAM) "
+          "values (1, 900, -1, 'SYSDBA', current_timestamp, 'F', 0, 'Kellermann')"})
+        Exec(tr, sql);
+    // A pair of each kind for each account, its record gone meanwhile.
+    for (const ServerUser* user : {&reader, &writer})
+        for (const char* kind : {"T_EX00001 (MANDAT, SYSUSR, SYNTYP, ADRNUM", "T_EX00010 (MANDAT, SYSUSR, SYNTYP, TERNUM",
+                                 "T_EX00020 (MANDAT, SYSUSR, SYNTYP, AUFNUM"})
+            Exec(tr, QString("insert into %1, SYNNUM, SYNEDI) values (1, :U, 'Outlook', 5, 'x', 'T')").arg(kind),
+                 {{"U", user->Name}});
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::SelectValue(tr, "select rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1') from RDB$DATABASE");
+    Exec(tr, "update T_PJ00001 set PLN_ZEISTD = 50 where PRJNUM = 7");
+    Exec(tr, "update T_PJ00003 set PLN_ZEISTD = 99 where PITNUM = 70");
+    Exec(tr, "update T_PJ00020 set PLN_ZEISTD = 99, IST_ZEISTD = 99 where PRJNUM = 7");
+    tr->Commit();
+    tr->StartTransaction();
+
+    const QString before = CheckedValue(tr, check, reader.Name);
+    QCOMPARE(CallAs(f.Server, reader, call), readerRefused ? QString("Sie haben keine Berechtigung.") : QString());
+    QCOMPARE(CheckedValue(tr, check, reader.Name) != before, readerChanges);
+
+    const QString beforeWriter = CheckedValue(tr, check, writer.Name);
+    QCOMPARE(CallAs(f.Server, writer, call), QString());
+    QCOMPARE(CheckedValue(tr, check, writer.Name) != beforeWriter, writerChanges);
+}
+
+// The procedures that the read-only preset grants and that write a table
+// (not a connection's work table) with their own rights or through a
+// procedure they may execute: each is decided above.
+void TestUserPrivileges::everyWritingProcedureOfTheReadPresetIsDecided()
+{
+    FileFixture f;
+    QHash<QString, QStringList> executes;
+    QSet<QString> writers;
+    IBSQL q(f.Db.Transaction());
+    q.SetSQL("select P.RDB$USER, P.RDB$RELATION_NAME, P.RDB$PRIVILEGE, P.RDB$OBJECT_TYPE from RDB$USER_PRIVILEGES P "
+             "left join RDB$RELATIONS R on R.RDB$RELATION_NAME = P.RDB$RELATION_NAME "
+             "where P.RDB$USER_TYPE = 5 and ((P.RDB$OBJECT_TYPE = 5 and P.RDB$PRIVILEGE = 'X') "
+             "or (P.RDB$OBJECT_TYPE = 0 and P.RDB$PRIVILEGE in ('I', 'U', 'D') "
+             "and coalesce(R.RDB$RELATION_TYPE, 0) not in (4, 5)))");
+    for (q.ExecQuery(); q.Next();) {
+        const QString procedure = q.Value(0).toString().trimmed();
+        if (q.Value(3).toInt() == 5)
+            executes[procedure] << q.Value(1).toString().trimmed();
+        else
+            writers.insert(procedure);
+    }
+    // Those that execute a writing procedure write as well.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = executes.cbegin(); it != executes.cend(); ++it)
+            if (!writers.contains(it.key()))
+                for (const QString& called : it.value())
+                    if (writers.contains(called)) {
+                        writers.insert(it.key());
+                        grew = true;
+                        break;
+                    }
+    }
+    QSet<QString> decided;
+    for (const TWritingProcedure& p : WritingProcedures)
+        decided.insert(QString::fromUtf8(p.Row).section(' ', 0, 0));
+    QStringList undecided;
+    for (const QString& procedure : writers)
+        if (kc::data::CatalogueMarks(procedure).NeedExecute == "T" && !decided.contains(procedure))
+            undecided << procedure;
+    undecided.sort();
+    QVERIFY2(undecided.isEmpty(), qPrintable(undecided.join(", ")));
+    QVERIFY(writers.contains("P_TI00001A"));
+    QVERIFY(writers.contains("P_AD00090C"));
 }
 
 void TestUserPrivileges::onlySysdbaChangesOthersPrivileges_data()

@@ -126,6 +126,34 @@ void PressKey(TForm* iForm, int iKey)
     iForm->FormKeyDown(&key);
 }
 
+// What a bar chart shows, in words: its series and axes, each set's
+// values and colour, the value axis, the category labels, the values
+// written on the bars (shown or hidden) and the legend.
+QStringList ShownBars(TCampaignChart& iChart)
+{
+    QChart* chart = iChart.Chart();
+    QStringList shown{QStringLiteral("%1 series, %2 axes").arg(chart->series().size()).arg(chart->axes().size())};
+    auto* bars = qobject_cast<QBarSeries*>(chart->series().value(0));
+    auto* values = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    auto* categories = qobject_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    if (!bars || !values || !categories)
+        return shown << QStringLiteral("no bar chart");
+    for (QBarSet* set : bars->barSets()) {
+        QStringList numbers;
+        for (int i = 0; i < set->count(); ++i)
+            numbers << QString::number(set->at(i));
+        shown << set->label() + QStringLiteral(" in ") + set->color().name() + QStringLiteral(": ") + numbers.join(' ');
+    }
+    shown << QStringLiteral("axis %1 to %2, %3 ticks").arg(values->min()).arg(values->max()).arg(values->tickCount());
+    shown << QStringLiteral("labels ") + categories->categoriesLabels().join(',');
+    const TChartValueLabels* written = TChartValueLabels::Of(bars);
+    shown << QStringLiteral("values %1").arg(written && written->Visible() ? "shown" : "hidden");
+    for (const QStringList& texts : written ? written->Texts() : QList<QStringList>())
+        shown << texts.join(',');
+    shown << QStringLiteral("legend %1").arg(chart->legend()->isVisible());
+    return shown;
+}
+
 } // namespace
 
 class TestAnalyses : public KcTest::TestBase {
@@ -149,6 +177,9 @@ private slots:
     void barLabelsThatFit_data();
     void barLabelsThatFit();
     void barValuesInTheirFormat();
+    void barsFilledAgainInPlace_data();
+    void barsFilledAgainInPlace();
+    void invoiceBarsFollowANewReading();
     void emptyBarsCountInWholeSteps();
     void stateBarsFollowEveryReading();
 
@@ -250,10 +281,10 @@ void TestAnalyses::monthsOfThePeriod_data()
     QTest::addColumn<QStringList>("offersAndInvoices");
     QTest::newRow("whole months") << QDate(2025, 1, 1) << QDate(2025, 3, 31)
                                   << QStringList{"01.2025|1", "02.2025|0", "03.2025|4"}
-                                  << QStringList{"01.2025||100", "02.2025||10", "03.2025|1.000|128"};
+                                  << QStringList{"01.2025||100,00", "02.2025||10,00", "03.2025|1.000,00|128,00"};
     QTest::newRow("begun mid-month, ended mid-month")
         << QDate(2025, 1, 2) << QDate(2025, 3, 4) << QStringList{"02.2025|0", "03.2025|4"}
-        << QStringList{"02.2025||10", "03.2025|1.000|128"};
+        << QStringList{"02.2025||10,00", "03.2025|1.000,00|128,00"};
 }
 
 void TestAnalyses::monthsOfThePeriod()
@@ -305,7 +336,9 @@ void TestAnalyses::valueSwitchRunsNoQuery()
     auto* bars = static_cast<QBarSeries*>(months->Chart1->Chart()->series().value(0));
     QVERIFY(bars);
     QCOMPARE(bars->barSets().value(0)->at(0), 1190.0);
-    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(0).value(0), QString("1.190"));
+    // The sums written with their cents, as the grid's footer writes them.
+    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(0).value(0), QString("1.190,00"));
+    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(1).value(0), QString("137,50"));
     QCOMPARE(months->T_FK00010ANG->SourceGeneration(), offers);
 }
 
@@ -480,7 +513,10 @@ void TestAnalyses::barLabelsThatFit()
     FillBars(&chart, categories, {{"Angebote", offers, QColor()}, {"Rechnungen", invoices, QColor(128, 255, 0)}}, true);
     QPointer<QAbstractAxis> firstAxis = chart.Chart()->axes(Qt::Horizontal).value(0);
     FillBars(&chart, categories, {{"Angebote", offers, QColor()}, {"Rechnungen", invoices, QColor(128, 255, 0)}}, true);
-    QVERIFY(firstAxis.isNull());
+    // (The same bars filled again keep their axis; one filled afresh
+    // deletes it: barsFilledAgainInPlace.)
+    QCOMPARE(chart.Chart()->axes(Qt::Horizontal).size(), 1);
+    QVERIFY(firstAxis.isNull() || firstAxis == chart.Chart()->axes(Qt::Horizontal).value(0));
     chart.resize(width, 400);
     QTRY_COMPARE(chart.Chart()->plotArea().width() > width * 0.5, true);
     QTest::qWait(50);
@@ -526,6 +562,116 @@ void TestAnalyses::barValuesInTheirFormat()
     auto* series = qobject_cast<QBarSeries*>(chart.Chart()->series().value(0));
     QVERIFY(series);
     QCOMPARE(TChartValueLabels::Of(series)->Texts().value(0), QStringList({"2.978.608", "2.978.606", "0"}));
+}
+
+// A bar chart filled again with the same categories and series keeps its
+// bars, axes and legend and takes the new values in place, a few changed
+// values one by one, more at once; it then shows what a chart filled
+// afresh with the same values shows (bars, value axis, category labels,
+// value texts). Other categories or series, or a single series with many
+// changes, fill it afresh, the earlier series and axis deleted.
+void TestAnalyses::barsFilledAgainInPlace_data()
+{
+    QTest::addColumn<int>("months");
+    QTest::addColumn<int>("sets");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<bool>("otherMonths");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("the calendar, unchanged") << 492 << 2 << 0 << false << true;
+    QTest::newRow("the calendar, two months changed") << 492 << 2 << 2 << false << true;
+    QTest::newRow("the calendar, every month changed") << 492 << 2 << 492 << false << true;
+    QTest::newRow("a year with its values written, every month changed") << 12 << 2 << 12 << false << true;
+    QTest::newRow("one series, two months changed") << 12 << 1 << 2 << false << true;
+    QTest::newRow("one series, every month changed") << 12 << 1 << 12 << false << false;
+    QTest::newRow("other months") << 12 << 2 << 0 << true << false;
+}
+
+void TestAnalyses::barsFilledAgainInPlace()
+{
+    QFETCH(int, months);
+    const int width = 1200;
+    QFETCH(int, sets);
+    QFETCH(int, changed);
+    QFETCH(bool, otherMonths);
+    QFETCH(bool, inPlace);
+    const auto categoriesFrom = [months](int year) {
+        QStringList categories;
+        for (int i = 0; i < months; ++i)
+            categories << MonthCaption(QVariant((year + i / 12) * 100 + i % 12 + 1));
+        return categories;
+    };
+    const auto series = [months, sets](int changes) {
+        QList<TChartBars> all;
+        for (int s = 0; s < sets; ++s) {
+            TChartBars bars{s ? "Rechnungen" : "Angebote", {}, s ? QColor(128, 255, 0) : QColor(), {}};
+            for (int i = 0; i < months; ++i) {
+                // Changed values grow past the highest before: the axis follows.
+                const qint64 value = (1000 + 10 * i + s) * 10000 + (i < changes ? qint64(20000 + i) * 10000 : 0);
+                bars.Values << double(value) / 10000;
+                bars.Exact << QVariant::fromValue(IBScaled{value, 4});
+            }
+            all << bars;
+        }
+        return all;
+    };
+    const QStringList before = categoriesFrom(2000);
+    const QStringList after = otherMonths ? categoriesFrom(2001) : before;
+    TCampaignChart chart(QStringLiteral("Chart1"));
+    chart.resize(width, 400);
+    chart.show();
+    FillBars(&chart, before, series(0), sets > 1);
+    QTRY_VERIFY(chart.Chart()->plotArea().width() > width * 0.5);
+    QPointer<QAbstractSeries> firstSeries = chart.Chart()->series().value(0);
+    QPointer<QAbstractAxis> firstAxis = chart.Chart()->axes(Qt::Horizontal).value(0);
+    FillBars(&chart, after, series(changed), sets > 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(!firstSeries.isNull(), inPlace);
+    QCOMPARE(!firstAxis.isNull(), inPlace);
+
+    TCampaignChart fresh(QStringLiteral("Chart1"));
+    fresh.resize(width, 400);
+    fresh.show();
+    FillBars(&fresh, after, series(changed), sets > 1);
+    QTRY_COMPARE(fresh.Chart()->plotArea(), chart.Chart()->plotArea());
+    QCOMPARE(ShownBars(chart), ShownBars(fresh));
+    // Both show the new values, the last month's too.
+    auto* bars = qobject_cast<QBarSeries*>(chart.Chart()->series().value(0));
+    QVERIFY(bars);
+    QCOMPARE(bars->barSets().value(sets - 1)->at(months - 1), series(changed).last().Values.last());
+}
+
+// The month bars of the offers and invoices follow a new reading in place:
+// an invoice written since shows in its month's bar, in the grid beside
+// the offers and in the value written on the bar.
+void TestAnalyses::invoiceBarsFollowANewReading()
+{
+    auto* form = Open<TAN_InvoiceMonth_Form>("AN_InvoiceMonth");
+    QVERIFY(form);
+    SetPeriod(FilterSYSDAT_1, QDate(2025, 1, 1), QDate(2025, 3, 31));
+    form->Chart1->resize(1200, 400);
+    form->UpdateReport();
+    auto* bars = qobject_cast<QBarSeries*>(form->Chart1->Chart()->series().value(0));
+    QVERIFY(bars);
+    QPointer<QBarSeries> first = bars;
+    const auto invoices = [&bars] {
+        QStringList values;
+        QBarSet* set = bars->barSets().value(1);
+        for (int i = 0; set && i < set->count(); ++i)
+            values << QString::number(set->at(i));
+        return values;
+    };
+    QCOMPARE(invoices(), QStringList({"100", "10", "128"}));
+    Exec("insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKDAT, ADRNUM, EINNET, EINBRT) "
+         "values (1, 206, 'REC', 'VER', '2025-02-14', 11, 5, 5.95)");
+    form->UpdateReport();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The same bars, not made again.
+    QVERIFY(first);
+    QCOMPARE(form->Chart1->Chart()->series().value(0), static_cast<QAbstractSeries*>(bars));
+    QCOMPARE(invoices(), QStringList({"100", "15", "128"}));
+    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(1), QStringList({"100", "15", "128"}));
+    QCOMPARE(DataRows(form->T_FK00010ANG, {"CALC_FAKMON", "FAKNET", "LOOK_FAKNET"}),
+             QStringList({"01.2025||100", "02.2025||15", "03.2025|1.000|128"}));
 }
 
 // A period without offers or invoices: the value axis counts 0 to 5 in

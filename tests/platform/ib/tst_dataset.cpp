@@ -107,6 +107,8 @@ private slots:
     void gridModeHoldsAWindowOfRows();
     void sourceRowsFollowTheOrder_data();
     void sourceRowsFollowTheOrder();
+    void gridModeReadsNextToKnownRows_data();
+    void gridModeReadsNextToKnownRows();
     void cancelledStatementLeavesTheDatasetUsable();
 };
 
@@ -1109,6 +1111,97 @@ void TestDataSet::sourceRowsFollowTheOrder()
     const qint64 before = KcTest::IndexedReads(db.Database(), "T_ORDER");
     QCOMPARE(t.SourceRowOf("NAME containing :X", {{"X", "nirgends"}}, 0), -1);
     QCOMPARE(KcTest::IndexedReads(db.Database(), "T_ORDER") - before, 0);
+}
+
+void TestDataSet::gridModeReadsNextToKnownRows_data()
+{
+    QTest::addColumn<bool>("backwardIndex"); // an index reads the order from its end
+    QTest::newRow("index both ways") << true;
+    QTest::newRow("index one way") << false;
+}
+
+// In grid mode a large source is read next to rows whose place is known
+// (held, found, or its end once counted) by the values of its order, not by
+// counting off the rows before them; a row found again after the source was
+// opened anew comes without the rows before it.
+void TestDataSet::gridModeReadsNextToKnownRows()
+{
+    QFETCH(bool, backwardIndex);
+    const int rows = 3000;
+    const int window = 200;
+    TableDb db("T_LARGE", rows);
+    if (backwardIndex) {
+        IBSQL::Exec(db.Transaction(), "create descending index T_LARGE_DOWN on T_LARGE (ID)");
+        db.Transaction()->CommitRetaining();
+    }
+    IBTable& t = db.t;
+    t.FetchBlock = 50;
+    t.Open();
+    t.SetWindowSize(window);
+    const auto reads = [&] { return KcTest::IndexedReads(db.Database(), "T_LARGE"); };
+
+    // The count beside came: the end needs no count and, read backward, no
+    // walk through the rows before it.
+    t.NoteSourceRecordCount(rows);
+    qint64 before = reads();
+    t.Last();
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), rows);
+    QCOMPARE(t.RecNo(), rows);
+    QVERIFY(t.RecordCount() <= window);
+    QCOMPARE(t.RowValue(0, 0).toInt(), t.WindowStart() + 1);
+    if (backwardIndex)
+        QVERIFY2(reads() - before <= window + 2, qPrintable(QString::number(reads() - before)));
+
+    // Rows in front of the window, and after a window far down.
+    const int start = t.WindowStart();
+    before = reads();
+    QCOMPARE(t.FetchEarlier(100), 100);
+    QCOMPARE(t.RowValue(0, 0).toInt(), start - 99);
+    QCOMPARE(t.WindowStart(), start - 100);
+    if (backwardIndex)
+        QVERIFY2(reads() - before <= 102, qPrintable(QString::number(reads() - before)));
+    QVERIFY(t.GoToSourceRow(1500));
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), 1501);
+    const int held = t.RecordCount();
+    const int last = t.RowValue(held - 1, 0).toInt();
+    before = reads();
+    QVERIFY(t.FetchMore(50) > 0);
+    QCOMPARE(t.RowValue(held, 0).toInt(), last + 1);
+    QVERIFY2(reads() - before <= 52, qPrintable(QString::number(reads() - before)));
+
+    // Opened anew (as a refresh reopens) on the last row: found again, the
+    // rows before it not fetched.
+    QVERIFY(t.Locate("ID", rows));
+    t.Close();
+    t.Open();
+    qint64 fetched = t.FetchedRows();
+    QVERIFY(t.Locate("ID", rows));
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), rows);
+    QCOMPARE(t.RecNo(), rows);
+    QVERIFY2(t.FetchedRows() - fetched <= window, qPrintable(QString::number(t.FetchedRows() - fetched)));
+    for (int row = 0; row < t.RecordCount(); ++row)
+        QCOMPARE(t.RowValue(row, 0).toInt(), t.WindowStart() + row + 1);
+    // The same in the middle; the window goes on both ways.
+    t.Close();
+    t.Open();
+    fetched = t.FetchedRows();
+    QVERIFY(t.Locate("ID", 2222));
+    QCOMPARE(t.RecNo(), 2222);
+    QVERIFY2(t.FetchedRows() - fetched <= window, qPrintable(QString::number(t.FetchedRows() - fetched)));
+    QCOMPARE(t.RowValue(0, 0).toInt(), t.WindowStart() + 1);
+    t.MoveBy(window);
+    QCOMPARE(t.FieldByName("ID")->AsInteger(), 2222 + window);
+
+    // A row deleted meanwhile: not found, nothing fetched beyond a window.
+    IBSQL::Exec(db.Transaction(), "delete from T_LARGE where ID = 2999");
+    db.Transaction()->CommitRetaining();
+    t.Close();
+    t.Open();
+    fetched = t.FetchedRows();
+    QVERIFY(!t.Locate("ID", 2999));
+    QVERIFY(t.Locate("ID", rows));
+    QCOMPARE(t.RecNo(), rows - 1);
+    QVERIFY2(t.FetchedRows() - fetched <= window, qPrintable(QString::number(t.FetchedRows() - fetched)));
 }
 
 void TestDataSet::cancelledStatementLeavesTheDatasetUsable()

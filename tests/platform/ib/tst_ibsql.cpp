@@ -6,6 +6,7 @@
 #include "db/DBBuild.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBIcuLibrary.h"
 #include "platform/ib/IBRule.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
@@ -20,6 +21,9 @@ class TestIBSQL : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void templateHasVersionAndTenant();
+    void embeddedEngineTakesTheProcessIcuAtOnce();
+    void germanWordsSortByCollation_data();
+    void germanWordsSortByCollation();
     void valuesRoundTrip();
     void valuesOnDemand();
     void oneStatementForManyRows_data();
@@ -48,6 +52,53 @@ void TestIBSQL::templateHasVersionAndTenant()
     QVERIFY(!IBSQL::SelectValue(db.Transaction(), "select VERSIO from T_SY10000").toString().isEmpty());
     QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select count(*) from T_ST00001").toInt(), 1);
     QVERIFY(db.Database()->GetTableNames().contains("T_SY10000"));
+}
+
+// The engine's search for its ICU library is answered with the ICU the
+// process runs with: the versions it tries before are refused at once, none
+// is looked for in the loader's folders, and the engine works with the one
+// it then loads (upper case of German letters goes through it).
+void TestIBSQL::embeddedEngineTakesTheProcessIcuAtOnce()
+{
+    KcTest::TestDatabase db;
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select upper(cast(:T as varchar(20))) from RDB$DATABASE", {{"T", QString::fromUtf8("grüße")}})
+                 .toString(),
+             QString::fromUtf8("GRÜßE"));
+    QVERIFY(!IBClient::ProcessIcuVersion().isEmpty());
+    const IBClient::TIcuLookups seen = IBClient::IcuLookups();
+    QVERIFY2(seen.Refused > 0, "the engine's search was not answered");
+    QCOMPARE(seen.Failed, quint64(0));
+    QVERIFY(seen.Made > 0);
+}
+
+void TestIBSQL::germanWordsSortByCollation_data()
+{
+    QTest::addColumn<QString>("collation");
+    QTest::addColumn<QStringList>("order");
+    const QStringList byCode = {"Apfel", "Bär", "Zebra", "apfel", "Äpfel", "Ärger"};
+    const QStringList german = {"apfel", "Apfel", "Äpfel", "Ärger", "Bär", "Zebra"};
+    QTest::newRow("UTF8: by code") << "UTF8" << byCode;
+    QTest::newRow("UNICODE (ICU)") << "UNICODE" << german;
+    QTest::newRow("German locale (ICU)") << "KC_DE_DE" << german;
+}
+
+// The collations of ICU sort German words as a German reader expects; the
+// plain UTF8 order puts the umlauts after Z.
+void TestIBSQL::germanWordsSortByCollation()
+{
+    QFETCH(QString, collation);
+    QFETCH(QStringList, order);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    IBSQL::Exec(tr, "create collation KC_DE_DE for UTF8 from UNICODE 'LOCALE=de_DE'");
+    IBSQL::Exec(tr, "create table TW (W varchar(20))");
+    tr->CommitRetaining();
+    for (const QString& word : {"Zebra", "Äpfel", "Bär", "apfel", "Ärger", "Apfel"})
+        IBSQL::Exec(tr, "insert into TW values (:W)", {{"W", word}});
+    QStringList sorted;
+    for (const QVariantList& row : IBSQL::SelectRows(tr, QStringLiteral("select W from TW order by W collate %1").arg(collation)))
+        sorted << row.value(0).toString();
+    QCOMPARE(sorted, order);
 }
 
 void TestIBSQL::valuesRoundTrip()

@@ -8,16 +8,26 @@
 
 #include "platform/grid/support/GridTestSupport.h"
 
+#include "core/app/Global_Bar.h"
 #include "toolkit/edit/Global_Find.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
+#include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/IBStatus.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 using KcTest::PeopleTable;
 
@@ -40,6 +50,37 @@ TGlobal_Find_Form* OpenFind(TDataSet* ds, const QStringList& fields, const QStri
     return Global_Find_Form;
 }
 
+// Stops what the connection runs after a minute, from a thread of its own:
+// a test whose work cannot be stopped otherwise fails instead of hanging.
+class TStatementGuard {
+public:
+    explicit TStatementGuard(IBDatabase* db)
+        : m_thread([this, db] {
+              std::unique_lock<std::mutex> hold(m_lock);
+              if (!m_changed.wait_for(hold, std::chrono::seconds(60), [this] { return m_done; })) {
+                  IBStatus st;
+                  db->Attachment()->cancelOperation(&st, fb_cancel_raise);
+              }
+          })
+    {
+    }
+    ~TStatementGuard()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestFind : public KcTest::TestBase {
@@ -51,6 +92,7 @@ private slots:
     void findNextAndTheLastSearch();
     void gridModeSearchesInTheDatabase_data();
     void gridModeSearchesInTheDatabase();
+    void abbrechenStopsALongSearch();
 };
 
 void TestFind::offersTheGivenFields()
@@ -210,6 +252,62 @@ void TestFind::gridModeSearchesInTheDatabase()
     QCOMPARE(view.ViewModel()->DataSetRow(view.currentIndex().row()), t.CurrentRow());
     QVERIFY(view.selectionModel()->isSelected(view.currentIndex()));
     QVERIFY(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
+    find->close();
+    delete find;
+}
+
+// "Abbrechen" of the progress window stops a search whose statement would
+// run for hours (a text no row holds, over a table joined four times): the search ends with its notice, the window goes, the
+// dataset stays on its row and the connection answers the next statement.
+void TestFind::abbrechenStopsALongSearch()
+{
+    KcTest::TestDatabase db;
+    KcTest::CreateNumberedTable(db.Transaction(), 300, "T_FEW");
+    // As the program's start-up; the window comes after a tenth of a second.
+    InstallLongWorkWindow();
+    IBLongWork::ShowAfterMs = 100;
+    IBQuery q;
+    q.setObjectName("Q_JOINED");
+    q.Database = db.Database();
+    // The text of every row is made of all four tables' rows: the database
+    // can only tell after joining them.
+    q.SetSQL("select a.NAME || b.NAME || c.NAME || d.NAME as NAME, a.ID from T_FEW a, T_FEW b, T_FEW c, T_FEW d");
+    q.Open();
+    q.SetWindowSize(200);
+    q.SetRecNo(3);
+    TGlobal_Find_Form* find = OpenFind(&q, {TGlobal_Find_Form::AllFields}, TGlobal_Find_Form::AllFields);
+    find->show();
+    KcTest::BoxAnswerer boxes;
+    find->EditFind->setText("nirgends");
+    // The user clicks "Abbrechen" once the window shows.
+    bool shown = false;
+    QTimer user;
+    user.setInterval(20);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!shown && Global_Bar_Form && Global_Bar_Form->isVisible() && Global_Bar_Form->ButtonCancel
+            && Global_Bar_Form->ButtonCancel->isEnabled()) {
+            shown = true;
+            QTest::mouseClick(Global_Bar_Form->ButtonCancel, Qt::LeftButton);
+        }
+    });
+    user.start();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const TStatementGuard guard(db.Database());
+        QTest::mouseClick(find->ButtonFind, Qt::LeftButton);
+    }
+    user.stop();
+    QVERIFY(shown);
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(boxes.Texts, QStringList{"Die Suche wurde abgebrochen."});
+    QVERIFY(!Global_Bar_Form);
+    QCOMPARE(q.RecNo(), 3);
+
+    // The connection and the dataset go on.
+    QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select 1 from RDB$DATABASE").toInt(), 1);
+    q.Next();
+    QCOMPARE(q.RecNo(), 4);
     find->close();
     delete find;
 }
