@@ -34,6 +34,7 @@ TEST_PACKAGES=(
   python3-openpyxl  # the stored workbooks as another program reads them
   openssl getmail6 isync bc time
   xvfb xauth
+  xdotool  # answers the keyring's own password window on the virtual screen as the user does
   locales
 )
 BENCH_PACKAGES=(

@@ -1,5 +1,7 @@
 #include "archive/spreadsheet/SheetFormat.h"
 
+#include "archive/spreadsheet/Workbook.h"
+
 #include <QVector>
 #include <cmath>
 
@@ -163,7 +165,88 @@ QString DateText(double v, const QString& format)
     return out;
 }
 
+// General: up to 10 significant digits.
+QString GeneralText(double v)
+{
+    if (v != 0 && (std::fabs(v) >= 1e11 || std::fabs(v) < 1e-9)) {
+        QString s = QString::number(v, 'E', 5);
+        s.replace(QLatin1Char('.'), QLatin1Char(','));
+        return s;
+    }
+    return NumberToText(SignificantDigits(v, 10));
+}
+
+// A section in the general format with the texts before and after it.
+QString GeneralSectionText(const QString& section, double v)
+{
+    const TFormatChars split = SplitFormat(section);
+    QString before, after;
+    bool seen = false;
+    for (int i = 0; i < split.Chars.size(); ++i) {
+        if (split.Literal[i])
+            (seen ? after : before) += split.Chars[i];
+        else
+            seen = true;
+    }
+    return before + GeneralText(v) + after;
+}
+
+// The colour names of format codes: the palette's first eight entries.
+const char* const ColorNames[] = {"Black", "White", "Red", "Green", "Blue", "Yellow", "Magenta", "Cyan"};
+
+// The colour a bracket of a format section names: one of the eight names
+// or "ColorN" (entry N - 1 of the palette).
+bool BracketColor(const QString& text, QRgb& color)
+{
+    for (int i = 0; i < 8; ++i)
+        if (text.compare(QLatin1String(ColorNames[i]), Qt::CaseInsensitive) == 0) {
+            color = Palette()[i];
+            return true;
+        }
+    if (!text.startsWith(QLatin1String("Color"), Qt::CaseInsensitive))
+        return false;
+    bool ok = false;
+    const int n = text.mid(5).toInt(&ok);
+    if (!ok || n < 1 || n > kPaletteSize)
+        return false;
+    color = Palette()[n - 1];
+    return true;
+}
+
 } // namespace
+
+QString FormatColorCode(QRgb color)
+{
+    const int exact = PaletteIndexOf(color);
+    if (exact >= 0 && exact < 8)
+        return QLatin1Char('[') + QLatin1String(ColorNames[exact]) + QLatin1Char(']');
+    return QStringLiteral("[Color%1]").arg(NearestPaletteIndex(color) + 1);
+}
+
+bool FormatColor(const TValue& value, const QString& format, QRgb& color)
+{
+    if (!value.IsNumber() || format.isEmpty())
+        return false;
+    bool negSection = false;
+    const QString section = SectionFor(format, value.Number, negSection);
+    bool quoted = false;
+    for (qsizetype i = 0; i < section.size(); ++i) {
+        const QChar c = section[i];
+        if (c == QLatin1Char('\\')) {
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('[')) {
+            const qsizetype end = section.indexOf(QLatin1Char(']'), i);
+            if (end < 0)
+                return false;
+            if (BracketColor(section.mid(i + 1, end - i - 1), color))
+                return true;
+            i = end;
+        }
+    }
+    return false;
+}
 
 bool IsDateFormat(const QString& format)
 {
@@ -202,20 +285,16 @@ QString FormatValue(const TValue& value, const QString& format)
         return ValueToText(value);
     const double v = value.Number;
     if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
-        || format.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0) {
-        // General: up to 10 significant digits.
-        if (v != 0 && (std::fabs(v) >= 1e11 || std::fabs(v) < 1e-9)) {
-            QString s = QString::number(v, 'E', 5);
-            s.replace(QLatin1Char('.'), QLatin1Char(','));
-            return s;
-        }
-        return NumberToText(SignificantDigits(v, 10));
-    }
+        || format.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
+        return GeneralText(v);
     bool negSection = false;
     const QString section = SectionFor(format, v, negSection);
     if (IsDateFormat(section))
         return DateText(v, section);
     const QString pattern = StripDecorations(section);
+    // A section in the general format ("[Red]\-General"), with its texts.
+    if (pattern.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return GeneralSectionText(section, negSection ? std::fabs(v) : v);
     const bool percent = pattern.contains(QLatin1Char('%'));
     const bool grouping = pattern.contains(QLatin1Char(','));
     int decimals = 0;

@@ -5,9 +5,19 @@
 // text shown uses the German decimal comma and thousands point.
 #include "archive/spreadsheet/SheetValue.h"
 
+#include <QRgb>
+
 namespace Sheet {
 
 QString FormatValue(const TValue& value, const QString& format);
+// The colour the format's section for the value names in brackets
+// ("#,##0.00;[Red]\-#,##0.00": red for a number below 0): one of the eight
+// colour names or "ColorN" of the palette. False when it names none.
+bool FormatColor(const TValue& value, const QString& format, QRgb& color);
+// The bracket that names the colour in a format's section: "[Red]" for one
+// of the eight colour names (the palette's first entries), else "[ColorN]"
+// of the palette's nearest entry.
+QString FormatColorCode(QRgb color);
 // Whether the format shows a date or time.
 bool IsDateFormat(const QString& format);
 // The value as the formula bar shows it, in a form typed back gives the same

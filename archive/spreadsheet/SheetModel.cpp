@@ -1,5 +1,6 @@
 #include "archive/spreadsheet/SheetModel.h"
 
+#include "archive/spreadsheet/SheetFormat.h"
 #include "archive/spreadsheet/Workbook.h"
 
 #include <QBrush>
@@ -67,6 +68,12 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
     }
     case Qt::ForegroundRole: {
         const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
+        // A colour of the number format ("[Red]" for negative amounts) goes
+        // before the font's.
+        QRgb shown = 0;
+        if (!m_showFormulas && !st.NumberFormat.isEmpty()
+            && FormatColor(m_book->Value(m_sheet, row, col), st.NumberFormat, shown))
+            return QBrush(QColor(shown));
         return st.FontColor < kPaletteSize ? QBrush(QColor(Palette()[st.FontColor])) : QVariant();
     }
     case Qt::BackgroundRole: {

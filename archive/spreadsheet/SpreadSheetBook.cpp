@@ -99,7 +99,14 @@ void TcxSpreadSheetBook::LoadFromStream(const QByteArray& data)
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
         throw TWorkbookFileError(QStringLiteral("Die Arbeitsmappe kann nicht geschrieben werden."));
     f.close();
-    LoadFromFile(file);
+    try {
+        LoadFromFile(file);
+    } catch (const TWorkbookFileError& e) {
+        // The stream's file is ours, its name tells the user nothing.
+        if (e.Format() == NotAWorkbookFormat())
+            throw TWorkbookFileError(QStringLiteral("Der gespeicherte Inhalt ist keine Arbeitsmappe."));
+        throw;
+    }
 }
 
 void TcxSpreadSheetBook::SaveToFile(const QString& fileName) const

@@ -49,6 +49,8 @@ QString TWorkbookFileError::Reason() const
     return QString::fromStdString(what());
 }
 
+QString NotAWorkbookFormat() { return QStringLiteral("Die Datei \"%s\" ist keine Arbeitsmappe."); }
+
 // The writer and the .xlsx reader live with the readers' shared parts.
 namespace FileParts {
 namespace {

@@ -4,8 +4,9 @@
 // with libxlsxwriter (formulas as formulas with their cached values,
 // styles, merged ranges, sizes, hidden rows and columns, defined names);
 // read with libzip and pugixml. OpenDocument spreadsheets (.ods) are read
-// with their values, number formats, merged ranges, named ranges and
-// formulas (the file's own formula syntax translated to ours); a formula
+// with their values, number formats (with their colours), column widths,
+// row heights set by hand, merged ranges, named ranges and formulas (the
+// file's own formula syntax translated to ours); a formula
 // that uses what the engine does not compute keeps only its value, and the
 // load tells how many cells do. Numbers in the files have a decimal point,
 // whatever the user's locale.
@@ -44,6 +45,9 @@ private:
     QString m_format;
     QStringList m_args;
 };
+
+// The reason's format when a file is no workbook at all (its name for %s).
+QString NotAWorkbookFormat();
 
 // What a load did: the work done (the bounds are checked against it) and
 // what the user is told before the loaded workbook replaces the old one.

@@ -156,7 +156,7 @@ TZip::TZip(const QString& fileName, TLoadReport* report) : m_report(report)
     int error = 0;
     m_zip = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
     if (!m_zip)
-        Fail(QStringLiteral("Die Datei \"%s\" ist keine Arbeitsmappe."), {QFileInfo(fileName).fileName()});
+        Fail(NotAWorkbookFormat(), {QFileInfo(fileName).fileName()});
 }
 
 TZip::~TZip()

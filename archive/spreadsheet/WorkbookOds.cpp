@@ -1,6 +1,7 @@
-// The reader of OpenDocument spreadsheets (.ods): values, number formats,
-// merged ranges, named ranges and formulas in the file's own syntax
-// translated to ours.
+// The reader of OpenDocument spreadsheets (.ods): values, number formats
+// (with the colour a number style gives, as red negative amounts), column
+// widths and the row heights set by hand, merged ranges, named ranges and
+// formulas in the file's own syntax translated to ours.
 #include "archive/spreadsheet/SheetFormat.h"
 #include "archive/spreadsheet/Workbook.h"
 #include "archive/spreadsheet/WorkbookFileParts.h"
@@ -11,6 +12,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace Sheet::FileParts {
@@ -51,15 +53,27 @@ QString OdsText(const pugi::xml_node& cell)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The colour of a number style's text as the bracket of a format code
+// ("[Red]"); empty when the style gives none.
+QString OdsColorCode(const pugi::xml_node& style)
+{
+    const QString text = Text(Attr(Child(style, "text-properties"), "color"));
+    if (text.size() != 7 || !text.startsWith(QLatin1Char('#')))
+        return {};
+    bool ok = false;
+    const QRgb rgb = text.mid(1).toUInt(&ok, 16);
+    return ok ? FormatColorCode(rgb) : QString();
+}
+
 // A number style of the file as a format code of ours ("#,##0.00 €",
-// "0.0 %", "DD.MM.YYYY", "hh:mm"); the texts of the style are kept as
-// literals. Empty: the general format (also for fractions, which ours do
-// not show).
+// "0.0 %", "DD.MM.YYYY", "hh:mm", "[Red]\-#,##0.00"); the texts of the
+// style are kept as literals, its colour leads. "General" for a number
+// without decimals given (also for fractions, which ours do not show).
 QString OdsOwnFormat(const pugi::xml_node& style)
 {
     const bool dateOrTime = Is(style, "date-style") || Is(style, "time-style");
     const bool percentStyle = Is(style, "percentage-style");
-    QString code;
+    QString code = OdsColorCode(style);
     // A literal text: in dates and times the separators stand as they are,
     // everything else is escaped; the per cent sign of a percentage stays a code.
     auto literal = [&](const QString& text) {
@@ -75,8 +89,10 @@ QString OdsOwnFormat(const pugi::xml_node& style)
     };
     for (pugi::xml_node n : style.children()) {
         if (Is(n, "number") || Is(n, "scientific-number")) {
-            if (!Attr(n, "decimal-places") && Is(n, "number"))
-                return {};
+            if (!Attr(n, "decimal-places") && Is(n, "number")) {
+                code += QStringLiteral("General");
+                continue;
+            }
             const int decimals = std::clamp(Attr(n, "decimal-places").as_int(0), 0, 30);
             const int minDecimals = std::clamp(Attr(n, "min-decimal-places").as_int(decimals), 0, decimals);
             const int minInteger = std::clamp(Attr(n, "min-integer-digits").as_int(1), 0, 30);
@@ -92,7 +108,7 @@ QString OdsOwnFormat(const pugi::xml_node& style)
             if (Is(n, "scientific-number"))
                 code += QStringLiteral("E+") + QString(std::clamp(Attr(n, "min-exponent-digits").as_int(2), 1, 5), QLatin1Char('0'));
         } else if (Is(n, "fraction")) {
-            return {};
+            code += QStringLiteral("General");
         } else if (Is(n, "text")) {
             literal(QString::fromUtf8(n.child_value()));
         } else if (Is(n, "currency-symbol")) {
@@ -135,8 +151,24 @@ public:
             if (name.isEmpty())
                 continue;
             if (Is(s, "style")) {
-                if (Text(Attr(s, "family")) == QLatin1String("table-cell"))
+                const QString family = Text(Attr(s, "family"));
+                if (family == QLatin1String("table-cell")) {
                     m_cells.insert(name, {Text(Attr(s, "data-style-name")), Text(Attr(s, "parent-style-name"))});
+                } else if (family == QLatin1String("table-column")) {
+                    // Characters as the grid counts them: whole pixels at 96
+                    // an inch, 7 for each character and 5 of padding.
+                    const double inches = Inches(Attr(Child(s, "table-column-properties"), "column-width"));
+                    if (inches > 0)
+                        m_columnWidths.insert(name,
+                                              std::max(0.0, std::round((std::round(inches * 96) - 5) / 7 * 100) / 100));
+                } else if (family == QLatin1String("table-row")) {
+                    // A height the program that wrote the file found for
+                    // the row's content is none of the row's own.
+                    const pugi::xml_node p = Child(s, "table-row-properties");
+                    const double inches = Inches(Attr(p, "row-height"));
+                    if (inches > 0 && !Attr(p, "use-optimal-row-height").as_bool())
+                        m_rowHeights.insert(name, std::round(inches * 72 * 100) / 100);
+                }
             } else if (Is(s, "boolean-style")) {
                 m_booleans.insert(name);
             } else if (QByteArray(Local(s)).endsWith("-style")) {
@@ -164,7 +196,30 @@ public:
         return {};
     }
 
+    // The width (characters) of a column style, the height (points) of a
+    // row style set by hand; 0 when the style gives none.
+    double ColumnWidth(const QString& style) const { return m_columnWidths.value(style); }
+    double RowHeight(const QString& style) const { return m_rowHeights.value(style); }
+
 private:
+    // A length of the file ("2.258cm", "0.889in", "64pt") in inches; 0 for
+    // none or another unit.
+    static double Inches(const pugi::xml_attribute& a)
+    {
+        static const QRegularExpression rx(QStringLiteral("^\\s*([0-9]*\\.?[0-9]+)\\s*(cm|mm|in|pt|pc|px)\\s*$"));
+        const auto m = rx.match(Text(a));
+        if (!m.hasMatch())
+            return 0;
+        const double v = m.captured(1).toDouble();
+        const QString unit = m.captured(2);
+        return unit == QLatin1String("cm")   ? v / 2.54
+               : unit == QLatin1String("mm") ? v / 25.4
+               : unit == QLatin1String("in") ? v
+               : unit == QLatin1String("pt") ? v / 72
+               : unit == QLatin1String("pc") ? v / 6
+                                             : v / 96;
+    }
+
     // The format of a number style with the styles its conditions apply:
     // the sections for values from 0 up and below 0 (and 0 itself) as the
     // file's conditions give them.
@@ -191,8 +246,9 @@ private:
             else if (condition == QLatin1String("value()=0"))
                 zero = code;
         }
+        // The general format alone is no format of its own.
         if (positive.isEmpty() && negative.isEmpty())
-            return own;
+            return own == QLatin1String("General") ? QString() : own;
         QString out = positive.isEmpty() ? own : positive;
         out += QLatin1Char(';') + (negative.isEmpty() ? own : negative);
         if (!zero.isEmpty())
@@ -206,6 +262,7 @@ private:
     QHash<QString, TCellStyleRef> m_cells;
     QHash<QString, pugi::xml_node> m_numbers;
     QSet<QString> m_booleans;
+    QHash<QString, double> m_columnWidths, m_rowHeights;
 };
 
 // One end of a reference of the file's formulas: ".B2", "$Daten.$B$2",
@@ -538,8 +595,34 @@ private:
         return index;
     }
 
+    // The widths of the columns and the heights of the rows set by hand.
+    // Runs of 1024 or more are the look of the rest of the sheet, not sizes
+    // (as in an .xlsx).
+    void ReadSizes(int index, const pugi::xml_node& table)
+    {
+        const auto runs = [&](const char* what, int bound, const std::function<void(int, int, const QString&)>& size) {
+            qint64 at = 0;
+            ForEachGrouped(table, what, [&](const pugi::xml_node& n) {
+                const char* repeated = QByteArray(what) == "row" ? "number-rows-repeated" : "number-columns-repeated";
+                const qint64 repeat = std::max(1ll, Attr(n, repeated).as_llong(1));
+                if (at < bound && repeat < 1024)
+                    size(int(at), int(std::min<qint64>(at + repeat, bound) - 1), Text(Attr(n, "style-name")));
+                at = std::min<qint64>(at + repeat, bound);
+            });
+        };
+        runs("column", kMaxCols, [&](int first, int last, const QString& style) {
+            if (const double width = m_styles.ColumnWidth(style); width > 0)
+                m_book.SetColWidth(index, first, last, width);
+        });
+        runs("row", kMaxRows, [&](int first, int last, const QString& style) {
+            if (const double height = m_styles.RowHeight(style); height > 0)
+                m_book.SetRowHeight(index, first, last, height);
+        });
+    }
+
     void ReadTable(int index, const pugi::xml_node& table)
     {
+        ReadSizes(index, table);
         const int sheetId = m_book.Sheet(index).Id;
         const QString caption = m_book.Sheet(index).Caption;
         const QMap<int, QString> columnStyles = ColumnStyles(table);

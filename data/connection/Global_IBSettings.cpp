@@ -41,16 +41,21 @@ QString MailAccountSecretKey(const QString& iSYSUSR, int iEMANUM)
         .arg(iEMANUM);
 }
 
-QString MailPasswordNotStoredText()
+QString MailPasswordNotStoredText(SecretStore::TFailure failure)
 {
+    if (failure == SecretStore::TFailure::Locked)
+        return TranslateText(QStringLiteral(
+            "Das Passwort eines E-Mail Kontos wurde nicht gespeichert, weil der Schlüsselbund des Systems nicht "
+            "entsperrt wurde. Bitte geben Sie es beim Abrufen der E-Mails ein."));
     return TranslateText(
         QStringLiteral("Das Passwort eines E-Mail Kontos konnte nicht gespeichert werden, weil kein Schlüsselbund "
                        "des Systems erreichbar ist. Bitte geben Sie es beim Abrufen der E-Mails ein."));
 }
 
-bool StoreMailAccountPassword(const QString& iSYSUSR, int iEMANUM, const QString& iPassword, QString* error)
+bool StoreMailAccountPassword(const QString& iSYSUSR, int iEMANUM, const QString& iPassword, QString* error,
+                              SecretStore::TFailure* failure)
 {
-    return SecretStore::Write(MailAccountSecretKey(iSYSUSR, iEMANUM), iPassword, error);
+    return SecretStore::Write(MailAccountSecretKey(iSYSUSR, iEMANUM), iPassword, error, failure);
 }
 
 std::optional<QString> ReadMailAccountPassword(const QString& iSYSUSR, int iEMANUM)
@@ -71,7 +76,7 @@ void LoadConnectionSettings(TIBConnector& c)
         c.Pass = SecretStore::Read(SecretKey(c)).value_or(QString());
 }
 
-bool SaveConnectionSettings(const TIBConnector& c, QString* error)
+bool SaveConnectionSettings(const TIBConnector& c, QString* error, SecretStore::TFailure* failure)
 {
     // The stored values name the key of a password saved before; once user,
     // server or database change, that password belongs to no key in use.
@@ -98,11 +103,15 @@ bool SaveConnectionSettings(const TIBConnector& c, QString* error)
             SecretStore::Remove(SecretKey(c));
         return true;
     }
-    return SecretStore::Write(SecretKey(c), c.Pass, error);
+    return SecretStore::Write(SecretKey(c), c.Pass, error, failure);
 }
 
-QString ConnectionPasswordNotStoredText()
+QString ConnectionPasswordNotStoredText(SecretStore::TFailure failure)
 {
+    if (failure == SecretStore::TFailure::Locked)
+        return TranslateText(QStringLiteral(
+            "Das Passwort wurde nicht gespeichert, weil der Schlüsselbund des Systems nicht entsperrt wurde. "
+            "Bitte geben Sie es bei der nächsten Anmeldung wieder ein."));
     return TranslateText(QStringLiteral(
         "Das Passwort konnte nicht gespeichert werden, weil kein Schlüsselbund des Systems erreichbar ist. "
         "Bitte geben Sie es bei der nächsten Anmeldung wieder ein."));
@@ -111,6 +120,7 @@ QString ConnectionPasswordNotStoredText()
 void SaveMainConnectionSettings()
 {
     QString error;
-    if (!SaveConnectionSettings(MainConnector, &error))
-        ShowMessage(ConnectionPasswordNotStoredText());
+    SecretStore::TFailure failure = SecretStore::TFailure::None;
+    if (!SaveConnectionSettings(MainConnector, &error, &failure))
+        ShowMessage(ConnectionPasswordNotStoredText(failure));
 }

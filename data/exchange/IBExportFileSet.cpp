@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTime>
 #include <algorithm>
@@ -595,6 +596,27 @@ void MoveFiles(const QString& from, const QString& to)
     }
 }
 
+const QString WorkSuffix = QStringLiteral(".unvollständig");
+const QString WorkLock = QStringLiteral("/.lock");
+
+// The hidden work folders of earlier exports into the folder whose writer
+// is gone (ended from outside: its lock belongs to no running process) go;
+// a folder that an export still writes into is left.
+void RemoveLeftWork(const QString& folder)
+{
+    QDirIterator it(folder, {QStringLiteral(".*") + WorkSuffix}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString work = it.next();
+        if (it.fileInfo().isSymLink())
+            continue;
+        QLockFile lock(work + WorkLock);
+        if (!lock.tryLock(0))
+            continue;
+        lock.unlock();
+        QDir(work).removeRecursively();
+    }
+}
+
 } // namespace
 
 QByteArray MarkHash(const QByteArray& md5) { return md5.left(8).toHex(); }
@@ -603,9 +625,20 @@ TWriter::TWriter(const QString& mainFile) : m_marks(std::make_unique<TMarks>())
 {
     const QFileInfo info(mainFile);
     m_mainFile = info.absoluteFilePath();
-    m_work = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".unvollständig");
-    QDir(m_work).removeRecursively();
+    m_work = info.absolutePath() + QStringLiteral("/.") + info.fileName() + WorkSuffix;
+    RemoveLeftWork(info.absolutePath());
     QDir dir(m_work);
+    if (!dir.mkpath(QStringLiteral(".")))
+        throw std::runtime_error(
+            (Tr("Der Ordner kann nicht angelegt werden:") + QLatin1Char(' ') + m_work).toStdString());
+    // Another export of the same file still runs: its folder is not ours.
+    m_lock = std::make_unique<QLockFile>(m_work + WorkLock);
+    if (!m_lock->tryLock(0)) {
+        m_lock.reset();
+        throw std::runtime_error(
+            (Tr("Die Datei wird gerade von einem anderen Export geschrieben:") + QLatin1Char(' ') + m_mainFile)
+                .toStdString());
+    }
     for (const char* sub : {"Memo", "Blob", "User"})
         if (!dir.mkpath(QString::fromLatin1(sub)))
             throw std::runtime_error(

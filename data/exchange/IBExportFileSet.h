@@ -55,6 +55,7 @@
 class IBSecurityService;
 class IBTransaction;
 class QFile;
+class QLockFile;
 enum class IBFieldType;
 
 namespace ExportFileSet {
@@ -100,7 +101,9 @@ public:
     // Starts the set of the main file in a hidden folder beside it, with the
     // sub-folders "Memo", "Blob" and "User". Raises std::runtime_error with a
     // German, translated text when the folder cannot be written. A writer
-    // that goes without Finish removes what it wrote.
+    // that goes without Finish removes what it wrote. The hidden folders
+    // that exports ended from outside (a kill) left in the folder go first;
+    // those of exports still running stay.
     explicit TWriter(const QString& mainFile);
     ~TWriter();
 
@@ -134,6 +137,7 @@ private:
     struct TMarks;
     QString m_mainFile;  // where the set goes
     QString m_work;      // the hidden folder it is written into
+    std::unique_ptr<QLockFile> m_lock; // held in it while this writer runs
     std::unique_ptr<QFile> m_file;
     std::unique_ptr<TFileSink> m_sink;
     std::unique_ptr<TMarks> m_marks;

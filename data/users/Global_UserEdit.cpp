@@ -745,10 +745,11 @@ void TGlobal_UserEdit_Form::SaveMailSettings(const QString& iUserName, bool iNam
 
 void TGlobal_UserEdit_Form::KeepMailAccountPasswords()
 {
-    if (m_accounts->KeepPasswords())
+    SecretStore::TFailure failure = SecretStore::TFailure::None;
+    if (m_accounts->KeepPasswords(nullptr, &failure))
         return;
     ReleaseWaitCursor();
-    ShowMessage(MailPasswordNotStoredText());
+    ShowMessage(MailPasswordNotStoredText(failure));
 }
 
 // ------------------------------------------------------------ mail folder and signature

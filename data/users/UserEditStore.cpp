@@ -270,7 +270,7 @@ void TMailAccountStore::Save(IBTransaction* iTransaction, const QString& iTable,
     m_savedUser = user;
 }
 
-bool TMailAccountStore::KeepPasswords(QString* error)
+bool TMailAccountStore::KeepPasswords(QString* error, SecretStore::TFailure* failure)
 {
     // A password lives in the secret store of the account's owner only: the
     // administrator who sets up another user's accounts keeps none of them
@@ -290,7 +290,8 @@ bool TMailAccountStore::KeepPasswords(QString* error)
             now.insert(a.Number, QString());
         } else if (!a.Typed) {
             now.insert(a.Number, before);
-        } else if (StoreMailAccountPassword(m_savedUser, a.Number, a.Password, kept ? error : nullptr)) {
+        } else if (StoreMailAccountPassword(m_savedUser, a.Number, a.Password, kept ? error : nullptr,
+                                            kept ? failure : nullptr)) {
             now.insert(a.Number, a.Password);
         } else {
             kept = false;

@@ -8,6 +8,8 @@
 // be plain identifiers. Writing is done on the caller's transaction: the
 // caller makes the row and the accounts one unit of work (IBUnitOfWork), so
 // that an error midway leaves what was stored before.
+#include "platform/registry/SecretStore.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -79,9 +81,9 @@ public:
     // Once the save is committed: a password typed in the memory table goes
     // to the secret store when the account keeps it (SAVPAS 'T'); the
     // passwords of accounts that do not keep theirs, and of accounts no
-    // longer there, leave it. False, with the store's error, when a
-    // password could not be kept.
-    bool KeepPasswords(QString* error = nullptr);
+    // longer there, leave it. False, with the store's error and why, when
+    // a password could not be kept.
+    bool KeepPasswords(QString* error = nullptr, SecretStore::TFailure* failure = nullptr);
 
 private:
     struct TSavedAccount {

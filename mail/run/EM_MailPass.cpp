@@ -3,6 +3,7 @@
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
+#include "core/util/Globals.h"
 #include "data/connection/Global_IBSettings.h"
 #include "mail/run/MailRunLog.h"
 #include "platform/forms/DialogKeys.h"
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 TEM_MailPass_Form* EM_MailPass_Form = nullptr;
@@ -73,9 +75,13 @@ void TEM_MailPass_Form::BitBtnOKClick()
 {
     TypedMailPassword = EditPASWRD->text();
     if (CheckSave->isVisible() && CheckSave->isChecked()) {
-        // The store's own error is a system text: the user gets ours.
-        if (!StoreMailAccountPassword(m_SYSUSR, m_EMANUM, TypedMailPassword))
-            ShowMessage(MailPasswordNotStoredText());
+        // The store's own error is a system text: the user gets ours, over
+        // this prompt, which waits for its answer (the keyring's window may
+        // have been the active one, and a notice without a parent could
+        // open behind the prompt).
+        SecretStore::TFailure failure = SecretStore::TFailure::None;
+        if (!StoreMailAccountPassword(m_SYSUSR, m_EMANUM, TypedMailPassword, nullptr, &failure))
+            QMessageBox::information(this, ProductName, MailPasswordNotStoredText(failure));
     }
     ModalOK();
 }

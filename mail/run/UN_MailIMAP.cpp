@@ -81,6 +81,13 @@ QHash<int, QList<QPair<QString, int>>> KnownMailboxes(TDataSet* iFolders, int iE
 
 QString JoinedDecoded(const QStringList& iEntries) { return DecodeMailHeader(iEntries.join(QStringLiteral(", "))); }
 
+// Why a message the list named did not come: another program deleted or
+// moved it since the list was read.
+QString GoneText(const QString& iUid)
+{
+    return TranslateFormat(QStringLiteral("Die E-Mail Nr. \"%s\" ist nicht mehr im Ordner."), {iUid});
+}
+
 } // namespace
 
 // --- plain rules --------------------------------------------------------------------
@@ -619,7 +626,8 @@ bool TUN_MailIMAP_Form::LoadMail(int iEMANUM, const QString& iEMAPAT, const QStr
     if (!ok)
         return false;
     if (!found) {
-        Tell(TranslateText(QStringLiteral("Fehler beim Laden der E-Mail.")));
+        // Deleted or moved by another program since the list was read.
+        ShowAccountError(QStringLiteral("Fehler beim Laden der E-Mail."), GoneText(QString::fromLatin1(uid)));
         return false;
     }
     iMessage.LoadFromBytes(bytes);
@@ -643,7 +651,10 @@ bool TUN_MailIMAP_Form::SaveMailToFile(int iEMANUM, const QString& iEMAPAT, cons
     if (ok && found && file.commit())
         return true;
     file.cancelWriting();
-    if (ok)
+    if (ok && !found)
+        ShowAccountError(QStringLiteral("Fehler beim Speichern der E-Mail."),
+                         GoneText(QString::number(iEMAFIL.trimmed().toUInt())));
+    else if (ok)
         Tell(TranslateText(QStringLiteral("Fehler beim Speichern der E-Mail.")));
     return false;
 }
@@ -812,7 +823,7 @@ int TUN_MailIMAP_Form::Move_IMAP_Local(int iMoveType, int iTargetFolder, const T
         if (fetched)
             for (const quint32 uid : wanted)
                 if (!arrived.contains(uid))
-                    errors << TranslateFormat(QStringLiteral("Die E-Mail Nr. \"%s\" ist nicht mehr im Ordner."), {uid});
+                    errors << GoneText(QString::number(uid));
         if (!errors.isEmpty()) {
             wait.Release();
             errors.removeDuplicates();

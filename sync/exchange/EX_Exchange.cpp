@@ -577,14 +577,20 @@ QString TEX_Exchange_Form::ButtonOLExchangeClick()
     if (settings.Kind == TGroupwareSettings::Server && !password.isEmpty() && password != SessionGroupwarePassword()) {
         // Without a secret store the password is kept for this session, and
         // the user hears it once.
-        if (!SecretStore::Write(Pim::PimDavSecretKey(MainConnector.User), password)) {
+        SecretStore::TFailure failure = SecretStore::TFailure::None;
+        if (!SecretStore::Write(Pim::PimDavSecretKey(MainConnector.User), password, nullptr, &failure)) {
             KeepSessionGroupwarePassword(password);
             if (!SecretStoreFailureTold()) {
                 SetSecretStoreFailureTold();
-                ShowMessage(TranslateText(QStringLiteral(
-                    "Das Passwort des Groupware-Servers konnte nicht gespeichert werden, weil kein Schlüsselbund des "
-                    "Systems erreichbar ist. Es gilt bis zum Ende dieser Sitzung; nach einem Neustart geben Sie es "
-                    "bitte wieder ein.")));
+                ShowMessage(failure == SecretStore::TFailure::Locked
+                                ? TranslateText(QStringLiteral(
+                                      "Das Passwort des Groupware-Servers wurde nicht gespeichert, weil der Schlüsselbund "
+                                      "des Systems nicht entsperrt wurde. Es gilt bis zum Ende dieser Sitzung; nach "
+                                      "einem Neustart geben Sie es bitte wieder ein."))
+                                : TranslateText(QStringLiteral(
+                                      "Das Passwort des Groupware-Servers konnte nicht gespeichert werden, weil kein "
+                                      "Schlüsselbund des Systems erreichbar ist. Es gilt bis zum Ende dieser Sitzung; "
+                                      "nach einem Neustart geben Sie es bitte wieder ein.")));
             }
         }
         UpdateStorePasswordHint();

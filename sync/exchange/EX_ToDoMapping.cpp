@@ -71,9 +71,17 @@ void ToDoToTask(const QVariantMap& iToDo, TPimTask& ioTask, int& oSensitivity, b
     const bool done = text("ISERLE") == QLatin1String("T");
     ioTask.Complete = done;
     ioTask.Status = done ? 2 : 0;
-    const int priori = iToDo.value(QStringLiteral("PRIORI")).toInt();
-    ioTask.Priority = ToDoPriorityToIcal(priori, iNew ? -1 : ioTask.Priority);
-    ioTask.Importance = priori <= -1 ? 0 : priori >= 1 ? 2 : 1;
+    const QVariant priori = iToDo.value(QStringLiteral("PRIORI"));
+    if (priori.isNull()) {
+        // A to-do without a priority gives the task none (undefined, no
+        // PRIORITY in the file), not "medium".
+        ioTask.Priority = 0;
+        ioTask.Importance = 1;
+    } else {
+        const int level = priori.toInt();
+        ioTask.Priority = ToDoPriorityToIcal(level, iNew ? -1 : ioTask.Priority);
+        ioTask.Importance = level <= -1 ? 0 : level >= 1 ? 2 : 1;
+    }
     ioTask.ReminderSet = text("REMACT") == QLatin1String("T");
     ioTask.ReminderTime = ioTask.ReminderSet ? iToDo.value(QStringLiteral("REMDAT")).toDateTime() : QDateTime();
 }

@@ -34,7 +34,8 @@ QVariantMap TaskToToDo(const Pim::TPimItem& iItem, const QDateTime& iModified, c
 // The task of a to-do's columns (AUFTXT, ERLDAT, ERLPZT, NOTTXT, PRIVAT,
 // ISERLE, PRIORI, REMACT, REMDAT); the notes as plain text. ioTask holds the
 // values of the item written into (iNew: a new one), whose priority stays
-// where the to-do's level is the one it reads as.
+// where the to-do's level is the one it reads as. A to-do without a
+// priority (PRIORI null) gives the item none (0, undefined).
 void ToDoToTask(const QVariantMap& iToDo, Pim::TPimTask& ioTask, int& oSensitivity, bool iNew = true);
 
 // The columns ToDoToTask reads.

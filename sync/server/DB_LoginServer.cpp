@@ -271,8 +271,9 @@ void TDB_LoginServer_Form::done(int result)
         hide();
         ReadInput();
         QString error;
-        if (!SaveConnectionSettings(ServerConnector, &error))
-            ShowMessage(ConnectionPasswordNotStoredText());
+        SecretStore::TFailure failure = SecretStore::TFailure::None;
+        if (!SaveConnectionSettings(ServerConnector, &error, &failure))
+            ShowMessage(ConnectionPasswordNotStoredText(failure));
         DB_InterbaseServer_Form->StoreServerChoice();
     }
     TDialogForm::done(result);

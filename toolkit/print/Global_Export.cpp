@@ -22,6 +22,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -496,12 +497,29 @@ TGlobal_Export_Form::TGlobal_Export_Form(QObject* parent) : QObject(parent)
     setObjectName(QStringLiteral("Global_Export_Form"));
 }
 
+namespace {
+
+// The list of names that the dialog's file name field completes to is a
+// window of its own: left open when the dialog closes, it would take the
+// next click in the program. It goes with the dialog.
+void CloseCompletionsWith(QFileDialog* dialog)
+{
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog] {
+        for (QCompleter* completer : dialog->findChildren<QCompleter*>())
+            if (completer->popup())
+                completer->popup()->hide();
+    });
+}
+
+} // namespace
+
 // The file dialogs are made at their first use and kept (they remember the
 // folder); made at once they would watch the start folder all session.
 QFileDialog* TGlobal_Export_Form::SaveDialog()
 {
     if (!m_saveDialog) {
         m_saveDialog = new QFileDialog();
+        CloseCompletionsWith(m_saveDialog);
         m_saveDialog->setObjectName(QStringLiteral("SaveDialog"));
         m_saveDialog->setAcceptMode(QFileDialog::AcceptSave);
         m_saveDialog->setFileMode(QFileDialog::AnyFile);
@@ -516,6 +534,7 @@ QFileDialog* TGlobal_Export_Form::OpenDialog()
 {
     if (!m_openDialog) {
         m_openDialog = new QFileDialog();
+        CloseCompletionsWith(m_openDialog);
         m_openDialog->setObjectName(QStringLiteral("OpenDialog"));
         m_openDialog->setAcceptMode(QFileDialog::AcceptOpen);
         m_openDialog->setFileMode(QFileDialog::ExistingFile);

@@ -189,8 +189,12 @@ void TestArchiveBodyEdit::unreadableBodyIsNeverWritten_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("body");
-    QTest::newRow("workbook that is no workbook") << "KAL" << "PK-kein-zip";
-    QTest::newRow("rich text cut off") << "TEX" << "{\\rtf1\\ansi {\\b fett} und mehr";
+    QTest::addColumn<QString>("reason"); // empty: not looked at
+    // The workbook is stored as a stream, not as a file of the user's: the
+    // reason names no file.
+    QTest::newRow("workbook that is no workbook") << "KAL" << "PK-kein-zip"
+                                                  << "Der gespeicherte Inhalt ist keine Arbeitsmappe.";
+    QTest::newRow("rich text cut off") << "TEX" << "{\\rtf1\\ansi {\\b fett} und mehr" << "";
 }
 
 // The window says why, shows the body read-only, and closing leaves the
@@ -199,6 +203,7 @@ void TestArchiveBodyEdit::unreadableBodyIsNeverWritten()
 {
     QFETCH(QString, kind);
     QFETCH(QString, body);
+    QFETCH(QString, reason);
     const bool calc = kind == "KAL";
     const QString table = calc ? "T_KA0000" : "T_TX0000";
     const QString record = table + "1", body2 = table + "2";
@@ -213,6 +218,8 @@ void TestArchiveBodyEdit::unreadableBodyIsNeverWritten()
     QVERIFY(Load(form.get(), 7));
     QCOMPARE(boxes.Texts.size(), 1);
     QVERIFY2(boxes.Texts.first().contains("kann nicht gelesen werden"), qPrintable(boxes.Texts.first()));
+    if (!reason.isEmpty())
+        QVERIFY2(boxes.Texts.first().contains("(" + reason + ")"), qPrintable(boxes.Texts.first()));
     QVERIFY(form->BodyUnreadable());
     QVERIFY(!form->PopupImport->isEnabled());
     if (calc)

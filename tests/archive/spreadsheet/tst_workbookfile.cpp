@@ -634,6 +634,66 @@ private slots:
         QCOMPARE(book.DisplayText(0, 10, 2), QStringLiteral("2.489,31 €"));
     }
 
+    // The .ods as LibreOffice shows it: its column widths (the amounts and
+    // dates fit, as there) and the row height set by hand; a row LibreOffice
+    // sizes to its content keeps the default height. The negative amounts
+    // of a number style with a red negative part show red, through the model
+    // as the grid paints them. All of it stays when the workbook is stored
+    // (.xlsx) and read again, as a calculation is.
+    void odsSizesAndRedNegatives()
+    {
+        TWorkbook ods;
+        QVERIFY(LoadWorkbookFile(ods, Fixture("kalkulation.ods")));
+        const QString stored = dir.filePath(QStringLiteral("gespeichert.xlsx"));
+        SaveXlsx(ods, stored);
+        TWorkbook back;
+        QVERIFY(LoadWorkbookFile(back, stored));
+        for (TWorkbook* book : {&ods, &back}) {
+            // 2.258 cm and 2.799 cm: 85 and 106 pixels at 96 an inch.
+            QCOMPARE(book->ColWidth(0, 0), 11.43);
+            QCOMPARE(book->ColWidth(0, 1), 14.43);
+            QCOMPARE(book->ColWidth(0, 4), 11.43);
+            QCOMPARE(book->RowHeight(0, 8), 22.71);
+            QCOMPARE(book->RowHeight(0, 1), book->Sheet(0).DefaultRowHeight);
+            TSheetModel model(book, 0);
+            QCOMPARE(model.data(model.index(3, 1), Qt::DisplayRole).toString(), QStringLiteral("-90,94 €"));
+            QCOMPARE(qvariant_cast<QBrush>(model.data(model.index(3, 1), Qt::ForegroundRole)).color(), QColor(Qt::red));
+            QCOMPARE(model.data(model.index(1, 1), Qt::DisplayRole).toString(), QStringLiteral("1.200,50 €"));
+            QCOMPARE(qvariant_cast<QBrush>(model.data(model.index(1, 1), Qt::ForegroundRole)).color(), QColor(Qt::black));
+        }
+    }
+
+    // Colours in number formats, as other programs write them: a colour
+    // name or an entry of the palette, for the section of the value.
+    void numberFormatColours_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("color"); // empty: none
+        QTest::newRow("red negative") << "#,##0.00;[Red]\\-#,##0.00" << -1234.5 << "-1.234,50" << "#ff0000";
+        QTest::newRow("positive of it") << "#,##0.00;[Red]\\-#,##0.00" << 1234.5 << "1.234,50" << "";
+        QTest::newRow("as LibreOffice writes it") << "#,##0.00;[RED]\\-#,##0.00" << -1.0 << "-1,00" << "#ff0000";
+        QTest::newRow("palette entry") << "[Color10]0" << 7.0 << "7" << "#008000";
+        QTest::newRow("general with a red negative") << "General;[Red]\\-General" << -2.5 << "-2,5" << "#ff0000";
+        QTest::newRow("general with a text") << "General\\ \"Stk.\"" << 3.0 << "3 Stk." << "";
+        QTest::newRow("locale is no colour") << "[$€-407]\\ 0" << 3.0 << "€ 3" << "";
+        QTest::newRow("quoted is no colour") << "\"[Red]\"0" << -3.0 << "[Red]-3" << "";
+    }
+
+    void numberFormatColours()
+    {
+        QFETCH(QString, format);
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QFETCH(QString, color);
+        QCOMPARE(FormatValue(TValue::FromNumber(value), format), shown);
+        QRgb rgb = 0;
+        QCOMPARE(FormatColor(TValue::FromNumber(value), format, rgb), !color.isEmpty());
+        if (!color.isEmpty())
+            QCOMPARE(QColor(rgb), QColor(color));
+    }
+
     // Asked before it replaces the workbook, an import of cells that keep
     // only their value can be declined: nothing changes.
     void declinedImportKeepsWorkbook()

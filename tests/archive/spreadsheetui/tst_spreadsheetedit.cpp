@@ -133,6 +133,19 @@ class TestSpreadSheetEdit : public KcTest::TestBase {
         editor->SpreadSheetView->Grid->setFocus();
     }
     QWidget* Viewport() { return editor->SpreadSheetView->Grid->viewport(); }
+    // Whether the grid's image has red pixels (text in red) in the cell.
+    bool RedIn(const QImage& image, int row, int col)
+    {
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        const QRect cell = grid->visualRect(grid->model()->index(row, col));
+        for (int x = cell.left(); x < cell.right(); ++x)
+            for (int y = cell.top(); y < cell.bottom(); ++y) {
+                const QColor c = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
+                if (c.red() > 200 && c.green() < 100 && c.blue() < 100)
+                    return true;
+            }
+        return false;
+    }
     QPoint Center(const QString& cell)
     {
         const QPoint p = CellOf(cell);
@@ -777,13 +790,7 @@ private slots:
         grid->viewport()->render(&paper);
         QCOMPARE(paper.Count(QStringLiteral("Gelb")), 1);
         QCOMPARE(paper.Count(QStringLiteral("Rot")), 1);
-        bool red = false;
-        for (int x = grid->visualRect(grid->model()->index(1, 1)).left(); x < grid->visualRect(grid->model()->index(1, 1)).right(); ++x)
-            for (int y = b2.y(); y < grid->visualRect(grid->model()->index(1, 1)).bottom(); ++y) {
-                const QColor c = image.pixelColor(QPoint(x, y) * image.devicePixelRatio());
-                red = red || (c.red() > 200 && c.green() < 100 && c.blue() < 100);
-            }
-        QVERIFY(red);
+        QVERIFY(RedIn(image, 1, 1));
     }
 
     // Typing a value paints the cell whose focus frame goes (the formula bar
@@ -931,6 +938,90 @@ private slots:
         QCOMPARE(Book()->DisplayText(0, 1, 2), QStringLiteral("44,6 %"));
         QVERIFY(book->Protected());
         Global_Export_Form = nullptr;
+    }
+
+    // An .ods imported shows as LibreOffice shows it: the amounts and dates
+    // in full in the file's column widths (not "###"), the heading row in
+    // its height, a negative amount of a style with a red negative part in
+    // red.
+    void odsImportLooksAsInLibreOffice()
+    {
+        TGlobal_Export_Form service;
+        Global_Export_Form = &service;
+        boxes = std::make_unique<KcTest::BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes});
+        AnswerFileDialog(qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/tests/archive/spreadsheet/data/kalkulation.ods"));
+        editor->Entry(QStringLiteral("MenuImport"))->trigger();
+        Global_Export_Form = nullptr;
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        QApplication::processEvents();
+        QCOMPARE(grid->columnWidth(1), 106);
+        QCOMPARE(grid->rowHeight(8), 30);
+        KcTest::TextRecorder paper;
+        grid->viewport()->render(&paper);
+        for (const char* shown : {"1.200,50 €", "-90,94 €", "2.689,81 €", "14.12.2026", "31.01.2027"})
+            QVERIFY2(paper.Contains(QString::fromUtf8(shown)), shown);
+        for (const QString& t : paper.Texts)
+            QVERIFY2(t.isEmpty() || t.count(QLatin1Char('#')) != t.size(), qPrintable(t));
+        const QImage image = grid->viewport()->grab().toImage();
+        QVERIFY(RedIn(image, 3, 1));
+        QVERIFY(!RedIn(image, 1, 1));
+    }
+
+    // The file name typed in the file dialog of the import (the export) as
+    // a user types it, the dialog's completion list showing the file, and
+    // Return: the first click afterwards reaches the workbook; no list of
+    // the dialog is left open to take it.
+    void firstClickAfterTheFileDialog_data()
+    {
+        QTest::addColumn<bool>("import");
+        QTest::newRow("import") << true;
+        QTest::newRow("export") << false;
+    }
+
+    void firstClickAfterTheFileDialog()
+    {
+        QFETCH(bool, import);
+        TGlobal_Export_Form service;
+        Global_Export_Form = &service;
+        QTemporaryDir dir;
+        // The export's name without its extension, the list showing a file
+        // of an earlier export that begins so.
+        const QString name = import ? QStringLiteral("tabelle.ods") : QStringLiteral("tabelle");
+        const QString present = import ? name : QStringLiteral("tabelle-alt.xlsx");
+        QVERIFY(QFile::copy(qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/tests/archive/spreadsheet/data/libreoffice.")
+                                + QFileInfo(present).suffix(),
+                            dir.filePath(present)));
+        bool listShown = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            d->setDirectory(dir.path());
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(edit);
+            edit->clear();
+            edit->setFocus();
+            // Keys as the desktop gives them: to the dialog's window, from
+            // there to its field or to its open list.
+            for (const QChar c : name)
+                QTest::keyClick(d->windowHandle(), c.toLatin1());
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 60000);
+            listShown = true;
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        });
+        editor->Entry(import ? QStringLiteral("MenuImport") : QStringLiteral("MenuExportNative"))->trigger();
+        Global_Export_Form = nullptr;
+        QVERIFY(listShown);
+        if (import)
+            QCOMPARE(Book()->Sheet(0).Caption, QStringLiteral("Daten"));
+        else
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("tabelle.xlsx"))));
+        QApplication::processEvents();
+        Select("A1");
+        // The click as the desktop gives it, to the window.
+        QTest::mouseClick(editor->window()->windowHandle(), Qt::LeftButton, {},
+                          Viewport()->mapTo(editor->window(), Center("C4")));
+        QCOMPARE(Active(), QStringLiteral("C4"));
+        QVERIFY(!QApplication::activePopupWidget());
     }
 
     // A workbook with a value in the sheet's last cell: Ctrl+End goes there

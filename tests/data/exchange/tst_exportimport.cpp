@@ -247,6 +247,7 @@ private slots:
     void rowLinesAsEncoded();
     void generatorsPastLoadedNumbers();
     void failedExportLeavesNoSet();
+    void killedExportsFolderGoes();
     void memoFolders();
     void brokenSetChangesNothing_data();
     void brokenSetChangesNothing();
@@ -1175,6 +1176,44 @@ void TestExportImport::failedExportLeavesNoSet()
     QCOMPARE(QDir(dir.filePath("Memo")).entryList(QDir::Files), memos);
     QVERIFY(CheckSet(file).Marked);
     QVERIFY(CheckSet(file).Error.isEmpty());
+}
+
+void TestExportImport::killedExportsFolderGoes()
+{
+    // An export in another process is killed half-way: its hidden folder
+    // stays behind. The next export into that folder, under another name,
+    // removes it; the folder of an export still running there stays, and a
+    // second export of the same file is refused while the first runs.
+    const QString harness = QCoreApplication::applicationDirPath() + "/kc_import_harness";
+    QVERIFY2(QFile::exists(harness), qPrintable(harness));
+    KcTest::TestDatabase a;
+    Populate(a);
+    QTemporaryDir dir;
+    const QString source = dir.filePath("quelle.FB");
+    QVERIFY(QFile::copy(KcTest::TemplateDatabase(), source));
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner);
+    const QString folder = dir.filePath("Sicherung");
+    QVERIFY(QDir().mkpath(folder));
+    QProcess child;
+    child.start(harness, {source, folder + "/kelmar_cm.txt", "3", "export"});
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    const auto entries = [&folder] {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    QCOMPARE(entries(), QStringList({".kelmar_cm.txt.unvollständig"}));
+
+    {
+        TWriter running(folder + "/laufend.txt");
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, TWriter(folder + "/laufend.txt"));
+        const QString file = folder + "/zweite.txt";
+        TExportOptions options;
+        options.NoExport = NoExportTables;
+        ExportDatabase(a.Database(), file, options);
+        QCOMPARE(entries(), QStringList({".laufend.txt.unvollständig", "Blob", "Memo", "User", "zweite.txt"}));
+        QVERIFY(CheckSet(file).Error.isEmpty());
+    }
+    QCOMPARE(entries(), QStringList({"Blob", "Memo", "User", "zweite.txt"}));
 }
 
 void TestExportImport::memoFolders()

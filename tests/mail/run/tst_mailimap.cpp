@@ -150,6 +150,8 @@ private slots:
     void listChangedOnTheServer();
     void mailboxesWithUmlauts();
     void messageListAndFlags();
+    void messageGoneSaysSo_data();
+    void messageGoneSaysSo();
     void localToImap_data();
     void localToImap();
     void imapToLocal_data();
@@ -575,6 +577,44 @@ void TestMailImap::messageListAndFlags()
     UN_MailIMAP_Form->ExpungeMailBox(Account, box);
     QCOMPARE(Subjects(box), QStringList{"zwei"});
     QVERIFY2(m_boxes->Texts.isEmpty(), qPrintable(m_boxes->Texts.join("\n")));
+}
+
+void TestMailImap::messageGoneSaysSo_data()
+{
+    QTest::addColumn<bool>("load");
+    QTest::newRow("loaded") << true;
+    QTest::newRow("saved to a file") << false;
+}
+
+// A message another program deleted after the list was read: loading or
+// saving it says that it is no longer in the folder, as moving it does.
+void TestMailImap::messageGoneSaysSo()
+{
+    if (!Servers())
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    QFETCH(bool, load);
+    InsertAccount();
+    const QString box = Root + ".Weg";
+    Append(box, {"weg"});
+    QList<quint32> uids;
+    QCOMPARE(Subjects(box, &uids), QStringList{"weg"});
+    {
+        auto other = Connect();
+        QVERIFY(other->Select(box));
+        QVERIFY(other->AddFlags(QByteArray::number(uids.first()), {"\\Deleted"}));
+        QVERIFY(other->Expunge());
+        other->Logout();
+    }
+    const QString uid = QString::number(uids.first());
+    const QString saved = m_dir->filePath("saved.eml");
+    TMailMessage message;
+    QVERIFY(!(load ? UN_MailIMAP_Form->LoadMail(Account, box, uid, message)
+                   : UN_MailIMAP_Form->SaveMailToFile(Account, box, uid, saved)));
+    QCOMPARE(m_boxes->Texts,
+             QStringList{QString("Fehler beim %1 der E-Mail.\r\n\r\nKonto: Büro\r\nText: Die E-Mail Nr. \"%2\" ist nicht "
+                                 "mehr im Ordner.")
+                             .arg(load ? "Laden" : "Speichern", uid)});
+    QVERIFY(!QFile::exists(saved));
 }
 
 void TestMailImap::localToImap_data()

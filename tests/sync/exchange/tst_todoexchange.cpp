@@ -109,6 +109,8 @@ private slots:
     void everyPriority();
     void storesBothWays_data();
     void storesBothWays();
+    void withoutPriority_data();
+    void withoutPriority();
     void newToDoAndPairTogether();
     void reminderKeepsItsTime_data();
     void reminderKeepsItsTime();
@@ -268,6 +270,39 @@ void TestToDoExchange::storesBothWays()
         EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 0, false);
         QCOMPARE(EX_OutlookToDo_Form->Counts.OLModify + EX_OutlookToDo_Form->Counts.DBModify, 0);
     }
+}
+
+void TestToDoExchange::withoutPriority_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// A to-do without a priority goes to a new store without one (no PRIORITY:
+// other programs show none, not "medium"), and stays so when it changes here.
+void TestToDoExchange::withoutPriority()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !KcTest::HaveDav())
+        QSKIP("no CalDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    EmptyTasks(*OpenStore(backend, dir.path()));
+    ExchangeDb db;
+    ListAnswers answers;
+    AddToDo(db.Transaction(), QStringLiteral("Ohne Priorität"), 0, {{QStringLiteral("PRIORI"), QVariant()}});
+    AddToDo(db.Transaction(), QStringLiteral("Normal"), 0);
+    const QString files = KcTest::StoreFiles(backend, dir.path(), QStringLiteral("tasks"));
+    EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 2, false);
+    QCOMPARE(EX_OutlookToDo_Form->Counts.OLAdd, 2);
+    QCOMPARE(ReadTaskFiles(files).value(QStringLiteral("Ohne Priorität")).toString(),
+             QStringLiteral("None NEEDS-ACTION 2026-04-20"));
+    QCOMPARE(ReadTaskFiles(files).value(QStringLiteral("Normal")).toString(), QStringLiteral("5 NEEDS-ACTION 2026-04-20"));
+
+    QTest::qWait(1100);
+    ExecCommitted(db.Transaction(), QStringLiteral("update T_TD00001 set AUFTXT = AUFTXT || ' neu'"));
+    EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, dir.path()), 0, false);
+    QCOMPARE(EX_OutlookToDo_Form->Counts.OLModify, 2);
+    QCOMPARE(ReadTaskFiles(files).value(QStringLiteral("Ohne Priorität neu")).toString(),
+             QStringLiteral("None NEEDS-ACTION 2026-04-20"));
 }
 
 // A failure between a new to-do and its pair: the to-do does not stay, the
