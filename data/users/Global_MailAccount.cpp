@@ -320,3 +320,17 @@ bool EditMailAccount(TDataSource* iDataSource, bool iDoInsert)
     }
     return LastDialogResult == DialogResult::OK;
 }
+
+QList<std::pair<QString, QString>> MailAccountChoiceTexts(const QString& iColumn)
+{
+    QList<std::pair<QString, QString>> texts;
+    const auto add = [&texts](const auto& iChoices) {
+        for (const TChoice& choice : iChoices)
+            texts.append({QString::fromLatin1(choice.Value), QString::fromUtf8(choice.Text)});
+    };
+    if (iColumn == QLatin1String("POPTLS") || iColumn == QLatin1String("IMATLS") || iColumn == QLatin1String("SMTTLS"))
+        add(TlsChoices);
+    else if (iColumn == QLatin1String("IMASEN"))
+        add(SentChoices);
+    return texts;
+}

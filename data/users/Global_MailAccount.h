@@ -13,7 +13,10 @@
 // speichern", "Copy" "Nach IMAP kopieren", "Move" "Nach IMAP verschieben".
 #include "data/services/RecordDialog.h"
 
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 class QCheckBox;
 class QComboBox;
@@ -97,3 +100,8 @@ extern TGlobal_MailAccount_Form* Global_MailAccount_Form;
 // (iDoInsert) or the current row. True after OK (the row posted). Changing
 // without a current row does nothing.
 bool EditMailAccount(TDataSource* iDataSource, bool iDoInsert);
+
+// The stored values of a choice column (POPTLS, IMATLS, SMTTLS, IMASEN), each
+// with the German text the dialog shows for it (untranslated); empty for
+// every other column.
+QList<std::pair<QString, QString>> MailAccountChoiceTexts(const QString& iColumn);

@@ -10,6 +10,7 @@
 #include "core/services/MailAccountDialogService.h"
 #include "core/services/ViewToolsService.h"
 #include "core/util/FileHelpers.h"
+#include "data/users/Global_MailAccount.h"
 #include "core/util/Globals.h"
 #include "core/util/HTMLCommands.h"
 #include "core/util/IBConnector.h"
@@ -399,6 +400,12 @@ void TGlobal_UserEdit_Form::BuildAccountsPage()
             c->Kind = TGridColumnKind::ImageComboBox;
             c->Items = {{QStringLiteral("POP3"), QStringLiteral("POP3"), -1},
                         {QStringLiteral("IMAP"), QStringLiteral("IMAP"), -1}};
+        } else if (const auto choices = MailAccountChoiceTexts(field); !choices.isEmpty()) {
+            // The TLS modes and "Nach senden" by the dialog's texts, not their codes.
+            c->Kind = TGridColumnKind::ImageComboBox;
+            c->Items.clear();
+            for (const auto& [value, text] : choices)
+                c->Items.append({value, TranslateText(text), -1});
         } else if (field == QLatin1String("ISACTI") || field == QLatin1String("ISDEFA")) {
             c->Painting = int(TCellPainting::CheckBox);
             c->Width = 60;

@@ -71,12 +71,13 @@ const char* const Rows[] = {
 
 // Codes the database keeps where the user reads a text: the type, kind and
 // status of offers and invoices, the kind of a document, the state of a
-// project.
+// project, the TLS modes and the "Nach senden" of a mail account.
 bool IsCodeValue(const QString& iText)
 {
     static const QStringList codes = {"ANG", "REC", "VER", "EIN", "REC_OFF", "REC_BEZ", "ANG_OFF", "ANG_ABG",
                                       "ANG_GEA", "ANG_ANG", "ANG_GEL", "ANG_BER", "FIL", "LNK", "WEB", "INF",
-                                      "PLN", "RUN", "FIN", "STO"};
+                                      "PLN", "RUN", "FIN", "STO", "Implicit", "Explicit", "Require", "Copy",
+                                      "Move"};
     return codes.contains(iText);
 }
 
