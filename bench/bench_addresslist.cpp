@@ -487,15 +487,17 @@ qint64 SearchInTheDialog(TGlobal_Find_Form& find, const QString& text)
 // timed in turn with it. Each round starts from the whole list loaded anew
 // (its shown columns only, the first address current), as the window opens.
 // Memory is the process's resident size with the dialog open.
-// At 1 000 000 addresses (Release, 3 rounds after a first one, medians, a
-// machine at a load of 15 to 25 on 8 cores, 17.12.2026): Ctrl+End 3.4 s,
-// the progress window shown; "Suchen" to the dialog 42 ms with the first
-// address current, 9.7 s with the last (progress window shown, 111 MB
-// resident, peak 115 MB), where it took about two minutes and 5.3 GB while
+// At 1 000 000 addresses (Release, 17.12.2026, medians of 5 rounds after a
+// first one, a machine at a load of 2.6 to 3.8 on 8 cores): Ctrl+End 2.4 s,
+// the progress window shown; "Suchen" to the dialog 25 ms with the first
+// address current, 6.1 s with the last (progress window shown, 112 MB
+// resident, peak 116 MB), where it took about two minutes and 5.3 GB while
 // the refresh found the address again by fetching every row before it; the
-// dialog's search 10.9 s beside the plain statement's 9.1 s (1.19x), where
+// dialog's search 8.2 s beside the plain statement's 6.7 s (1.22x), where
 // the users measured 2.4-3.2x while the condition asked for the whole text
-// in every column and then for each word in every column again.
+// in every column and then for each word in every column again. (3 rounds
+// at a load of 15 to 25: Ctrl+End 3.4 s, "Suchen" 42 ms and 9.7 s, 111 MB;
+// the search 10.9 s beside 9.1 s, 1.19x.)
 void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& out)
 {
     const QString text = QStringLiteral("nirgendwoxyz");
