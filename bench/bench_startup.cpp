@@ -46,13 +46,15 @@
 // older versions, each loaded twice, before Debian's ICU 72 (about 1 950
 // failed opens); each failed load mapped and unmapped the loader's cache,
 // and on this virtual machine an unmapping costs about a millisecond: the
-// attach alone took 400 to 500 ms (40 to 85 ms after). Release, 10 runs
-// each after a warm-up, the build before and this one taken in turn,
-// 17.12.2026: offscreen at load 2.7 to 4.0, before 446 and 709 ms (4.74x
-// and 5.94x the bare dialog's 94 and 119 ms), after 205 and 331 ms (2.13x
-// and 2.82x beside 96 and 117 ms); offscreen at load 11 to 15, before 1 102
-// to 1 441 ms (6.28x to 8.20x), after 507 to 678 ms (2.18x to 2.96x); under
-// Xvfb at load 17 to 19, before 2 074 ms (2.75x), after 668 ms (1.24x). What
+// attach alone took 400 to 500 ms (40 to 85 ms after). Release, rounds of
+// 10 runs each after a warm-up, the build before and this one taken in
+// turn, 17.12.2026 (medians): under Xvfb, five rounds at load 23 to 26,
+// before 1 982 to 2 613 ms (2.40x to 2.66x the bare dialog), after 1 276 to
+// 1 541 ms (1.46x to 1.72x); offscreen, five rounds at load 21 to 26, before
+// 1 245 to 1 589 ms (6.10x to 6.99x), after 549 to 842 ms (2.41x to 3.29x);
+// offscreen at load 2.7 to 4.0, before 446 and 709 ms (4.74x and 5.94x the
+// bare dialog's 94 and 119 ms), after 205 and 331 ms (2.13x and 2.82x beside
+// 96 and 117 ms). What
 // remains beyond twice the bare dialog is the libraries the bare dialog does
 // not load (37 more: Qt Network, Charts, Svg, PrintSupport, GMime with GLib
 // and GPGME, Kerberos, libical, Hunspell ...) and the main window made
