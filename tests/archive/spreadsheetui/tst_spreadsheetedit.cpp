@@ -33,6 +33,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QFontComboBox>
@@ -984,18 +985,27 @@ private slots:
         TGlobal_Export_Form service;
         Global_Export_Form = &service;
         QTemporaryDir dir;
-        // The export's name without its extension, the list showing a file
-        // of an earlier export that begins so.
-        const QString name = import ? QStringLiteral("tabelle.ods") : QStringLiteral("tabelle");
-        const QString present = import ? name : QStringLiteral("tabelle-alt.xlsx");
+        // The export replaces a file of an earlier one.
+        const QString name = import ? QStringLiteral("tabelle.ods") : QStringLiteral("tabelle.xlsx");
         QVERIFY(QFile::copy(qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/tests/archive/spreadsheet/data/libreoffice.")
-                                + QFileInfo(present).suffix(),
-                            dir.filePath(present)));
+                                + QFileInfo(name).suffix(),
+                            dir.filePath(name)));
+        const QDateTime before = QFileInfo(dir.filePath(name)).lastModified();
+        boxes = std::make_unique<KcTest::BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes});
         bool listShown = false;
         QTimer::singleShot(0, this, [&] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(d);
+            // A check that fails leaves no dialog waiting.
+            const auto closeOnFailure = qScopeGuard([d] {
+                if (d->isVisible())
+                    d->reject();
+            });
             d->setDirectory(dir.path());
+            // The user types once the dialog shows the folder's files.
+            auto* files = d->findChild<QFileSystemModel*>();
+            QVERIFY(files);
+            QTRY_VERIFY_WITH_TIMEOUT(files->index(dir.filePath(name)).isValid(), 60000);
             auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(edit);
             edit->clear();
@@ -1014,7 +1024,7 @@ private slots:
         if (import)
             QCOMPARE(Book()->Sheet(0).Caption, QStringLiteral("Daten"));
         else
-            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("tabelle.xlsx"))));
+            QCOMPARE(boxes->Texts.size(), 1);
         QApplication::processEvents();
         Select("A1");
         // The click as the desktop gives it, to the window.
