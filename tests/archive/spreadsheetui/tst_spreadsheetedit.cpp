@@ -985,12 +985,14 @@ private slots:
         TGlobal_Export_Form service;
         Global_Export_Form = &service;
         QTemporaryDir dir;
-        // The export replaces a file of an earlier one.
-        const QString name = import ? QStringLiteral("tabelle.ods") : QStringLiteral("tabelle.xlsx");
+        // The import types the whole name; the export the beginning of an
+        // earlier export's name.
+        const QString present = import ? QStringLiteral("tabelle.ods") : QStringLiteral("tabelle-alt.xlsx");
+        const QString typed = import ? present : QStringLiteral("tabelle");
         QVERIFY(QFile::copy(qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/tests/archive/spreadsheet/data/libreoffice.")
-                                + QFileInfo(name).suffix(),
-                            dir.filePath(name)));
-        const QDateTime before = QFileInfo(dir.filePath(name)).lastModified();
+                                + QFileInfo(present).suffix(),
+                            dir.filePath(present)));
+        const qint64 size = QFileInfo(dir.filePath(present)).size();
         boxes = std::make_unique<KcTest::BoxAnswerer>(QList<QMessageBox::StandardButton>{QMessageBox::Yes});
         bool listShown = false;
         QTimer::singleShot(0, this, [&] {
@@ -1005,26 +1007,37 @@ private slots:
             // The user types once the dialog shows the folder's files.
             auto* files = d->findChild<QFileSystemModel*>();
             QVERIFY(files);
-            QTRY_VERIFY_WITH_TIMEOUT(files->index(dir.filePath(name)).isValid(), 60000);
+            QTRY_VERIFY_WITH_TIMEOUT(files->index(dir.filePath(present)).isValid(), 60000);
             auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             QVERIFY(edit);
             edit->clear();
             edit->setFocus();
             // Keys as the desktop gives them: to the dialog's window, from
             // there to its field or to its open list.
-            for (const QChar c : name)
+            for (const QChar c : typed)
                 QTest::keyClick(d->windowHandle(), c.toLatin1());
             QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget(), 60000);
             listShown = true;
-            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+            if (import) {
+                QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+            } else {
+                // The name completed to a new one, taken with the list still
+                // open.
+                d->selectFile(dir.filePath(QStringLiteral("tabelle.xlsx")));
+                static_cast<QDialog*>(d)->accept();
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 60000);
         });
         editor->Entry(import ? QStringLiteral("MenuImport") : QStringLiteral("MenuExportNative"))->trigger();
         Global_Export_Form = nullptr;
         QVERIFY(listShown);
-        if (import)
+        if (import) {
             QCOMPARE(Book()->Sheet(0).Caption, QStringLiteral("Daten"));
-        else
-            QCOMPARE(boxes->Texts.size(), 1);
+        } else {
+            QVERIFY(QFile::exists(dir.filePath(QStringLiteral("tabelle.xlsx"))));
+            QVERIFY(boxes->Texts.isEmpty());
+            QCOMPARE(QFileInfo(dir.filePath(present)).size(), size);
+        }
         QApplication::processEvents();
         Select("A1");
         // The click as the desktop gives it, to the window.

@@ -669,9 +669,9 @@ void TestAnalyses::invoiceBarsFollowANewReading()
     QVERIFY(first);
     QCOMPARE(form->Chart1->Chart()->series().value(0), static_cast<QAbstractSeries*>(bars));
     QCOMPARE(invoices(), QStringList({"100", "15", "128"}));
-    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(1), QStringList({"100", "15", "128"}));
+    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(1), QStringList({"100,00", "15,00", "128,00"}));
     QCOMPARE(DataRows(form->T_FK00010ANG, {"CALC_FAKMON", "FAKNET", "LOOK_FAKNET"}),
-             QStringList({"01.2025||100", "02.2025||15", "03.2025|1.000|128"}));
+             QStringList({"01.2025||100,00", "02.2025||15,00", "03.2025|1.000,00|128,00"}));
 }
 
 // A period without offers or invoices: the value axis counts 0 to 5 in
