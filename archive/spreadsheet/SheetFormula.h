@@ -10,6 +10,7 @@
 // R1C1 form ("R3C2", "R[1]C[-1]"); the text of a formula is always A1.
 #include "archive/spreadsheet/SheetValue.h"
 
+#include <QByteArray>
 #include <QVector>
 
 namespace Sheet {
@@ -47,6 +48,21 @@ struct TToken {
     TRef A, B;               // a reference (A) or the corners of a range
 };
 using TTokens = QVector<TToken>;
+
+// The tokens of a formula as a cell keeps them: packed into a few bytes
+// each (a token takes 64 bytes unpacked, a reference, an operator and a
+// number alike; packed, a reference takes about five bytes, an operator
+// two). Unpacking gives the same tokens again, field by field.
+class TPackedTokens {
+public:
+    TPackedTokens() = default;
+    explicit TPackedTokens(const TTokens& tokens);
+    TTokens Unpack() const;
+    qsizetype ByteCount() const { return m_bytes.size(); }
+
+private:
+    QByteArray m_bytes;
+};
 
 enum class TDialect { Ui, File };
 

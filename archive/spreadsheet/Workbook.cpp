@@ -490,9 +490,12 @@ void TWorkbook::DeleteSheet(int index)
         for (auto& s : m_sheets)
             for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it)
                 if (it->Formula) {
-                    auto f = std::make_shared<TCellFormula>(*it->Formula);
-                    if (DropSheetTokens(f->Tokens, id))
+                    TTokens tokens = it->Formula->Tokens();
+                    if (DropSheetTokens(tokens, id)) {
+                        auto f = std::make_shared<TCellFormula>(*it->Formula);
+                        f->Packed = TPackedTokens(tokens);
                         it->Formula = f;
+                    }
                 }
         for (TDefinedName& n : m_names)
             if (n.Range.Sheet == id)
@@ -538,7 +541,7 @@ QString TWorkbook::FormulaText(int sheet, int row, int col, TDialect dialect) co
     const TCell* c = Cell(sheet, row, col);
     if (!c || !c->Formula)
         return {};
-    return TokensToText(c->Formula->Tokens, dialect, *this);
+    return TokensToText(c->Formula->Tokens(), dialect, *this);
 }
 
 QString TWorkbook::CellText(int sheet, int row, int col) const
@@ -547,7 +550,7 @@ QString TWorkbook::CellText(int sheet, int row, int col) const
     if (!c)
         return {};
     if (c->Formula)
-        return QLatin1Char('=') + TokensToText(c->Formula->Tokens, TDialect::Ui, *this);
+        return QLatin1Char('=') + TokensToText(c->Formula->Tokens(), TDialect::Ui, *this);
     return EditText(c->Value, m_styles[size_t(c->Style)].NumberFormat);
 }
 
@@ -562,12 +565,13 @@ QString TWorkbook::DisplayText(int sheet, int row, int col) const
 std::shared_ptr<const TCellFormula> TWorkbook::Parse(int sheetId, int row, int col, const QString& formula,
                                                      TDialect dialect, QString* error) const
 {
+    TTokens tokens;
+    if (!Tokenize(formula, row, col, dialect, *this, tokens, error))
+        return nullptr;
     auto f = std::make_shared<TCellFormula>();
-    if (!Tokenize(formula, row, col, dialect, *this, f->Tokens, error))
+    if (!Compile(tokens, sheetId, *this, f->Code, error))
         return nullptr;
-    f->Tokens.squeeze(); // the cell keeps its tokens: no room held beyond them (a sheet of 100 000 formulas loads a fifth faster)
-    if (!Compile(f->Tokens, sheetId, *this, f->Code, error))
-        return nullptr;
+    f->Packed = TPackedTokens(tokens);
     return f;
 }
 
@@ -693,9 +697,9 @@ bool TWorkbook::SetCellTokens(int sheet, int row, int col, const TTokens& tokens
     if (Outside(row, col, nullptr))
         return false;
     auto f = std::make_shared<TCellFormula>();
-    f->Tokens = tokens;
-    if (!Compile(f->Tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code))
+    if (!Compile(tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code))
         return false;
+    f->Packed = TPackedTokens(tokens);
     return PutFormula(sheet, row, col, std::move(f), cached);
 }
 
@@ -960,9 +964,12 @@ void TWorkbook::AdjustAll(int sheetId, bool rows, int index, int count)
         for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it) {
             TCell cell = it.value();
             if (cell.Formula) {
-                auto f = std::make_shared<TCellFormula>(*cell.Formula);
-                if (AdjustTokens(f->Tokens, s->Id, sheetId, rows, index, count))
+                TTokens tokens = cell.Formula->Tokens();
+                if (AdjustTokens(tokens, s->Id, sheetId, rows, index, count)) {
+                    auto f = std::make_shared<TCellFormula>(*cell.Formula);
+                    f->Packed = TPackedTokens(tokens);
                     cell.Formula = f;
+                }
             }
             int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
             if (s->Id == sheetId) {
@@ -1113,9 +1120,11 @@ void TWorkbook::Paste(int sheet, int row, int col, const TClip& clip)
             continue;
         std::optional<TCell> cell = clip.Cells[i];
         if (cell && cell->Formula && !clip.IsCut) {
-            auto f = std::make_shared<TCellFormula>(*cell->Formula);
-            ShiftTokens(f->Tokens, dRow, dCol);
-            Compile(f->Tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code);
+            TTokens tokens = cell->Formula->Tokens();
+            ShiftTokens(tokens, dRow, dCol);
+            auto f = std::make_shared<TCellFormula>();
+            Compile(tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code);
+            f->Packed = TPackedTokens(tokens);
             cell->Formula = f;
         }
         ChangeCell(sheet, r, c, cell);
@@ -1398,13 +1407,19 @@ void TWorkbook::RebuildAll(bool recalc, bool recompile)
     m_dependents.Clear();
     m_volatile.clear();
     m_pending.clear();
+    qsizetype ranges = 0;
+    for (const auto& s : m_sheets)
+        for (const TCell& c : std::as_const(s->Cells))
+            if (c.Formula)
+                ranges += c.Formula->Code.Ranges.size();
+    m_dependents.Reserve(ranges);
     for (auto& s : m_sheets)
         for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it)
             if (it->Formula) {
                 if (recompile) {
                     auto f = std::make_shared<TCellFormula>();
-                    f->Tokens = it->Formula->Tokens;
-                    Compile(f->Tokens, s->Id, *this, f->Code);
+                    f->Packed = it->Formula->Packed;
+                    Compile(it->Formula->Tokens(), s->Id, *this, f->Code);
                     it->Formula = f;
                 }
                 Register(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key()), *it->Formula);

@@ -55,8 +55,9 @@ int PaletteIndexOf(QRgb color);
 int NearestPaletteIndex(QRgb color);
 
 struct TCellFormula {
-    TTokens Tokens;
+    TPackedTokens Packed; // the formula's tokens, as Tokens() gives them
     TCompiled Code;
+    TTokens Tokens() const { return Packed.Unpack(); }
 };
 
 struct TCell {

@@ -682,13 +682,11 @@ private:
             for (pugi::xml_node r : rows.children())
                 ReadRow(index, sheetId, caption, r, nextRow, shared);
         };
-        if (doc.Pieces.empty())
+        if (doc.Whole())
             readRows(Child(root, "sheetData"));
         pugi::xml_document piece;
-        for (size_t i = 0; i < doc.Pieces.size(); ++i) {
-            doc.Parse(i, piece, part);
+        while (doc.ParseNext(piece))
             readRows(piece);
-        }
         for (pugi::xml_node m : Child(root, "mergeCells").children()) {
             if (++m_merges > kMaxMerges)
                 FailTooManyMerges();
