@@ -37,7 +37,7 @@ TCellKeys::TCellKeys(TCellKeys&& other) noexcept : m_size(other.m_size), m_capac
     if (m_capacity > kInPlace)
         m_heap = other.m_heap;
     else
-        std::copy(other.m_inPlace, other.m_inPlace + kInPlace, m_inPlace);
+        m_inPlace = other.m_inPlace;
     other.m_size = 0;
     other.m_capacity = kInPlace;
 }

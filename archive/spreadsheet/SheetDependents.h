@@ -14,9 +14,9 @@
 
 namespace Sheet {
 
-// The formula cells registered on one block of the index: up to two kept in
-// place (a block of a single cell mostly has one reader), more on the heap.
-// As large as a std::vector, without a heap block for the few.
+// The formula cells registered on one block of the index: one kept in
+// place (a block of a single cell mostly has one reader), more on the heap;
+// two thirds of a std::vector, without a heap block for the one.
 class TCellKeys {
 public:
     TCellKeys() = default;
@@ -34,11 +34,11 @@ public:
     const quint64* end() const { return Data() + m_size; }
 
 private:
-    static constexpr quint32 kInPlace = 2;
-    const quint64* Data() const { return m_capacity > kInPlace ? m_heap : m_inPlace; }
-    quint64* Data() { return m_capacity > kInPlace ? m_heap : m_inPlace; }
+    static constexpr quint32 kInPlace = 1;
+    const quint64* Data() const { return m_capacity > kInPlace ? m_heap : &m_inPlace; }
+    quint64* Data() { return m_capacity > kInPlace ? m_heap : &m_inPlace; }
     union {
-        quint64 m_inPlace[kInPlace];
+        quint64 m_inPlace;
         quint64* m_heap;
     };
     quint32 m_size = 0;

@@ -441,12 +441,9 @@ private:
 
 } // namespace
 
-TPackedTokens::TPackedTokens(const TTokens& tokens)
+void PackTokens(const TTokens& tokens, QByteArray& out)
 {
     const QString* ops = OperatorTexts();
-    // Written into bytes kept from one formula to the next, then copied at
-    // their exact size.
-    thread_local QByteArray out;
     out.resize(0);
     PutVarint(out, quint64(tokens.size()));
     for (const TToken& t : tokens) {
@@ -501,15 +498,12 @@ TPackedTokens::TPackedTokens(const TTokens& tokens)
         if (b & kHasB)
             PutRef(out, t.B);
     }
-    m_bytes = QByteArray(out.constData(), out.size());
 }
 
-TTokens TPackedTokens::Unpack() const
+TTokens UnpackTokens(const char* packed)
 {
     TTokens tokens;
-    if (m_bytes.isEmpty())
-        return tokens;
-    TPackReader in(m_bytes.constData());
+    TPackReader in(packed);
     const qsizetype n = qsizetype(in.Varint());
     tokens.reserve(n);
     for (qsizetype i = 0; i < n; ++i) {
@@ -556,6 +550,8 @@ public:
     }
     bool Run(QString* error)
     {
+        // The lists keep their room (a caller may compile formula after
+        // formula into the same lists).
         m_out.Code.clear();
         m_out.Consts.clear();
         m_out.Ranges.clear();
@@ -780,17 +776,7 @@ void MakeRefError(TToken& t)
 
 bool Compile(const TTokens& tokens, int ownSheet, const TFormulaContext& context, TCompiled& out, QString* error)
 {
-    // Written into lists kept from one formula to the next, then copied at
-    // their exact sizes: a cell keeps its code, and lists that grew step by
-    // step would hold room beyond it.
-    thread_local TCompiled scratch;
-    const bool ok = TParser(tokens, ownSheet, context, scratch).Run(error);
-    out.Code = QVector<TOp>(scratch.Code.cbegin(), scratch.Code.cend());
-    out.Consts = QVector<TValue>(scratch.Consts.cbegin(), scratch.Consts.cend());
-    out.Ranges = QVector<TRange>(scratch.Ranges.cbegin(), scratch.Ranges.cend());
-    out.Volatile = scratch.Volatile;
-    scratch.Consts.clear(); // no text constant held after the formula
-    return ok;
+    return TParser(tokens, ownSheet, context, out).Run(error);
 }
 
 void ShiftTokens(TTokens& tokens, int dRow, int dCol)

@@ -712,8 +712,13 @@ private:
         const int row = int(row64);
         if (Attr(r, "hidden").as_bool())
             m_book.SetHidden(index, true, row, row, true);
-        if (Attr(r, "customHeight").as_bool())
-            m_book.SetRowHeight(index, row, row, Number(Attr(r, "ht")));
+        // A row as high as the sheet's default has no height of its own (files
+        // of some programs give every row its height).
+        if (Attr(r, "customHeight").as_bool()) {
+            const double height = Number(Attr(r, "ht"));
+            if (height != m_book.Sheet(index).DefaultRowHeight)
+                m_book.SetRowHeight(index, row, row, height);
+        }
         int nextCol = 0;
         for (pugi::xml_node c : r.children()) {
             if (!Is(c, "c"))

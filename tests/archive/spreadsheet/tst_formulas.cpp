@@ -549,7 +549,8 @@ private slots:
                 for (int i = 0; i < ranges.size(); ++i) {
                     // What undo gave back is read from the formula.
                     const TCell* c = book.Cell(1, i, 0);
-                    ranges[i] = c->Formula->Code.Ranges.value(0);
+                    const TCodeView code = c->Formula->Code();
+                    ranges[i] = code.Ranges.empty() ? TRange() : code.Ranges[0];
                 }
             }
             if (step % 20 == 19)
