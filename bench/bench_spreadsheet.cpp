@@ -1,9 +1,14 @@
 // The workbook and its formula engine, each figure beside LibreOffice Calc
 // doing the same work in the same run, in one running office driven through
 // its Python bridge (python3-uno; scripts/setup.sh --bench installs both), so
-// that the office's start counts in none of its figures. Our loads run in a
-// process of their own (this program again, "load <file>"), not in the one
-// that has just built or saved the workbook.
+// that the office's start counts in none of its figures. Loads compare first
+// with first and second with second: our first load in a process of its own
+// (this program again, "load <file>") beside the office's first load in an
+// office started fresh for it (its start not counted), and our second load
+// of the file in that process (the first workbook closed) beside the second
+// load in the running office. Goal for loads: within 1.5 times LibreOffice's.
+//
+// Loads, last measured (Release, 8 shared cores, load LOAD_FIGURES
 //
 // - 100 000 formula cells: a chain (A2 = A1 + 1, ...) and sums of ten-cell
 //   ranges beside it (B = SUM(A..:A..)), 50 000 of each: built through the
@@ -33,7 +38,8 @@
 //   ninja -C build-rel bench_spreadsheet
 //   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor|loads|scale|recalc]
 //   (default 3 runs; "editor": only the editor's figures; "loads": only
-//   building, saving and loading the 100 000 formula cells and the chain;
+//   building, saving and loading the 100 000 formula cells, the running
+//   totals and the chain;
 //   "scale": running totals as they grow; "recalc": only our full
 //   recalculations of the 100 000 formula cells and the running totals, with
 //   their processor time, without the office, for a profiler such as

@@ -397,8 +397,10 @@ void TZip::Load(TXmlPart& part, const QString& name, TCellBudget* cells)
     part.Data = Read(name, cells);
     // A text of only blanks stays when it is an element's only content
     // (a number style's separator, a cell's " ").
-    if (m_report)
+    if (m_report) {
         m_report->LargestTree = std::max(m_report->LargestTree, qint64(part.Data.size()));
+        m_report->LargestText = std::max(m_report->LargestText, qint64(part.Data.size()));
+    }
     if (!part.Doc.load_buffer_inplace(part.Data.data(), size_t(part.Data.size()), kParseFlags))
         Fail(QStringLiteral("Der Teil \"%s\" der Arbeitsmappe ist beschädigt."), {name});
 }
@@ -419,10 +421,13 @@ void TZip::Load(TSplitPart& part, const QString& name, const char* local, qsizet
         part.Shell.Data = Read(name, nullptr, false);
     }
     if (m_report) {
-        qint64 largest = part.Shell.Data.size();
+        qint64 piece = 0;
         for (const auto& [a, b] : part.m_pieces)
-            largest = std::max(largest, b - a);
-        m_report->LargestTree = std::max(m_report->LargestTree, largest);
+            piece = std::max(piece, b - a);
+        const qint64 shell = part.Shell.Data.size();
+        m_report->LargestTree = std::max(m_report->LargestTree, std::max(shell, piece));
+        // The shell, a piece and the buffer they are inflated through.
+        m_report->LargestText = std::max(m_report->LargestText, shell + piece + qint64(m_buffer.size()));
     }
     if (!part.Shell.Doc.load_buffer_inplace(part.Shell.Data.data(), size_t(part.Shell.Data.size()), kParseFlags))
         Fail(QStringLiteral("Der Teil \"%s\" der Arbeitsmappe ist beschädigt."), {name});
