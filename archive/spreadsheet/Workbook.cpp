@@ -671,8 +671,8 @@ QString TWorkbook::DisplayText(int sheet, int row, int col) const
     return FormatValue(c->Value, m_styles[size_t(c->Style)].NumberFormat);
 }
 
-TFormulaRef TWorkbook::Parse(int sheetId, int row, int col, const QString& formula,
-                                                     TDialect dialect, QString* error) const
+TFormulaRef TWorkbook::Parse(int sheetId, int row, int col, const QString& formula, TDialect dialect,
+                             QString* error) const
 {
     TTokens tokens;
     if (!Tokenize(formula, row, col, dialect, *this, tokens, error))

@@ -115,9 +115,9 @@ private:
 };
 
 struct TCell {
-    TValue Value;                                // constant, or the formula's cached value
+    TValue Value;        // constant, or the formula's cached value
     TFormulaRef Formula; // null for a constant
-    int Style = 0;                               // index into the workbook's styles
+    int Style = 0;       // index into the workbook's styles
     bool IsEmpty() const { return !Formula && Value.IsEmpty() && Style == 0; }
 };
 
@@ -318,8 +318,7 @@ private:
     // step of the history. changesFormulas: names or references change, so
     // that formulas loaded before it compile again at the end of a load.
     void Structural(const QString& caption, const std::function<void()>& fn, bool changesFormulas = false);
-    TFormulaRef Parse(int sheetId, int row, int col, const QString& formula, TDialect dialect,
-                                              QString* error) const;
+    TFormulaRef Parse(int sheetId, int row, int col, const QString& formula, TDialect dialect, QString* error) const;
     bool PutFormula(int sheet, int row, int col, TFormulaRef formula, const TValue& cached);
     void Register(int sheetId, int row, int col, const TCellFormula& f);
     void Unregister(int sheetId, int row, int col, const TCellFormula& f);

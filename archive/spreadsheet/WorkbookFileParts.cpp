@@ -368,6 +368,8 @@ void TZip::Inflate(const QString& name, bool counted, TCellBudget* cells, QByteA
                 const qsizetype to = got == size ? at : std::max(from, at - kLookAhead);
                 cells->Add(CountCellTags(data.constData(), from, to, at));
                 from = to;
+            } else {
+                from = at;
             }
             if (!whole) {
                 fn(data.constData() + at - piece, qsizetype(piece));
