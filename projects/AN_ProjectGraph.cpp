@@ -84,7 +84,9 @@ TAN_ProjectGraph_Form::TAN_ProjectGraph_Form(QWidget* parent) : TForm(parent)
     }
     RestoreGanttLayout(Scheduler, objectName());
     Scheduler->SetMajorScale(GanttScaleOfMode(Scheduler->ViewMode()));
-    SetStandardPrintLayout(Start_Form && Start_Form->LabelHeader ? Start_Form->LabelHeader->text() : windowTitle());
+    // The window's own caption: the main window's header names it only
+    // once the window is placed.
+    SetStandardPrintLayout(windowTitle());
     TranslateForm(this);
     for (QAction* a : BarCalendar->actions())
         a->setText(TranslateText(a->text()));

@@ -40,7 +40,7 @@ struct TProjectContactColumn {
 const TProjectContactColumn ProjectContactColumns[] = {
     {"CALC_Name", "Name", true, 0},       {"KONDAT", "Erstellt am", true, 1},   {"ERGTHE", "Thema", true, 1},
     {"ERGEBN", "Ergebnis", true, 1},      {"ERGWEG", "Weg", true, 1},           {"ERGINF", "Notiz", true, 1},
-    {"BEWERT", "Bewertung", true, 1},     {"ADRNUM", "Adresse Nr.", false, 1},  {"KONNUM", "KONNUM", false, 1},
+    {"BEWERT", "Bewertung", true, 1},     {"ADRNUM", "Adresse Nr.", false, 1},  {"KONNUM", "Nummer", false, 1},
     {"CREUSR", "Angelegt von", false, 1}, {"ERGDAT", "Ergebnis Datum", false, 1}, {"CALC_ANZTER", "Termine", false, 1},
     {"CALC_ANZAUF", "Aufgaben", false, 1}, {"CALC_PARNUM", "Mitarbeiter", false, 1}};
 

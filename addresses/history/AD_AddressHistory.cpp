@@ -309,6 +309,7 @@ void TAD_AddressHistory_Form::BuildTab(HistoryTab iTab)
         view->SetSortOrder(sorted, order);
     if (TGridColumn* stars = view->ColumnByFieldName(QStringLiteral("BEWERT")))
         SetAddressColumnPainting(view, stars);
+    SetHistoryCodeColumns(view);
     for (const char* count : {"CALC_ANZTER", "CALC_ANZAUF"})
         if (TGridColumn* c = view->ColumnByFieldName(QLatin1String(count)); c && iTab != HistoryTab::Date) {
             c->Kind = TGridColumnKind::ButtonEdit;

@@ -1,7 +1,9 @@
 #include "addresses/history/AD_HistoryTools.h"
 
 #include "addresses/history/AD_History.h"
+#include "addresses/references/RF_ReferenceQueries.h"
 #include "core/language/Translation.h"
+#include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
@@ -77,6 +79,39 @@ TGridColumn* AddHistoryColumn(TGridTableView* iView, const QString& iViewName, c
     if (flags.contains(field))
         c->Kind = TGridColumnKind::CheckBox;
     return c;
+}
+
+void SetHistoryCodeColumns(TGridTableView* iView)
+{
+    const auto combo = [iView](const char* iField, const QList<TGridImageItem>& iItems, const QList<QPixmap>* iImages) {
+        TGridColumn* c = iView->ColumnByFieldName(QLatin1String(iField));
+        if (!c)
+            return;
+        c->Kind = TGridColumnKind::ImageComboBox;
+        c->Items.clear();
+        for (TGridImageItem item : iItems) {
+            item.Description = TranslateText(item.Description);
+            c->Items.append(item);
+        }
+        c->Images = iImages;
+    };
+    const TGlobal_Layout_Form* layout = Global_Layout_Form;
+    combo("DOKTYP",
+          {{QStringLiteral("FIL"), QStringLiteral("Datei"), 0},
+           {QStringLiteral("LNK"), QStringLiteral("Dateiverweis"), 1},
+           {QStringLiteral("WEB"), QStringLiteral("Webseite"), 2},
+           {QStringLiteral("INF"), QStringLiteral("Notiz"), 3}},
+          layout ? &layout->ImageListDocument : nullptr);
+    combo("FAKTYP", {{QStringLiteral("ANG"), QStringLiteral("Angebot"), -1}, {QStringLiteral("REC"), QStringLiteral("Rechnung"), -1}},
+          nullptr);
+    combo("FAKART", {{QStringLiteral("VER"), QStringLiteral("Verkauf"), 0}, {QStringLiteral("EIN"), QStringLiteral("Einkauf"), 1}},
+          layout ? &layout->ImageListInvoice1 : nullptr);
+    // The status words of the invoice picker; an open invoice with the
+    // invoice list's picture.
+    QList<TGridImageItem> states;
+    for (const TInvoiceStatus& status : InvoiceStatuses())
+        states.append({status.Code, status.Text, status.Code == QLatin1String("REC_OFF") ? 1 : status.Picture});
+    combo("FAKSTA", states, layout ? &layout->ImageListInvoice2 : nullptr);
 }
 
 void AddHistoryLinks(TtrFunctionPanel* iPanel, bool iOverallList)

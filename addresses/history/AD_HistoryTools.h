@@ -30,6 +30,13 @@ bool AskAndDeleteDatesOrToDos(bool iToDos, const QList<int>& iNumbers);
 // as check boxes.
 TGridColumn* AddHistoryColumn(TGridTableView* iView, const QString& iViewName, const char* iField,
                               const char* iCaption, bool iShown);
+// The code columns of the history tabs by their texts and pictures: the
+// kind of a document (DOKTYP: "Datei", "Dateiverweis", "Webseite", "Notiz")
+// and of offers and invoices the type (FAKTYP: "Angebot", "Rechnung"), the
+// kind (FAKART: "Verkauf", "Einkauf", with the kind pictures) and the status
+// (FAKSTA: "Offen", "Bezahlt", ..., with the status pictures); the view's
+// other columns are left as they are.
+void SetHistoryCodeColumns(TGridTableView* iView);
 
 // The function panel of a history window: "System" (with the export right),
 // "Ansicht" with "Leere Reiter ein-/ausblenden", "Bearbeiten", "Optionen"

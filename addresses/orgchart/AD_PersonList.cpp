@@ -50,8 +50,8 @@ struct TColumn {
 };
 const TColumn Columns[] = {{"CALC_NameLayout", "Name", true}, {"ABTTXT", "Abteilung", true},
                            {"POSTXT", "Position", true},      {"BEWERT", "Bewertung", true},
-                           {"ADRNUM", "Nummer", false},       {"ABTEIL", "ABTEIL", false},
-                           {"POSITI", "POSITI", false},       {"KATCOL", "KATCOL", false}};
+                           {"ADRNUM", "Nummer", false},       {"ABTEIL", "Abteilung Nr.", false},
+                           {"POSITI", "Position Nr.", false}, {"KATCOL", "Farbe", false}};
 
 QVariant Value(const TDataSet* iDataSet, const char* iField)
 {

@@ -236,7 +236,7 @@ TFL_FolderEdit_Form::TFL_FolderEdit_Form(QWidget* parent)
             const char* Caption;
             bool Visible;
         } columns[] = {{"REFTYP", "Typ", true},        {"CALC_FITTEX", "Text", true}, {"CALC_FITDAT", "Datum", true},
-                       {"NOTICE", "Notiz", true},      {"FITNUM", "FITNUM", false},   {"REFNUM", "REFNUM", false}};
+                       {"NOTICE", "Notiz", true},      {"FITNUM", "Element Nr.", false}, {"REFNUM", "Nummer", false}};
         for (const auto& column : columns) {
             TGridColumn* c = Grid1View->CreateColumn(QStringLiteral("Grid1View") + QLatin1String(column.Field),
                                                      QLatin1String(column.Field));

@@ -10,7 +10,6 @@
 #include "archive/texts/TX_TextEdit.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Address.h"
-#include "core/layout/Global_Layout.h"
 #include "core/layout/trControls.h"
 #include "core/services/DateEditorService.h"
 #include "core/services/InvoiceService.h"
@@ -53,7 +52,7 @@ using THistoryColumns = std::initializer_list<THistoryColumn>;
 const THistoryColumns& RecordTabColumns(RecordHistoryTab iTab)
 {
     static const THistoryColumns contact = {
-        {"ADRNUM", "Adresse Nr.", true}, {"CALC_Name", "Name", true},    {"KONNUM", "KONNUM", false},
+        {"ADRNUM", "Adresse Nr.", true}, {"CALC_Name", "Name", true},    {"KONNUM", "Nummer", false},
         {"KONDAT", "Erstellt am", true}, {"ERGTHE", "Thema", true},      {"ERGEBN", "Ergebnis", true},
         {"ERGWEG", "Weg", true},         {"ERGINF", "Notiz", true},      {"ERGDAT", "Datum", true},
         {"CREUSR", "Angelegt von", true}, {"BEWERT", "Bewertung", true}};
@@ -65,7 +64,7 @@ const THistoryColumns& RecordTabColumns(RecordHistoryTab iTab)
     static const THistoryColumns todo = {
         {"AUFNUM", "Nummer", true},   {"REFTXT", "Element", true},     {"SYSUSR", "Benutzer", true},
         {"AUFTXT", "Text", true},     {"AUFTHE", "Thema", true},       {"ISERLE", "Erledigt", true},
-        {"ERLDAT", "Fällig am", true}, {"COLORS", "COLORS", false},    {"CREUSR", "Angelegt von", true},
+        {"ERLDAT", "Fällig am", true}, {"COLORS", "COLORS (invisible)", false},    {"CREUSR", "Angelegt von", true},
         {"BEWERT", "Bewertung", true}};
     static const THistoryColumns document = {
         {"DOKNUM", "Nummer", true},      {"DOKTXT", "Text", true},        {"KEY_01", "Stichwort 1", true},
@@ -123,41 +122,10 @@ void CalcRecordHistoryFields(RecordHistoryTab iTab, TDataSet* ds)
     }
 }
 
-// The picture columns of the kinds, states and types.
+// The picture columns of the kinds, states and types; the to-dos' topics.
 void SetRecordHistoryColumnKinds(RecordHistoryTab iTab, TGridTableView* iView)
 {
-    const auto combo = [iView](const char* field, QList<TGridImageItem> items, const QList<QPixmap>* images) {
-        if (TGridColumn* c = iView->ColumnByFieldName(QLatin1String(field))) {
-            c->Kind = TGridColumnKind::ImageComboBox;
-            for (TGridImageItem& item : items)
-                item.Description = TranslateText(item.Description);
-            c->Items = items;
-            c->Images = images;
-        }
-    };
-    const TGlobal_Layout_Form* layout = Global_Layout_Form;
-    if (iTab == RecordHistoryTab::Document)
-        combo("DOKTYP",
-              {{QStringLiteral("FIL"), QStringLiteral("Datei"), 0},
-               {QStringLiteral("LNK"), QStringLiteral("Dateiverweis"), 1},
-               {QStringLiteral("WEB"), QStringLiteral("Webseite"), 2},
-               {QStringLiteral("INF"), QStringLiteral("Notiz"), 3}},
-              layout ? &layout->ImageListDocument : nullptr);
-    if (iTab == RecordHistoryTab::Invoice) {
-        combo("FAKTYP", {{QStringLiteral("ANG"), QStringLiteral("Angebot"), -1}, {QStringLiteral("REC"), QStringLiteral("Rechnung"), -1}},
-              nullptr);
-        combo("FAKART", {{QStringLiteral("VER"), QStringLiteral("Verkauf"), 0}, {QStringLiteral("EIN"), QStringLiteral("Einkauf"), 1}},
-              layout ? &layout->ImageListInvoice2 : nullptr);
-        combo("FAKSTA",
-              {{QStringLiteral("REC_OFF"), QStringLiteral("Offen"), 1},
-               {QStringLiteral("REC_BEZ"), QStringLiteral("Bezahlt"), 0},
-               {QStringLiteral("ANG_OFF"), QStringLiteral("Offen"), 2},
-               {QStringLiteral("ANG_ABG"), QStringLiteral("Abgelehnt"), 1},
-               {QStringLiteral("ANG_GEA"), QStringLiteral("Geändert"), 3},
-               {QStringLiteral("ANG_ANG"), QStringLiteral("Angenommen"), 0},
-               {QStringLiteral("ANG_GEL"), QStringLiteral("Angenommen und geliefert"), 0}},
-              layout ? &layout->ImageListInvoice1 : nullptr);
-    }
+    SetHistoryCodeColumns(iView);
     if (iTab == RecordHistoryTab::ToDo && MainConnector.Transaction) {
         QList<TGridImageItem> topics;
         try {

@@ -349,14 +349,15 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
     bars->attachAxis(values);
     // Round steps, and room above the highest bar for its value.
     values->applyNiceNumbers();
-    // The values written on the bars: "#,##0" in the users' locale, each
-    // from the exact value, rounded once.
+    // The values written on the bars in the series' format and the users'
+    // locale, each from the exact value, rounded once.
     QList<QStringList> texts;
     for (const TChartBars& s : iSeries) {
+        const QString format = s.Format.isEmpty() ? QStringLiteral("#,##0") : s.Format;
         QStringList written;
         for (int i = 0; i < s.Values.size(); ++i)
-            written << (i < s.Exact.size() ? FormatNumberValue(s.Exact.at(i), QStringLiteral("#,##0"))
-                                           : FormatFloat(s.Values.at(i), QStringLiteral("#,##0")));
+            written << (i < s.Exact.size() ? FormatNumberValue(s.Exact.at(i), format)
+                                           : FormatFloat(s.Values.at(i), format));
         texts << written;
     }
     // Hidden until FitBarLabels finds that they fit: values that do not fit

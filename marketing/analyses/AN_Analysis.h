@@ -137,16 +137,19 @@ QString PieSliceLabel(const QString& iCaption, double iValue, double iTotal, int
 // A flat pie without legend, its slices labelled with caption and percentage.
 void FillPie(TCampaignChart* iChart, const QList<TChartPoint>& iPoints);
 // A bar series: its name (shown in a legend), values per category, colour
-// (invalid: the chart's palette), and the exact values (as read) the texts
-// on the bars are written from (none: from Values).
+// (invalid: the chart's palette), the exact values (as read) the texts on
+// the bars are written from (none: from Values), and the number format of
+// those texts (empty: "#,##0"; amounts "#,##0.00").
 struct TChartBars {
     QString Name;
     QList<double> Values;
     QColor Color;
     QVariantList Exact;
+    QString Format;
 };
-// Bars per category with their values written on them ("#,##0" in the
-// users' locale, the exact value rounded once: "2.978.608"); the
+// Bars per category with their values written on them (in the series'
+// format and the users' locale, the exact value rounded once: "#,##0"
+// writes "2.978.608"); the
 // legend shown as iLegend says (at the bottom). The categories are
 // labelled only as densely as their captions fit side by side (every one,
 // else every 2nd, 3rd, 4th, 6th, 12th, ...), and the values written only

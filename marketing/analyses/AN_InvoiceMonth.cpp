@@ -14,6 +14,10 @@
 
 namespace {
 
+// The sums of a month as its footer writes them, with their cents: in the
+// grid and on the bars.
+const QString AmountFormat = QStringLiteral("#,###,##0.00");
+
 void PrepareMonthQuery(IBQuery* iQuery, const char* iNetLabel, const char* iGrossLabel)
 {
     iQuery->AddCalculatedField(QStringLiteral("CALC_FAKMON"), TFieldType::ftString, 10)->DisplayLabel =
@@ -22,7 +26,7 @@ void PrepareMonthQuery(IBQuery* iQuery, const char* iNetLabel, const char* iGros
         for (const auto& [field, label] : {std::pair{"FAKNET", iNetLabel}, {"FAKBRT", iGrossLabel}}) {
             TField* f = ds->FieldByName(QLatin1String(field));
             f->DisplayLabel = QString::fromUtf8(label);
-            f->DisplayFormat = QStringLiteral("#,###,##0");
+            f->DisplayFormat = AmountFormat;
         }
     };
 }
@@ -45,7 +49,7 @@ TAN_InvoiceMonth_Form::TAN_InvoiceMonth_Form(QWidget* parent)
          {std::pair{"LOOK_FAKNET", "Rechnungen Netto"}, {"LOOK_FAKBRT", "Rechnungen Brutto"}}) {
         TField* f = T_FK00010ANG->AddCalculatedField(QLatin1String(field), TFieldType::ftFloat);
         f->DisplayLabel = QString::fromUtf8(label);
-        f->DisplayFormat = QStringLiteral("#,###,##0");
+        f->DisplayFormat = AmountFormat;
     }
     // The invoices of the month beside the offers (the invoices are read
     // first).
@@ -80,8 +84,8 @@ TAN_InvoiceMonth_Form::TAN_InvoiceMonth_Form(QWidget* parent)
         AddColumn(QLatin1String(field), shown)->Caption = QString::fromUtf8(label);
     Grid1View->FooterSummaryItems = {
         {QStringLiteral("CALC_FAKMON"), TGridSummaryKind::Count, QStringLiteral("Anzahl: #,###,##0")},
-        {QStringLiteral("FAKNET"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00")},
-        {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0.00")}};
+        {QStringLiteral("FAKNET"), TGridSummaryKind::Sum, AmountFormat},
+        {QStringLiteral("FAKBRT"), TGridSummaryKind::Sum, AmountFormat}};
     Grid1View->EndUpdate();
     Grid1View->SummariesChanged();
 
@@ -96,8 +100,8 @@ void TAN_InvoiceMonth_Form::FillChart()
 {
     const QString value = RadioGroup->ItemIndex() == 1 ? QStringLiteral("FAKBRT") : QStringLiteral("FAKNET");
     QStringList months;
-    TChartBars offers{TranslateText(QStringLiteral("Angebote")), {}, QColor(), {}};
-    TChartBars invoices{TranslateText(QStringLiteral("Rechnungen")), {}, QColor(128, 255, 0), {}};
+    TChartBars offers{TranslateText(QStringLiteral("Angebote")), {}, QColor(), {}, AmountFormat};
+    TChartBars invoices{TranslateText(QStringLiteral("Rechnungen")), {}, QColor(128, 255, 0), {}, AmountFormat};
     for (const TChartPoint& p : ReadChartPoints(T_FK00010ANG, QStringLiteral("CALC_FAKMON"), value)) {
         months << p.Label;
         offers.Values << p.Value;

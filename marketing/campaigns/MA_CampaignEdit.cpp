@@ -85,12 +85,12 @@ const struct {
 QString CampaignFlag(bool on) { return on ? QStringLiteral("T") : QStringLiteral("F"); }
 
 // How a figure is shown: counts without decimals, percentages with one,
-// amounts with two; a typeable one without grouping.
+// amounts with two; a typeable one with two decimals and no percent sign.
+// Each with the locale's group separators ("1.000,00", as the totals beside
+// it), which the typed text is read with again.
 QString FigureText(const QString& iColumn, const Money& iValue, bool iTypeable)
 {
-    QLocale locale;
-    if (iTypeable)
-        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QLocale locale;
     if (iColumn.endsWith(QLatin1String("CNT")))
         return iValue.Text(iTypeable ? 2 : 0, locale);
     if (iColumn.endsWith(QLatin1String("PZT")))

@@ -1,5 +1,6 @@
 #include "marketing/web/IN_InternetData.h"
 #include "core/language/Translation.h"
+#include "platform/shell/Shell.h"
 
 #include "platform/ib/IBSQL.h"
 
@@ -70,6 +71,10 @@ QUrl WebPageOpenUrl(const QString& iINTWEB, QString* oProblem)
             QStringLiteral("\"%s\" ist keine gültige Webadresse: der Name des Servers fehlt oder enthält Zeichen wie "
                            "Leerzeichen, die in ihm nicht stehen dürfen."),
             text));
+    if (!IsWebHostName(url.host()))
+        return refuse(TranslateFormatValue(
+            QStringLiteral("\"%s\" ist keine gültige Webadresse: der Name des Servers ist länger als 253 Zeichen."),
+            text));
     return url;
 }
 
@@ -89,6 +94,20 @@ QString PageHitsModifySQL()
 QDate PageHitsLastDay(const QDate& iFirst, int iDays) { return iFirst.addDays(qBound(1, iDays, 365) - 1); }
 
 bool IsPageHitsWeekend(const QDate& iDay) { return iDay.isValid() && iDay.dayOfWeek() >= 6; }
+
+QList<int> PageHitsDomains(IBTransaction* iTransaction, int iMANDAT, int iINTNUM)
+{
+    QList<int> domains;
+    const QList<QVariantList> rows = IBSQL::SelectRows(
+        iTransaction,
+        QStringLiteral("select B.INTDOM, max(B.INTDAT) from T_IN00010 B\n"
+                       "where B.MANDAT = :M\nand   B.INTNUM = :N\nand   B.INTGES > 0\n"
+                       "group by B.INTDOM\norder by 2 desc, 1"),
+        {{QStringLiteral("M"), iMANDAT}, {QStringLiteral("N"), iINTNUM}});
+    for (const QVariantList& row : rows)
+        domains << row.value(0).toInt();
+    return domains;
+}
 
 void StorePageHits(IBTransaction* iTransaction, int iMANDAT, int iINTNUM, int iINTDOM, const QDate& iDay,
                    const QVariantList& iHours)

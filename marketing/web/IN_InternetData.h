@@ -4,6 +4,7 @@
 // window from the day calendar beside the hits of one page and domain, the
 // refresh of one day, and the modify statement that stores a day's hours.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
@@ -35,6 +36,9 @@ QString PageHitsModifySQL();
 QDate PageHitsLastDay(const QDate& iFirst, int iDays);
 // Whether the day is drawn highlighted (Saturday and Sunday).
 bool IsPageHitsWeekend(const QDate& iDay);
+// The domains through which the page was called, the one of the latest day
+// with calls first (-1: calls not assigned to a domain).
+QList<int> PageHitsDomains(IBTransaction* iTransaction, int iMANDAT, int iINTNUM);
 // Stores the 24 counts of a day (null: empty); not committed.
 void StorePageHits(IBTransaction* iTransaction, int iMANDAT, int iINTNUM, int iINTDOM, const QDate& iDay,
                    const QVariantList& iHours);

@@ -18,9 +18,11 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBModifyQuery.h"
+#include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_EditChartView.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
+#include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QKeyEvent>
 #include <QLocale>
@@ -163,7 +165,30 @@ void TIN_InternetEditView_Form::LoadINTNUM(int iINTNUM, const QString& iINTTXT)
     iActiveINTNUM = iINTNUM;
     if (!iINTTXT.isEmpty())
         setWindowTitle(TranslateFormatValue(QStringLiteral("Aufrufe: %s"), iINTTXT));
+    ChooseStartDomain();
     LoadPageHits();
+}
+
+void TIN_InternetEditView_Form::ChooseStartDomain()
+{
+    if (!FilterINTDOM_1 || !FilterINTDOM_1->Values.isEmpty() || !MainConnector.Transaction)
+        return;
+    // The domain of the page's latest calls that the tenant still has, else
+    // the calls without a domain ("<Ohne>", first in the list).
+    TDataSet* list = DB_InterbaseLocal_Form ? DB_InterbaseLocal_Form->T_INTDOM : nullptr;
+    const QString key = QStringLiteral("INTDOM");
+    int domain = -1;
+    for (int d : PageHitsDomains(MainConnector.Transaction, CurrentMANDAT, iActiveINTNUM))
+        if (d == -1 || (list && list->Active() && list->Lookup(key, d, key).isValid())) {
+            domain = d;
+            break;
+        }
+    FilterINTDOM_1->Values = {QString::number(domain)};
+    FilterINTDOM_1->ValuesCount = 1;
+    if (Global_FilterRegistry_Form)
+        Global_FilterRegistry_Form->SaveTableFilterToRegistry(FilterINTDOM_1);
+    if (iFilter && Global_Filter_Form)
+        Global_Filter_Form->UpdateFilter(iFilter, false);
 }
 
 void TIN_InternetEditView_Form::LoadPageHits()

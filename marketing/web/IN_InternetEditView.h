@@ -18,7 +18,9 @@ public:
     explicit TIN_InternetEditView_Form(QWidget* parent = nullptr);
     ~TIN_InternetEditView_Form() override;
 
-    // The page shown; with a text the caption becomes "Aufrufe: %s".
+    // The page shown; with a text the caption becomes "Aufrufe: %s". While
+    // no domain is chosen, the window chooses the one of the page's latest
+    // calls (or "<Ohne>") and keeps it as the chosen one.
     void LoadINTNUM(int iINTNUM, const QString& iINTTXT);
     // Reads the days of the window (nothing while no domain is chosen).
     void LoadPageHits();
@@ -37,6 +39,9 @@ protected:
     QList<QObject*> ListViews() const override;
     void ReloadList() override { LoadPageHits(); }
     void CloseList() override {}
+
+private:
+    void ChooseStartDomain();
 };
 
 // The window shown modally for the page.

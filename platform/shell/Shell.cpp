@@ -28,10 +28,18 @@ QUrl WebAddressUrl(const QString& iText)
         address = QStringLiteral("http://") + text;
     }
     const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
+    if (!url.isValid() || !IsWebHostName(url.host())
         || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
         return QUrl();
     return url;
+}
+
+bool IsWebHostName(const QString& iHost)
+{
+    QByteArray ascii = QUrl::toAce(iHost);
+    if (ascii.endsWith('.'))
+        ascii.chop(1);
+    return !ascii.isEmpty() && ascii.size() <= 253;
 }
 
 QUrl MailToUrl(const TMailToLink& iLink)

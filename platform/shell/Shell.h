@@ -10,6 +10,11 @@ class QUrl;
 // are, a bare host (with or without a path) as "http://" + text. Anything
 // else (other schemes, local files, no host) gives an invalid address.
 QUrl WebAddressUrl(const QString& iText);
+// Whether a web address's server name is one the name system can hold: not
+// empty and, in its ASCII form, at most 253 characters (a closing dot
+// aside). The parts between the dots (at most 63 each) and the characters
+// are the URL's own checks.
+bool IsWebHostName(const QString& iHost);
 
 // What a "mailto:" link carries: the main recipients, the copy and blind
 // copy recipients (bare addresses), a subject and a body.

@@ -446,7 +446,7 @@ TImportAddressResult TImportAddressRun::Run(const TImportAddressSettings& s)
                 log(line, text, true);
             };
             if (record.size() != headerFields)
-                fault(ImportFormat("Zeile %d: %d statt %d Felder", {line, int(record.size()), headerFields}));
+                fault(ImportFormat("Felder: %d statt %d", {int(record.size()), headerFields}));
             QVariantList values(fields.size());
             for (int i = 0; i < fields.size(); ++i) {
                 const TImportField& f = fields[i];

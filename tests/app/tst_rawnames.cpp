@@ -1,17 +1,25 @@
 // No column name where the user reads a caption: the main window's header
 // names every working window (not the program), the view options
 // ("Ansicht anpassen") and the record viewer ("Datensatz zeigen") of every
-// grid and tree of every working window, and every choice dialog that a
-// "..." of an editor opens, name each column in German. A caption that is
-// an upper-case column name of the view's dataset (its field's name) is a
-// fault: the user never sees "STELLE" where the field is "Stellenbez.".
+// grid and tree of every working window, of the grids inside the editors,
+// of every dialog that "Extras" of a working window opens and of every
+// choice dialog that a "..." of an editor opens, name each column in German.
+// A caption that is an upper-case column name of the view's dataset (its
+// field's name) is a fault: the user never sees "STELLE" where the field is
+// "Stellenbez.". Nor does a column show a code where its text belongs
+// ("REC" for "Rechnung", "REC_OFF" for "Offen").
 #include "app/support/ProgramWindows.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
+#include "support/UrlCatcher.h"
 
 #include "addresses/address/AD_AddressEdit.h"
 #include "archive/collections/FL_FolderEdit.h"
 #include "core/app/WorkingWindows.h"
+#include "core/util/IBConnector.h"
+#include "data/connection/DB_Interbase.h"
+#include "data/rights/DB_UserRights.h"
+#include "data/users/Global_UserEdit.h"
 #include "marketing/campaigns/MA_CampaignEdit.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
@@ -51,7 +59,34 @@ const char* const Rows[] = {
     "insert into T_ST00050 (MANDAT, KAMGRP, KAGTXT) values (1, 11, 'Messen')",
     "insert into T_ST00300 (MANDAT, PRJGRP, PJGTXT) values (1, 12, 'Bau')",
     "insert into T_ST00700 (MANDAT, FOLGRP, FLGTXT) values (1, 13, 'Vertrieb')",
+    // A contact about project 1 (its "Kontakte" and its "Historie"), a web
+    // page and a product for the Extras of their lists, and a mail account
+    // of SYSDBA's.
+    "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) values (1, 26, 'PRJ', 1, 1, '2026-03-02')",
+    "insert into T_IN00001 (MANDAT, INTNUM, INTTXT) values (1, 2, 'Startseite')",
+    "insert into T_AR00001 (MANDAT, ARTNUM, ARTTXT) values (1, 5, 'Schraube')",
+    "insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, ISDEFA, CAPTIO, SAVPAS, NEDPAS, SENTYP, POPTLS, IMATLS, IMASEN, "
+    "SMTTLS) values (1, 'SYSDBA', 'T', 'T', 'Büro', 'F', 'T', 'IMAP', 'Implicit', 'Implicit', 'Copy', 'Require')",
 };
+
+// Codes the database keeps where the user reads a text: the type, kind and
+// status of offers and invoices, the kind of a document, the state of a
+// project.
+bool IsCodeValue(const QString& iText)
+{
+    static const QStringList codes = {"ANG", "REC", "VER", "EIN", "REC_OFF", "REC_BEZ", "ANG_OFF", "ANG_ABG",
+                                      "ANG_GEA", "ANG_ANG", "ANG_GEL", "ANG_BER", "FIL", "LNK", "WEB", "INF",
+                                      "PLN", "RUN", "FIN", "STO"};
+    return codes.contains(iText);
+}
+
+// The lists with Extras that the rows above leave empty (mails, the plans):
+// their Extras are walked without a row.
+bool ListsNoRow(const QString& iKey)
+{
+    static const QStringList keys = {"EM_MailList", "FI_TurnoverList", "FI_PayList", "FI_CostTree"};
+    return keys.contains(iKey);
+}
 
 // Whether a caption is the bare name of the column's field or of another
 // field of its dataset, in upper case as the database names them.
@@ -122,12 +157,28 @@ QStringList RawCaptionsOfView(const TView& iView, QWidget* iParent)
     // The viewer lists hidden columns too, as it opens.
     TGlobal_EditRecord_Form record(iParent);
     look(record, "Datensatz zeigen");
+    // What each column shows of the view's rows, shown or not (the columns
+    // only the window uses aside).
+    for (const TGridColumn* c : columns->Columns()) {
+        const TField* field = c->Field();
+        if (!field || c->ShownCaption().contains(QLatin1String("(invisible)")))
+            continue;
+        const TDataSet* ds = field->DataSet();
+        if (!ds->Active())
+            continue;
+        for (int row = 0; row < qMin(ds->RecordCount(), 50); ++row)
+            if (const QString text = c->ReadableText(ds->RowValue(row, field->Index())); IsCodeValue(text)) {
+                faults << QStringLiteral("%1: %2 shows the code %3").arg(iView.Name, c->ShownCaption(), text);
+                break;
+            }
+    }
     return faults;
 }
 
-// Ends every dialog that opens while it lives (Escape; a menu is closed),
-// after taking note of the column heads of a choice dialog that are column
-// names. Message boxes are the BoxAnswerer's.
+// Ends every dialog that opens while it lives (Escape, else it is rejected;
+// a menu is closed), after taking note of the column heads of a choice
+// dialog that are column names and of what the dialog's grids show. Message
+// boxes are the BoxAnswerer's.
 class TChoiceLooker : public QObject {
 public:
     explicit TChoiceLooker(const QString& iRoad) : m_road(iRoad)
@@ -136,6 +187,8 @@ public:
         m_timer.start(10);
     }
     int Choices = 0;
+    // The dialogs looked at, by their object names.
+    QStringList Dialogs;
     QStringList Faults;
 
 private:
@@ -146,9 +199,15 @@ private:
             return;
         }
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || qobject_cast<QMessageBox*>(dialog) || !dialog->isVisible() || m_seen.contains(dialog))
+        if (!dialog || qobject_cast<QMessageBox*>(dialog) || !dialog->isVisible())
             return;
+        if (m_seen.contains(dialog)) {
+            // Escape did not end it.
+            dialog->reject();
+            return;
+        }
         m_seen << dialog;
+        Dialogs << dialog->objectName();
         if (auto* select = qobject_cast<TGlobal_Select_Form*>(dialog)) {
             ++Choices;
             for (const TGridColumn* c : select->Grid1View->Columns())
@@ -194,7 +253,53 @@ QList<TEditor> Editors()
                         return KcTest::LoadedEditor<TAD_AddressEdit_Form>(
                             [](auto& e) { return e.LoadADRNUM(1, -1, false); });
                     }});
+    // SYSDBA's own settings in the single-user mode, with his mail accounts.
+    editors.append({"user", [] {
+                        MainConnector.Embedded = true;
+                        UserRIGEMA = true;
+                        UserTable = DB_Interbase_Form->T_UR00001;
+                        MailAccountTable = DB_Interbase_Form->T_UR00004;
+                        auto editor = std::make_unique<TGlobal_UserEdit_Form>();
+                        editor->AddOrModifyUser(QStringLiteral("SYSDBA"));
+                        return std::unique_ptr<QWidget>(std::move(editor));
+                    }});
     return editors;
+}
+
+// The editor of the name (one of Editors()) with its record, shown; null
+// when it did not load it.
+std::unique_ptr<QWidget> ShownEditor(const QString& iName)
+{
+    for (const TEditor& e : Editors())
+        if (iName == QLatin1String(e.Name)) {
+            std::unique_ptr<QWidget> window = e.Open();
+            if (window) {
+                window->show();
+                if (!QTest::qWaitForWindowExposed(window.get()))
+                    return nullptr;
+            }
+            return window;
+        }
+    return nullptr;
+}
+
+// What the views of a window and their dialogs show, as faults.
+QStringList RawCaptionsOfWindow(QWidget* iWindow)
+{
+    QStringList faults;
+    for (const TView& view : ViewsOf(iWindow))
+        faults << RawCaptionsOfView(view, iWindow);
+    return faults;
+}
+
+// Whether a grid of the window shows rows.
+bool ShowsRows(QWidget* iWindow)
+{
+    for (const TView& view : ViewsOf(iWindow))
+        if (view.Grid && view.Grid->ColumnDataSet() && view.Grid->ColumnDataSet()->Active()
+            && view.Grid->ColumnDataSet()->RecordCount() > 0)
+            return true;
+    return false;
 }
 
 } // namespace
@@ -208,6 +313,10 @@ private slots:
     void viewOptionsNameEveryColumn();
     void choicesHeadTheirColumns_data();
     void choicesHeadTheirColumns();
+    void editorGridsNameEveryColumn_data();
+    void editorGridsNameEveryColumn();
+    void extrasDialogsNameEveryColumn_data();
+    void extrasDialogsNameEveryColumn();
 
 private:
     std::unique_ptr<KcTest::ProgramWindows> m_program;
@@ -260,31 +369,88 @@ void TestRawNames::choicesHeadTheirColumns_data()
 void TestRawNames::choicesHeadTheirColumns()
 {
     QFETCH(QString, editor);
-    for (const TEditor& e : Editors()) {
-        if (editor != QLatin1String(e.Name))
+    KcTest::BoxAnswerer boxes;
+    const std::unique_ptr<QWidget> window = ShownEditor(editor);
+    QVERIFY2(window, "the editor did not load its record");
+    int choices = 0;
+    QStringList faults;
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (button->text() != QLatin1String("...") || button->isHidden() || !button->isEnabled())
             continue;
-        KcTest::BoxAnswerer boxes;
-        const std::unique_ptr<QWidget> window = e.Open();
-        QVERIFY2(window, "the editor did not load its record");
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        int choices = 0;
-        QStringList faults;
-        for (QToolButton* button : window->findChildren<QToolButton*>()) {
-            if (button->text() != QLatin1String("...") || button->isHidden() || !button->isEnabled())
-                continue;
-            TChoiceLooker looker(button->objectName());
-            button->click();
-            QCoreApplication::processEvents();
-            choices += looker.Choices;
-            faults << looker.Faults;
-        }
-        window->close();
-        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
-        qInfo("%d choices", choices);
+        TChoiceLooker looker(button->objectName());
+        button->click();
+        QCoreApplication::processEvents();
+        choices += looker.Choices;
+        faults << looker.Faults;
+    }
+    window->close();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    qInfo("%d choices", choices);
+}
+
+void TestRawNames::editorGridsNameEveryColumn_data() { choicesHeadTheirColumns_data(); }
+
+// The grids inside an editor (the items of an offer, the mail accounts of a
+// user), as the editor opens.
+void TestRawNames::editorGridsNameEveryColumn()
+{
+    QFETCH(QString, editor);
+    KcTest::BoxAnswerer boxes;
+    const std::unique_ptr<QWidget> window = ShownEditor(editor);
+    QVERIFY2(window, "the editor did not load its record");
+    const QStringList faults = RawCaptionsOfWindow(window.get());
+    qInfo("%d grids", int(ViewsOf(window.get()).size()));
+    window->close();
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestRawNames::extrasDialogsNameEveryColumn_data()
+{
+    QTest::addColumn<QString>("key");
+    for (const TWorkingWindow& w : WorkingWindowTable())
+        QTest::addRow("%s", qPrintable(w.Key)) << w.Key;
+}
+
+// Every entry of the window's "Extras" on its first row: the dialogs it
+// opens (a window opened beside is looked at as it shows).
+void TestRawNames::extrasDialogsNameEveryColumn()
+{
+    QFETCH(QString, key);
+    KcTest::BoxAnswerer boxes;
+    KcTest::UrlCatcher urls;
+    m_program->Host().Start()->show();
+    TForm* window = m_program->Host().Open<TForm>(key);
+    QVERIFY2(window, "the window did not open");
+    auto* extras = window->findChild<QMenu*>(QStringLiteral("PopupExtras"));
+    if (!extras) {
+        qInfo("no Extras");
         return;
     }
-    QFAIL("no such editor");
+    if (!ListsNoRow(key))
+        QTRY_VERIFY2(ShowsRows(window), "the list shows no row");
+    emit extras->aboutToShow();
+    QStringList dialogs;
+    QStringList faults;
+    for (QAction* action : extras->actions()) {
+        if (action->isSeparator() || !action->isVisible() || !action->isEnabled() || action->menu())
+            continue;
+        const QWidgetList before = QApplication::topLevelWidgets();
+        TChoiceLooker looker(action->text());
+        action->trigger();
+        QCoreApplication::processEvents();
+        dialogs << looker.Dialogs;
+        faults << looker.Faults;
+        // A window that stays open beside the list.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (!before.contains(w) && w->isVisible() && !w->inherits("QMenu") && !qobject_cast<QMessageBox*>(w)) {
+                dialogs << w->objectName();
+                for (const QString& fault : RawCaptionsOfWindow(w))
+                    faults << QStringLiteral("%1: %2").arg(action->text(), fault);
+                w->close();
+            }
+    }
+    qInfo("%s", qPrintable(dialogs.join(QStringLiteral(", "))));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 KC_TEST_MAIN(TestRawNames)

@@ -5,6 +5,8 @@
 // projects' rows and statements, and the window of all projects opened by
 // its key as the navigation opens it.
 #include "addresses/support/AddressTestSupport.h"
+#include "support/ModalWindows.h"
+#include "support/PaintRecorder.h"
 #include "support/TestMain.h"
 #include "toolkit/support/WorkingWindowHost.h"
 
@@ -14,11 +16,15 @@
 #include "projects/PJ_GanttData.h"
 #include "projects/PJ_ProjectGraph.h"
 #include "projects/ProjectsRegistration.h"
+#include "toolkit/print/Global_Print.h"
 
 #include <QFontMetrics>
 #include <QImage>
 #include <QScrollBar>
 #include <QLabel>
+#include <QPageLayout>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -74,6 +80,7 @@ private slots:
     void scaleLabelsFitTheirUnits();
     void projectViewShiftsAnOperation();
     void allProjectsView();
+    void allProjectsPrintUnderTheirCaption();
     void allProjectsReadAsEachProject();
 };
 
@@ -259,6 +266,38 @@ void TestProjectGraph::allProjectsView()
     QCOMPARE(ProjectRowCaption("Dach", -1, "", "", "", "", ""), QString("Dach"));
     const QStringList lines = AllOperationsSelect(1).split('\n');
     QCOMPARE(lines.mid(12), (QStringList{"where B.MANDAT = 1", "and B.REFPAR = -1      "}));
+}
+
+// The print of all projects is headed by the window's caption, not by the
+// program's name that the main window's header shows while the window is
+// made, and shows the chart in sight without its scroll bars.
+void TestProjectGraph::allProjectsPrintUnderTheirCaption()
+{
+    KcTest::AddressDb db;
+    for (const char* row : Rows)
+        KcTest::ExecCommitted(db.Transaction(), QString::fromUtf8(row));
+    KcTest::WorkingWindowHost host(RegisterProjectsSubsystem, {QStringLiteral("AN_ProjectGraph")});
+    const auto print = std::make_unique<TGlobal_Print_Form>();
+    Global_Print_Form = print.get();
+    const auto unset = qScopeGuard([] { Global_Print_Form = nullptr; });
+    host.Start()->show();
+    auto* form = host.Open<TAN_ProjectGraph_Form>(QStringLiteral("AN_ProjectGraph"));
+    QVERIFY(form);
+    QVERIFY(QTest::qWaitForWindowExposed(host.Start()));
+    QCOMPARE(host.Start()->LabelHeader->text(), QString("Projekt Gesamtübersicht"));
+    // The chart is wider than the view: its scroll bar shows.
+    QTRY_VERIFY(form->Scheduler->horizontalScrollBar()->isVisible());
+    KcTest::TextRecorder page;
+    KcTest::OnNextModal([&page](QWidget*) {
+        QPainter painter(&page);
+        const QRect paper =
+            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()).fullRectPixels(300);
+        Global_Print_Form->ComponentPrinter->RenderPages(Global_Print_Form->cpScheduler, &painter, paper, 300, [] {});
+    });
+    form->AnchorClick(QStringLiteral("Print"));
+    QVERIFY(page.Contains("Projekt Gesamtübersicht"));
+    QVERIFY(!page.Contains("kelmar_cm"));
+    QCOMPARE(page.Pictures, QList<QSizeF>{QSizeF(form->Scheduler->viewport()->size())});
 }
 
 // The view of all projects reads the bars each project's own view reads, in

@@ -1,7 +1,7 @@
 #pragma once
 // A paint device (A4 landscape at 300 dpi) that keeps what is drawn on it:
-// every text with the point it starts at, and every rectangle, in the
-// painter's coordinates.
+// every text with the point it starts at, every rectangle, in the painter's
+// coordinates, and the size of every picture drawn (its source part).
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QStringList>
@@ -18,10 +18,12 @@ public:
         m_engine.Texts = &Texts;
         m_engine.Points = &Points;
         m_engine.Rects = &Rects;
+        m_engine.Pictures = &Pictures;
     }
     QStringList Texts;
     QList<QPointF> Points; // where each text starts
     QList<QRectF> Rects;
+    QList<QSizeF> Pictures;
     QPaintEngine* paintEngine() const override { return &m_engine; }
     bool Contains(const QString& text) const
     {
@@ -74,11 +76,15 @@ private:
         QStringList* Texts = nullptr;
         QList<QPointF>* Points = nullptr;
         QList<QRectF>* Rects = nullptr;
+        QList<QSizeF>* Pictures = nullptr;
         bool begin(QPaintDevice*) override { return true; }
         bool end() override { return true; }
         void updateState(const QPaintEngineState&) override {}
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
-        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF& source) override { Pictures->append(source.size()); }
+        void drawImage(const QRectF&, const QImage&, const QRectF& source, Qt::ImageConversionFlags) override
+        {
+            Pictures->append(source.size());
+        }
         void drawPath(const QPainterPath&) override {}
         void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}

@@ -553,8 +553,12 @@ public:
           m_centerH(link->PrinterPage.CenterHorizontally), m_centerV(link->PrinterPage.CenterVertically),
           m_grey(link->GreyShading)
     {
-        if (m_pixmap.isNull() && widget && !m_scene)
-            m_pixmap = widget->grab();
+        if (m_pixmap.isNull() && widget && !m_scene) {
+            // A scroll area (a Gantt chart) prints the part in sight, without
+            // its scroll bars.
+            auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+            m_pixmap = area ? area->viewport()->grab() : widget->grab();
+        }
         if (m_scene)
             m_size = m_scene->viewport()->size();
         else

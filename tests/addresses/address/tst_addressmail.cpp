@@ -102,6 +102,10 @@ private slots:
         QTest::newRow("other program") << "ssh://host" << "";
         QTest::newRow("local path") << "/usr/bin/xterm" << "";
         QTest::newRow("blanks") << "www.a.de rm -rf" << "";
+        // A server's name holds 253 characters at most.
+        const QString longest = QString("abcdefghi.").repeated(25) + "xde";
+        QTest::newRow("longest host") << longest << "http://" + longest;
+        QTest::newRow("host too long") << "x" + longest << "";
     }
     void webAddresses()
     {

@@ -250,10 +250,10 @@ void TestAnalyses::monthsOfThePeriod_data()
     QTest::addColumn<QStringList>("offersAndInvoices");
     QTest::newRow("whole months") << QDate(2025, 1, 1) << QDate(2025, 3, 31)
                                   << QStringList{"01.2025|1", "02.2025|0", "03.2025|4"}
-                                  << QStringList{"01.2025||100", "02.2025||10", "03.2025|1.000|128"};
+                                  << QStringList{"01.2025||100,00", "02.2025||10,00", "03.2025|1.000,00|128,00"};
     QTest::newRow("begun mid-month, ended mid-month")
         << QDate(2025, 1, 2) << QDate(2025, 3, 4) << QStringList{"02.2025|0", "03.2025|4"}
-        << QStringList{"02.2025||10", "03.2025|1.000|128"};
+        << QStringList{"02.2025||10,00", "03.2025|1.000,00|128,00"};
 }
 
 void TestAnalyses::monthsOfThePeriod()
@@ -305,7 +305,9 @@ void TestAnalyses::valueSwitchRunsNoQuery()
     auto* bars = static_cast<QBarSeries*>(months->Chart1->Chart()->series().value(0));
     QVERIFY(bars);
     QCOMPARE(bars->barSets().value(0)->at(0), 1190.0);
-    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(0).value(0), QString("1.190"));
+    // The sums written with their cents, as the grid's footer writes them.
+    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(0).value(0), QString("1.190,00"));
+    QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(1).value(0), QString("137,50"));
     QCOMPARE(months->T_FK00010ANG->SourceGeneration(), offers);
 }
 

@@ -84,6 +84,7 @@ private slots:
     void cleanup();
     void newCampaignDefaults();
     void planCalcTypeSwitchesEditModesAtOnce();
+    void typedCostsShowTheirGroups();
     void serverFolderRoundTrip();
     void confidentialCampaignsHidden();
     void costBarsPaintInTheNegativeMode();
@@ -190,6 +191,34 @@ void TestCampaignWindows::planCalcTypeSwitchesEditModesAtOnce()
     QCOMPARE(Rows("select PLN_POSCNT, PLN_POSPZT from T_MA00001 where MANDAT = 1 and KAMNUM = 7"),
              QStringList{"1|50"});
     QCOMPARE(percent->text(), QLocale().toString(50.0, 'f', 1) + QStringLiteral(" %"));
+    editor.close();
+}
+
+// A cost the user types shows its amount as the total beside it does
+// ("1.000,00"), and a typed amount with group separators is read as the
+// amount it is.
+void TestCampaignWindows::typedCostsShowTheirGroups()
+{
+    TMA_CampaignEdit_Form editor;
+    QVERIFY(editor.LoadKAMNUM(7));
+    QLineEdit* absolute = editor.Figures.value("PLN_HSKABS");
+    QLineEdit* total = editor.Figures.value("PLN_HSKGES");
+    QVERIFY(absolute && total);
+    QVERIFY(!absolute->isReadOnly());
+    const char* const stored = "select cast(PLN_HSKABS as varchar(20)), cast(PLN_HSKGES as varchar(20)) from T_MA00001 "
+                               "where MANDAT = 1 and KAMNUM = 7";
+    for (const auto& [typed, value, shown] : {std::tuple{"1000", "1000.00", "1.000,00"},
+                                              std::tuple{"1.500,50", "1500.50", "1.500,50"}}) {
+        absolute->setText(QString::fromLatin1(typed));
+        absolute->setModified(true);
+        emit absolute->editingFinished();
+        QCOMPARE(Rows(stored), QStringList{QString::fromLatin1(value) + "|" + QString::fromLatin1(value)});
+        QCOMPARE(absolute->text(), QString::fromLatin1(shown));
+        QCOMPARE(total->text(), QString::fromLatin1(shown));
+    }
+    // Shown once more, unchanged, it stores nothing else.
+    emit absolute->editingFinished();
+    QCOMPARE(Rows(stored), QStringList{"1500.50|1500.50"});
     editor.close();
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/services/CampaignService.h"
 #include "core/util/Globals.h"
+#include "data/connection/DB_Interbase.h"
 #include "marketing/MarketingRegistration.h"
 #include "marketing/web/IN_InternetData.h"
 #include "marketing/web/IN_InternetEdit.h"
@@ -30,6 +31,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -55,6 +57,7 @@ private slots:
     void typedCountMakesTheDayAndItsTotal();
     void otherDomainsHitsStayHidden();
     void readOnlyWithoutTheInsertPrivilege();
+    void opensOnTheDomainOfTheLatestCalls();
     void overlongTextIsToldAndKept();
     void domainTextsHoldDomainNames();
     void countsAreWholeAndNotNegative_data();
@@ -169,6 +172,13 @@ void TestWebPages::openOnlyWebAddresses_data()
     QTest::newRow("a program") << "/usr/bin/xterm" << "" << "Nur Adressen mit http oder https werden geöffnet.";
     QTest::newRow("spaces in the path") << "https://example.org/neue Seite?q=a b" << "https://example.org/neue%20Seite?q=a%20b"
                                         << "";
+    // A server's name holds 253 characters at most.
+    const QString longest = QString("abcdefghi.").repeated(25) + "xde";
+    QTest::newRow("the longest server name") << "https://" + longest + "/a" << "https://" + longest + "/a" << "";
+    QTest::newRow("a server name too long")
+        << "https://x" + longest + "/a" << ""
+        << "\"https://x" + longest + "/a\" ist keine gültige Webadresse: der Name des Servers ist länger als 253 "
+           "Zeichen.";
     QTest::newRow("a space in the server's name")
         << "https://exam ple.org/a" << ""
         << "\"https://exam ple.org/a\" ist keine gültige Webadresse: der Name des Servers fehlt oder enthält Zeichen "
@@ -270,6 +280,57 @@ void TestWebPages::readOnlyWithoutTheInsertPrivilege()
     QVERIFY(form->T_IN00010->ModifySQL.isEmpty());
     QVERIFY(!form->Grid1TableView->Options().Editing);
     QCOMPARE(form->T_IN00010->RecordCount(), 14);
+}
+
+// Opened while no domain is chosen (as at first), the window does not stay
+// empty: it chooses the domain of the page's latest calls that the tenant
+// still has, shows its days and keeps it chosen; a page without calls opens
+// on "<Ohne>" (calls not assigned to a domain).
+void TestWebPages::opensOnTheDomainOfTheLatestCalls()
+{
+    Exec("insert into T_ST00802 (MANDAT, INTDOM, INDTXT) values (1, 2, 'beispiel.de')");
+    Exec("insert into T_ST00802 (MANDAT, INTDOM, INDTXT) values (1, 3, 'beispiel.com')");
+    // The main data module's code tables, which the domain list is made of.
+    const auto data = std::make_unique<TDB_Interbase_Form>();
+    DB_Interbase_Form = data.get();
+    const auto unset = qScopeGuard([] { DB_Interbase_Form = nullptr; });
+    DB_Interbase_Form->SetConnection(MainConnector.Database, MainConnector.Transaction);
+    DB_Interbase_Form->OpenTables();
+    const auto calls = [this](int iDomain, const QDate& iDay, int iCount) {
+        Exec(QStringLiteral("execute procedure P_IN00010A(1, 1, %1, '%2', %3,null,null,null,null,null,null,null,null,"
+                            "null,null,null,null,null,null,null,null,null,null,null,null,null,null,null)")
+                 .arg(iDomain)
+                 .arg(iDay.toString(Qt::ISODate))
+                 .arg(iCount));
+    };
+    calls(3, FirstDay, 5);
+    calls(2, FirstDay.addDays(1), 4);
+    // Later, but only a day counted 0 and a domain the tenant no longer has.
+    calls(3, FirstDay.addDays(3), 0);
+    calls(9, FirstDay.addDays(4), 8);
+    const auto open = [](int iINTNUM) {
+        auto form = std::make_unique<TIN_InternetEditView_Form>();
+        FilterINTDOM_1->Values.clear();
+        FilterTIMSTR_1->ValueDate = FirstDay;
+        FilterTIMDAY_1->ValueNumber = 14;
+        form->LoadINTNUM(iINTNUM, QString());
+        return form;
+    };
+    {
+        const auto form = open(1);
+        QCOMPARE(FilterINTDOM_1->Values, QStringList{"2"});
+        QCOMPARE(form->T_IN00010->RecordCount(), 14);
+        QVERIFY(form->T_IN00010->Locate(QStringLiteral("SYSDAT"), FirstDay.addDays(1)));
+        QCOMPARE(form->T_IN00010->FieldByName("INTGES")->AsInteger(), 4);
+    }
+    // Kept as the chosen domain: the next window opens on it.
+    {
+        TIN_InternetEditView_Form next;
+        QCOMPARE(FilterINTDOM_1->Values, QStringList{"2"});
+    }
+    const auto none = open(8);
+    QCOMPARE(FilterINTDOM_1->Values, QStringList{"-1"});
+    QCOMPARE(none->T_IN00010->RecordCount(), 14);
 }
 
 // A text longer than its column (pasted) is not cut: the user is told, it

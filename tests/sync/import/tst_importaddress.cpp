@@ -165,9 +165,9 @@ void TestImportAddress::fixtureFile()
     QCOMPARE(r.Errors, 4);
     QCOMPARE(ImportAddressResultText(r), QStringLiteral("6 Zeile(n) eingelesen\n4 Zeile(n) mit Fehlern"));
     QCOMPARE(db.Log.size(), 7);
-    QCOMPARE(db.Log.mid(0, 6), (QStringList{"1 OK (übersprungen)", "2 OK", "3 E Zeile 3: 7 statt 8 Felder",
+    QCOMPARE(db.Log.mid(0, 6), (QStringList{"1 OK (übersprungen)", "2 OK", "3 E Felder: 7 statt 8",
                                             "3 E Datum \"31.02.1980\" kann nicht in \"Geburtstag\" gespeichert werden (ungültiges Format).",
-                                            "5 E Zeile 5: 1 statt 8 Felder", "6 E Zeile 6: 2 statt 8 Felder"}));
+                                            "5 E Felder: 1 statt 8", "6 E Felder: 2 statt 8"}));
     QVERIFY2(db.Log[6].startsWith(QStringLiteral("7 E Die Adresse kann nicht gespeichert werden: ")), qPrintable(db.Log[6]));
     const QStringList rows = KcTest::CommittedRows(
         db, "select NACNAM, FIRNAM, ORT_01, GEBTAG, STATUS, KATEGO, NOTICE, TLY_02, PRIVAT from T_AD00001 "
@@ -223,7 +223,7 @@ void TestImportAddress::fieldCountNamed()
     QVERIFY2(r.Done, qPrintable(r.Message));
     QCOMPARE(r.Lines, 6);
     QCOMPARE(r.Errors, 2);
-    QCOMPARE(db.Log, (QStringList{"3 E Zeile 3: 4 statt 5 Felder", "7 E Zeile 7: 6 statt 5 Felder"}));
+    QCOMPARE(db.Log, (QStringList{"3 E Felder: 4 statt 5", "7 E Felder: 6 statt 5"}));
     stored << "Meier|Hans|030 1234|meier@example.de|Stammkunde"
            << "Schulz|030 5678|schulz@example.de|Neu|null"
            << "Krause; Sohn|Eva|040 1|k@example.de|Erste Zeile\nzweite"
