@@ -8,7 +8,23 @@
 // of the file in that process (the first workbook closed) beside the second
 // load in the running office. Goal for loads: within 1.5 times LibreOffice's.
 //
-// Loads, last measured (Release, 8 shared cores, load LOAD_FIGURES
+// Loads, last measured (Release, 8 shared cores, this program and its
+// offices on 3 of them, median of 5 runs, load 1.4 to 1.8), ours beside
+// LibreOffice's, first / second:
+//   100 000 formula cells      485 / 439 ms beside   934 / 443 ms (0.52x / 0.99x)
+//   running totals 100 000     752 / 588 ms beside 1 294 / 615 ms (0.58x / 0.96x)
+//   chain, no stored values    777 / 643 ms beside 1 151 / 719 ms (0.67x / 0.90x)
+//   chain, LibreOffice's save  694 / 622 ms beside 1 313 / 827 ms (0.53x / 0.75x)
+// A round of 3 runs at load 5 to 8.6: 0.51x-0.64x first, 0.61x-1.17x second.
+// The code before these loads (same comparison, 3 runs, load 2.4 to 2.6):
+// first 592 / 987 / 909 / 952 ms (0.62x-0.84x), second 282 / 546 / 498 /
+// 530 ms (0.60x-0.90x); its 1.15x-3.19x had set our fresh process against
+// the office's second load. Our loads alone, 5 each in turn with the code
+// before (load 2.2): first loads 10 to 35 % faster (517 / 784 / 788 / 676
+// ms beside 763 / 874 / 1 167 / 1 046), second loads of the formula cells
+// and the running totals 27 % slower (400 / 572 ms beside 315 / 449), of
+// the chains 3 to 5 % faster; `perf record -g` of a load shows the index of
+// ranges (TDependents::Add) and the table of cells on top.
 //
 // - 100 000 formula cells: a chain (A2 = A1 + 1, ...) and sums of ten-cell
 //   ranges beside it (B = SUM(A..:A..)), 50 000 of each: built through the
