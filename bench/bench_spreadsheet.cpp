@@ -1,9 +1,30 @@
 // The workbook and its formula engine, each figure beside LibreOffice Calc
 // doing the same work in the same run, in one running office driven through
 // its Python bridge (python3-uno; scripts/setup.sh --bench installs both), so
-// that the office's start counts in none of its figures. Our loads run in a
-// process of their own (this program again, "load <file>"), not in the one
-// that has just built or saved the workbook.
+// that the office's start counts in none of its figures. Loads compare first
+// with first and second with second: our first load in a process of its own
+// (this program again, "load <file>") beside the office's first load in an
+// office started fresh for it (its start not counted), and our second load
+// of the file in that process (the first workbook closed) beside the second
+// load in the running office. Goal for loads: within 1.5 times LibreOffice's.
+//
+// Loads, last measured (Release, 8 shared cores, this program and its
+// offices on 3 of them, median of 5 runs, load 1.4 to 1.8), ours beside
+// LibreOffice's, first / second:
+//   100 000 formula cells      485 / 439 ms beside   934 / 443 ms (0.52x / 0.99x)
+//   running totals 100 000     752 / 588 ms beside 1 294 / 615 ms (0.58x / 0.96x)
+//   chain, no stored values    777 / 643 ms beside 1 151 / 719 ms (0.67x / 0.90x)
+//   chain, LibreOffice's save  694 / 622 ms beside 1 313 / 827 ms (0.53x / 0.75x)
+// A round of 3 runs at load 5 to 8.6: 0.51x-0.64x first, 0.61x-1.17x second.
+// The code before these loads (same comparison, 3 runs, load 2.4 to 2.6):
+// first 592 / 987 / 909 / 952 ms (0.62x-0.84x), second 282 / 546 / 498 /
+// 530 ms (0.60x-0.90x); its 1.15x-3.19x had set our fresh process against
+// the office's second load. Our loads alone, 5 each in turn with the code
+// before (load 2.2): first loads 10 to 35 % faster (517 / 784 / 788 / 676
+// ms beside 763 / 874 / 1 167 / 1 046), second loads of the formula cells
+// and the running totals 27 % slower (400 / 572 ms beside 315 / 449), of
+// the chains 3 to 5 % faster; `perf record -g` of a load shows the index of
+// ranges (TDependents::Add) and the table of cells on top.
 //
 // - 100 000 formula cells: a chain (A2 = A1 + 1, ...) and sums of ten-cell
 //   ranges beside it (B = SUM(A..:A..)), 50 000 of each: built through the
@@ -33,7 +54,8 @@
 //   ninja -C build-rel bench_spreadsheet
 //   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor|loads|scale|recalc]
 //   (default 3 runs; "editor": only the editor's figures; "loads": only
-//   building, saving and loading the 100 000 formula cells and the chain;
+//   building, saving and loading the 100 000 formula cells, the running
+//   totals and the chain;
 //   "scale": running totals as they grow; "recalc": only our full
 //   recalculations of the 100 000 formula cells and the running totals, with
 //   their processor time, without the office, for a profiler such as
@@ -67,6 +89,7 @@
 #include "archive/spreadsheetui/SpreadSheetBookView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -84,6 +107,7 @@
 #include <QTextStream>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -577,6 +601,8 @@ for line in sys.stdin:
                 doc.close(True); doc = None
             t = time.perf_counter()
             doc = desktop.loadComponentFromURL(url(w[1]), "_blank", 0, (prop("Hidden", True),))
+            if doc is None:
+                raise ValueError("not loaded: " + w[1])
         elif w[0] == "save":  # save FILE: the open document stored as .xlsx
             doc.storeToURL(url(w[1]), (prop("FilterName", "Calc MS Excel 2007 XML"),))
         elif w[0] == "recalc":  # every formula computed again
@@ -666,33 +692,42 @@ private:
     QString m_lastError;
 };
 
-// Our load of the file in a process of its own (this program with "load"):
-// the milliseconds, and the value of the cell (row, col) into value.
-double LoadApart(const QString& file, int row, int col, double& value, QTextStream& out)
+// Our loads of the file in a process of their own (this program with
+// "load"): the first load of the fresh process and a second load of the same
+// file in it (the first workbook closed before, as the office closes its
+// document), in milliseconds; the value of the cell (row, col) after each
+// into value (NaN when the two differ).
+struct TOurLoads {
+    double First = -1, Second = -1;
+};
+TOurLoads LoadApart(const QString& file, int row, int col, double& value, QTextStream& out)
 {
     QProcess child;
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("load"), file, QString::number(row), QString::number(col)});
     child.waitForFinished(1800000);
     const QStringList words = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
-    if (child.exitCode() != 0 || words.size() < 2) {
+    if (child.exitCode() != 0 || words.size() < 4) {
         out << "load of " << file << " failed: " << child.readAllStandardError() << "\n";
-        return -1;
+        return {};
     }
-    value = words[1].toDouble();
-    return words[0].toDouble();
+    value = words[1] == words[3] ? words[1].toDouble() : std::nan("");
+    return {words[0].toDouble(), words[2].toDouble()};
 }
 
 // The child's side of LoadApart.
 int LoadChild(const QString& file, int row, int col)
 {
-    TWorkbook book;
-    QElapsedTimer t;
-    t.start();
-    LoadXlsx(book, file);
-    const double ms = double(t.nsecsElapsed()) / 1e6;
-    QTextStream(stdout) << QString::number(ms, 'f', 2) << " " << QString::number(book.Value(0, row, col).Number, 'g', 17)
-                        << "\n";
+    QTextStream result(stdout);
+    for (int load = 0; load < 2; ++load) {
+        TWorkbook book;
+        QElapsedTimer t;
+        t.start();
+        LoadXlsx(book, file);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        result << QString::number(ms, 'f', 2) << " " << QString::number(book.Value(0, row, col).Number, 'g', 17) << " ";
+    }
+    result << "\n";
     return 0;
 }
 
@@ -724,16 +759,59 @@ double OfficeEditMedian(TOffice& office, int n, const QString& cell, const std::
 
 const QString kLibreOffice = QStringLiteral("LibreOffice");
 
-// Our load of the file (a process of its own) beside LibreOffice's load of
-// the same file in the running office (after one load to warm it up); the
-// value of the cell (row, col) after our load must be expected.
-void LoadBeside(TFigures& figures, TOffice& office, const QString& name, const QString& file, int row, int col,
-                double expected, QTextStream& out)
+// The profile folder of the offices started fresh for a first load; the
+// first call makes it (with a start of its own), so that no measured start
+// makes a profile.
+QString ColdProfile(const QTemporaryDir& dir)
 {
+    const QString profile = dir.filePath(QStringLiteral("lo-fresh-profile"));
+    if (!QFileInfo::exists(profile)) {
+        TOffice maker;
+        maker.Start(profile);
+    }
+    return profile;
+}
+
+// LibreOffice's first load of the file in an office started for it (its
+// start not counted), -1 when it failed.
+double OfficeFirstLoad(const QString& profile, const QString& file, QTextStream& out)
+{
+    // A copy: the running office may hold the file open (and locked).
+    const QFileInfo info(file);
+    const QString copy = info.dir().filePath(QStringLiteral("first-") + info.fileName());
+    QFile::remove(copy);
+    if (!QFile::copy(file, copy))
+        return -1;
+    double ms = -1;
+    {
+        TOffice fresh;
+        if (fresh.Start(profile))
+            ms = fresh.Ms(QStringLiteral("load %1").arg(copy), out);
+        else
+            out << "LibreOffice: a fresh office did not start\n";
+    }
+    QFile::remove(copy);
+    return ms;
+}
+
+// Our loads of the file beside LibreOffice's, first with first and warm
+// with warm: our first load in a fresh process beside the office's first
+// load in an office started fresh for it (profile: its profile folder, made
+// by an earlier start); our second load in that process beside the second
+// load in the running office (after one load to warm it up). The value of
+// the cell (row, col) after our loads must be expected.
+void LoadBeside(TFigures& figures, TOffice& office, const QString& profile, const QString& name, const QString& file,
+                int row, int col, double expected, QTextStream& out)
+{
+    const double officeFirst = office.Running() ? OfficeFirstLoad(profile, file, out) : -1;
     office.Ms(QStringLiteral("load %1").arg(file), out);
+    const double officeSecond = office.Ms(QStringLiteral("load %1").arg(file), out);
     double value = 0;
-    figures.Add(name, LoadApart(file, row, col, value, out), kLibreOffice + " load of the same file",
-                office.Ms(QStringLiteral("load %1").arg(file), out));
+    const TOurLoads ours = LoadApart(file, row, col, value, out);
+    figures.Add(name + ", first (a fresh process)", ours.First, kLibreOffice + " first load in an office started fresh",
+                officeFirst);
+    figures.Add(name + ", second (the same process)", ours.Second, kLibreOffice + " second load in its running office",
+                officeSecond);
     if (value != expected)
         out << name << ": " << QString::number(value, 'g', 17) << ", expected " << QString::number(expected, 'g', 17)
             << "\n";
@@ -759,7 +837,7 @@ void FormulaCells(TFigures& figures, const QTemporaryDir& dir, TOffice& office, 
         figures.Add(QStringLiteral("100 000 formula cells: save .xlsx"), save, kLibreOffice + " store as .xlsx",
                     office.Ms(QStringLiteral("save %1").arg(copy), out));
     }
-    LoadBeside(figures, office, QStringLiteral("100 000 formula cells: load .xlsx (a process of its own)"), file, 49999, 1,
+    LoadBeside(figures, office, ColdProfile(dir), QStringLiteral("100 000 formula cells: load .xlsx"), file, 49999, 1,
                expected, out);
 }
 
@@ -780,7 +858,10 @@ void ChainEdits(TFigures& figures, QTextStream& out)
 
 // 100 000 running totals beside LibreOffice, and 9 000 formulas over a range
 // of 300 000 cells.
-void RunningTotals(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QTextStream& out)
+// 100 000 running totals built and saved beside LibreOffice's save, and
+// loaded beside its loads (the office keeps the file open); the file, and
+// the sum of the values into total.
+QString RunningTotalsLoads(TFigures& figures, const QTemporaryDir& dir, TOffice& office, double& total, QTextStream& out)
 {
     const QString name = QStringLiteral("running totals 100 000: ");
     const QString file = dir.filePath(QStringLiteral("totals.xlsx")), copy = dir.filePath(QStringLiteral("totals-lo.xlsx"));
@@ -791,10 +872,18 @@ void RunningTotals(TFigures& figures, const QTemporaryDir& dir, TOffice& office,
         office.Ms(QStringLiteral("load %1").arg(file), out);
         figures.Add(name + "save .xlsx", save, kLibreOffice + " store as .xlsx", office.Ms(QStringLiteral("save %1").arg(copy), out));
     }
-    double total = 0;
+    total = 0;
     for (int r = 0; r < 100000; ++r)
         total += (r % 100) + 0.25;
-    LoadBeside(figures, office, name + "load .xlsx (a process of its own)", file, 99999, 3, total, out);
+    LoadBeside(figures, office, ColdProfile(dir), name + "load .xlsx", file, 99999, 3, total, out);
+    return file;
+}
+
+void RunningTotals(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QTextStream& out)
+{
+    const QString name = QStringLiteral("running totals 100 000: ");
+    double total = 0;
+    const QString file = RunningTotalsLoads(figures, dir, office, total, out);
     TWorkbook loaded;
     LoadXlsx(loaded, file);
     double last = 0;
@@ -851,10 +940,10 @@ void ChainLoads(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QT
         return;
     }
     office.Call(QStringLiteral("strip %1 %2").arg(withValues, bare), out);
-    LoadBeside(figures, office, QStringLiteral("chain 100 000: load .xlsx without stored values (a process of its own)"),
+    LoadBeside(figures, office, ColdProfile(dir), QStringLiteral("chain 100 000: load .xlsx without stored values"),
                bare, rows - 1, 1, expected, out);
     office.Ms(QStringLiteral("save %1").arg(saved), out);
-    LoadBeside(figures, office, QStringLiteral("chain 100 000: load LibreOffice's save with values (a process of its own)"),
+    LoadBeside(figures, office, ColdProfile(dir), QStringLiteral("chain 100 000: load LibreOffice's save with values"),
                saved, rows - 1, 1, expected, out);
 }
 
@@ -963,6 +1052,8 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         if (loadsOnly) {
             FormulaCells(figures, dir, office, out);
+            double total = 0;
+            RunningTotalsLoads(figures, dir, office, total, out);
             ChainLoads(figures, dir, office, out);
             out.flush();
             continue;

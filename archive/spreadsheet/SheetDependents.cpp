@@ -25,6 +25,62 @@ void SplitAligned(int first, int last, int maxLevel, F&& fn)
 
 } // namespace
 
+TCellKeys::TCellKeys(const TCellKeys& other) : m_size(other.m_size), m_capacity(std::max(other.m_size, kInPlace))
+{
+    if (m_capacity > kInPlace)
+        m_heap = new quint64[m_capacity];
+    std::copy(other.begin(), other.end(), Data());
+}
+
+TCellKeys::TCellKeys(TCellKeys&& other) noexcept : m_size(other.m_size), m_capacity(other.m_capacity)
+{
+    if (m_capacity > kInPlace)
+        m_heap = other.m_heap;
+    else
+        m_inPlace = other.m_inPlace;
+    other.m_size = 0;
+    other.m_capacity = kInPlace;
+}
+
+TCellKeys& TCellKeys::operator=(TCellKeys other) noexcept
+{
+    this->~TCellKeys();
+    new (this) TCellKeys(std::move(other));
+    return *this;
+}
+
+TCellKeys::~TCellKeys()
+{
+    if (m_capacity > kInPlace)
+        delete[] m_heap;
+}
+
+void TCellKeys::Append(quint64 key)
+{
+    if (m_size == m_capacity) {
+        const quint32 capacity = m_capacity * 2;
+        quint64* grown = new quint64[capacity];
+        std::copy(begin(), end(), grown);
+        if (m_capacity > kInPlace)
+            delete[] m_heap;
+        m_heap = grown;
+        m_capacity = capacity;
+    }
+    Data()[m_size++] = key;
+}
+
+bool TCellKeys::RemoveLast(quint64 key)
+{
+    quint64* d = Data();
+    for (quint32 i = m_size; i-- > 0;)
+        if (d[i] == key) {
+            d[i] = d[m_size - 1];
+            --m_size;
+            return true;
+        }
+    return false;
+}
+
 template <class F>
 void TDependents::ForEachBlock(const TRange& range, F&& fn)
 {
@@ -40,7 +96,7 @@ void TDependents::Add(quint64 dependent, const TRange& range)
 {
     TShapes& shapes = m_shapes[range.Sheet];
     ForEachBlock(range, [&](int rowLevel, int rowBlock, int colLevel, int colBlock) {
-        m_blocks[BlockKey(range.Sheet, rowLevel, rowBlock, colLevel, colBlock)].push_back(dependent);
+        m_blocks[BlockKey(range.Sheet, rowLevel, rowBlock, colLevel, colBlock)].Append(dependent);
         ++m_entries;
         const size_t shape = size_t(rowLevel * kColLevels + colLevel);
         if (shapes.Count[shape]++ == 0)
@@ -63,14 +119,10 @@ void TDependents::Remove(quint64 dependent, const TRange& range)
         const auto it = m_blocks.find(BlockKey(range.Sheet, rowLevel, rowBlock, colLevel, colBlock));
         if (it == m_blocks.end())
             return;
-        std::vector<quint64>& list = *it;
         // The entry added last is found first: an edit removes what it added.
-        const auto found = std::find(list.rbegin(), list.rend(), dependent);
-        if (found == list.rend())
+        if (!it->RemoveLast(dependent))
             return;
-        *found = list.back();
-        list.pop_back();
-        if (list.empty())
+        if (it->IsEmpty())
             m_blocks.erase(it);
         --m_entries;
         const size_t shape = size_t(rowLevel * kColLevels + colLevel);

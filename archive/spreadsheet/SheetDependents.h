@@ -14,12 +14,46 @@
 
 namespace Sheet {
 
+// The formula cells registered on one block of the index: one kept in
+// place (a block of a single cell mostly has one reader), more on the heap;
+// two thirds of a std::vector, without a heap block for the one.
+class TCellKeys {
+public:
+    TCellKeys() = default;
+    TCellKeys(const TCellKeys& other);
+    TCellKeys(TCellKeys&& other) noexcept;
+    TCellKeys& operator=(TCellKeys other) noexcept;
+    ~TCellKeys();
+
+    void Append(quint64 key);
+    // Removes the last entry equal to key (the last entry takes its place);
+    // false when there is none.
+    bool RemoveLast(quint64 key);
+    bool IsEmpty() const { return m_size == 0; }
+    const quint64* begin() const { return Data(); }
+    const quint64* end() const { return Data() + m_size; }
+
+private:
+    static constexpr quint32 kInPlace = 1;
+    const quint64* Data() const { return m_capacity > kInPlace ? m_heap : &m_inPlace; }
+    quint64* Data() { return m_capacity > kInPlace ? m_heap : &m_inPlace; }
+    union {
+        quint64 m_inPlace;
+        quint64* m_heap;
+    };
+    quint32 m_size = 0;
+    quint32 m_capacity = kInPlace;
+};
+
 class TDependents {
 public:
     // The formula cell `dependent` (a global cell key) reads the range.
     void Add(quint64 dependent, const TRange& range);
     void Remove(quint64 dependent, const TRange& range);
     void Clear();
+    // Room for about n more blocks (as many as ranges to come, most of which
+    // fall on one block each), so that the index does not grow step by step.
+    void Reserve(qsizetype n) { m_blocks.reserve(m_blocks.size() + n); }
 
     // Calls fn(dependent) for every registration of a range over the cell
     // (once per registration: a formula that names the cell twice is
@@ -66,9 +100,12 @@ private:
         std::array<TBounds, 21 * 15> Bounds{};
         std::vector<quint16> Active;
     };
-    QHash<quint64, std::vector<quint64>> m_blocks;
+    QHash<quint64, TCellKeys> m_blocks;
     QHash<int, TShapes> m_shapes;
     qsizetype m_entries = 0;
 };
 
 } // namespace Sheet
+
+// Its entries move with their bytes (no pointer into itself).
+Q_DECLARE_TYPEINFO(Sheet::TCellKeys, Q_RELOCATABLE_TYPE);

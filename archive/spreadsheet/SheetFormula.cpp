@@ -3,6 +3,9 @@
 #include "archive/spreadsheet/SheetFunctions.h"
 
 #include <QRegularExpression>
+#include <bit>
+#include <cmath>
+#include <cstring>
 
 namespace Sheet {
 
@@ -77,14 +80,21 @@ QString SheetPrefix(const QString& caption)
     return QLatin1Char('\'') + q + QStringLiteral("'!");
 }
 
-// The operator at text[i] (i moved behind it), null when there is none; the
-// texts are shared by every token.
+// The texts of the operators, shared by every token.
+constexpr int kOperatorCount = 13;
+const QString* OperatorTexts()
+{
+    static const QString ops[kOperatorCount] = {
+        QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),  QStringLiteral("/"),  QStringLiteral("^"),
+        QStringLiteral("&"), QStringLiteral("="), QStringLiteral("<"),  QStringLiteral(">"),  QStringLiteral("%"),
+        QStringLiteral("<>"), QStringLiteral("<="), QStringLiteral(">=")};
+    return ops;
+}
+
+// The operator at text[i] (i moved behind it), null when there is none.
 const QString* Operator(const QString& text, int& i)
 {
-    static const QString ops[] = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("/"),
-                                  QStringLiteral("^"), QStringLiteral("&"), QStringLiteral("="), QStringLiteral("<"),
-                                  QStringLiteral(">"), QStringLiteral("%"), QStringLiteral("<>"), QStringLiteral("<="),
-                                  QStringLiteral(">=")};
+    const QString* ops = OperatorTexts();
     const qsizetype at = QStringView(u"+-*/^&=<>%").indexOf(text[i]);
     if (at < 0)
         return nullptr;
@@ -351,6 +361,186 @@ QString TokensToText(const TTokens& tokens, TDialect dialect, const TFormulaCont
 
 namespace {
 
+// A packed token: a byte of its kind (low four bits) with flags, a byte of
+// the form of its text and number with flags, then the fields that differ
+// from a fresh token's, whole numbers as variable-length integers.
+enum : quint8 { kHasError = 0x10, kSheetGiven = 0x20, kHasSheet = 0x40, kHasA = 0x80 };
+enum : quint8 { kTextMask = 0x03, kNumberWhole = 0x04, kNumberRaw = 0x08, kHasB = 0x10 };
+enum : quint8 { kTextNone = 0, kTextOperator = 1, kTextFunction = 2, kTextLiteral = 3 };
+
+// The names of the functions, shared by every unpacked token.
+const QStringList& FunctionTexts()
+{
+    static const QStringList names = FunctionNames();
+    return names;
+}
+
+quint64 Zigzag(qint64 v)
+{
+    return (quint64(v) << 1) ^ quint64(v >> 63);
+}
+
+qint64 Unzigzag(quint64 v)
+{
+    return qint64(v >> 1) ^ -qint64(v & 1);
+}
+
+void PutVarint(QByteArray& out, quint64 v)
+{
+    while (v >= 0x80) {
+        out.append(char(quint8(v) | 0x80));
+        v >>= 7;
+    }
+    out.append(char(quint8(v)));
+}
+
+void PutRef(QByteArray& out, const TRef& r)
+{
+    PutVarint(out, Zigzag(r.Row) << 1 | quint64(r.RowAbs));
+    PutVarint(out, Zigzag(r.Col) << 1 | quint64(r.ColAbs));
+}
+
+bool IsFreshRef(const TRef& r)
+{
+    return r.Row == 0 && r.Col == 0 && !r.RowAbs && !r.ColAbs;
+}
+
+class TPackReader {
+public:
+    explicit TPackReader(const char* data) : m_p(data) {}
+    quint8 Byte() { return quint8(*m_p++); }
+    quint64 Varint()
+    {
+        quint64 v = 0;
+        for (int shift = 0;; shift += 7) {
+            const quint8 b = Byte();
+            v |= quint64(b & 0x7F) << shift;
+            if (!(b & 0x80))
+                return v;
+        }
+    }
+    TRef Ref()
+    {
+        TRef r;
+        const quint64 row = Varint(), col = Varint();
+        r.Row = int(Unzigzag(row >> 1));
+        r.RowAbs = row & 1;
+        r.Col = int(Unzigzag(col >> 1));
+        r.ColAbs = col & 1;
+        return r;
+    }
+    void Raw(void* to, size_t n)
+    {
+        std::memcpy(to, m_p, n);
+        m_p += n;
+    }
+
+private:
+    const char* m_p;
+};
+
+} // namespace
+
+void PackTokens(const TTokens& tokens, QByteArray& out)
+{
+    const QString* ops = OperatorTexts();
+    out.resize(0);
+    PutVarint(out, quint64(tokens.size()));
+    for (const TToken& t : tokens) {
+        quint8 a = quint8(t.Kind), b = 0;
+        if (t.Error != TErrorCode::None)
+            a |= kHasError;
+        if (t.SheetGiven)
+            a |= kSheetGiven;
+        if (t.Sheet != -1)
+            a |= kHasSheet;
+        if (!IsFreshRef(t.A))
+            a |= kHasA;
+        if (!IsFreshRef(t.B))
+            b |= kHasB;
+        if (std::bit_cast<quint64>(t.Number) != 0)
+            b |= std::trunc(t.Number) == t.Number && std::fabs(t.Number) < 2147483648.0 && t.Number != 0 ? kNumberWhole
+                                                                                                          : kNumberRaw;
+        int op = -1, fn = -1;
+        if (!t.Text.isNull()) {
+            if (t.Kind == TToken::TKind::Op)
+                for (int i = 0; i < kOperatorCount && op < 0; ++i)
+                    if (t.Text == ops[i])
+                        op = i;
+            if (t.Kind == TToken::TKind::Func) {
+                fn = FunctionIndex(t.Text);
+                if (fn >= 0 && FunctionTexts()[fn] != t.Text)
+                    fn = -1;
+            }
+            b |= op >= 0 ? kTextOperator : fn >= 0 ? kTextFunction : kTextLiteral;
+        }
+        out.append(char(a));
+        out.append(char(b));
+        if (a & kHasError)
+            out.append(char(t.Error));
+        if (a & kHasSheet)
+            PutVarint(out, Zigzag(t.Sheet));
+        if (b & kNumberWhole)
+            PutVarint(out, Zigzag(qint64(t.Number)));
+        else if (b & kNumberRaw)
+            out.append(reinterpret_cast<const char*>(&t.Number), sizeof t.Number);
+        switch (b & kTextMask) {
+        case kTextOperator: out.append(char(op)); break;
+        case kTextFunction: PutVarint(out, quint64(fn)); break;
+        case kTextLiteral:
+            PutVarint(out, quint64(t.Text.size()));
+            out.append(reinterpret_cast<const char*>(t.Text.constData()), t.Text.size() * qsizetype(sizeof(QChar)));
+            break;
+        default: break;
+        }
+        if (a & kHasA)
+            PutRef(out, t.A);
+        if (b & kHasB)
+            PutRef(out, t.B);
+    }
+}
+
+TTokens UnpackTokens(const char* packed)
+{
+    TTokens tokens;
+    TPackReader in(packed);
+    const qsizetype n = qsizetype(in.Varint());
+    tokens.reserve(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        TToken t;
+        const quint8 a = in.Byte(), b = in.Byte();
+        t.Kind = TToken::TKind(a & 0x0F);
+        if (a & kHasError)
+            t.Error = TErrorCode(in.Byte());
+        t.SheetGiven = a & kSheetGiven;
+        if (a & kHasSheet)
+            t.Sheet = int(Unzigzag(in.Varint()));
+        if (b & kNumberWhole)
+            t.Number = double(Unzigzag(in.Varint()));
+        else if (b & kNumberRaw)
+            in.Raw(&t.Number, sizeof t.Number);
+        switch (b & kTextMask) {
+        case kTextOperator: t.Text = OperatorTexts()[in.Byte()]; break;
+        case kTextFunction: t.Text = FunctionTexts()[qsizetype(in.Varint())]; break;
+        case kTextLiteral: {
+            const qsizetype size = qsizetype(in.Varint());
+            t.Text = QString(size, Qt::Uninitialized);
+            in.Raw(t.Text.data(), size_t(size) * sizeof(QChar));
+            break;
+        }
+        default: break;
+        }
+        if (a & kHasA)
+            t.A = in.Ref();
+        if (b & kHasB)
+            t.B = in.Ref();
+        tokens.append(std::move(t));
+    }
+    return tokens;
+}
+
+namespace {
+
 // Recursive descent over the tokens, writing postfix code.
 class TParser {
 public:
@@ -360,7 +550,12 @@ public:
     }
     bool Run(QString* error)
     {
-        m_out = TCompiled();
+        // The lists keep their room (a caller may compile formula after
+        // formula into the same lists).
+        m_out.Code.clear();
+        m_out.Consts.clear();
+        m_out.Ranges.clear();
+        m_out.Volatile = false;
         const bool ok = Expression() && m_pos == m_t.size();
         if (!ok && error)
             *error = QStringLiteral("syntax");

@@ -10,7 +10,9 @@
 // R1C1 form ("R3C2", "R[1]C[-1]"); the text of a formula is always A1.
 #include "archive/spreadsheet/SheetValue.h"
 
+#include <QByteArray>
 #include <QVector>
+#include <span>
 
 namespace Sheet {
 
@@ -48,6 +50,14 @@ struct TToken {
 };
 using TTokens = QVector<TToken>;
 
+// The tokens of a formula packed into a few bytes each, as a cell keeps
+// them (a token takes 64 bytes unpacked, a reference, an operator and a
+// number alike; packed, a reference takes about five bytes, an operator
+// two): into out (its former bytes dropped). Unpacking gives the same tokens
+// again, field by field.
+void PackTokens(const TTokens& tokens, QByteArray& out);
+TTokens UnpackTokens(const char* packed);
+
 enum class TDialect { Ui, File };
 
 // What the parser asks the workbook.
@@ -84,6 +94,21 @@ struct TCompiled {
     QVector<TValue> Consts;
     QVector<TRange> Ranges;  // targets of Ref and Range operations (sheet id resolved)
     bool Volatile = false;   // calls RAND, NOW or TODAY
+};
+
+// Compiled code as the evaluator reads it: the lists of a TCompiled, or
+// those a cell's formula keeps in its block.
+struct TCodeView {
+    std::span<const TOp> Code;
+    std::span<const TValue> Consts;
+    std::span<const TRange> Ranges;
+    bool Volatile = false;
+    TCodeView() = default;
+    TCodeView(const TCompiled& c)
+        : Code(c.Code.constData(), size_t(c.Code.size())), Consts(c.Consts.constData(), size_t(c.Consts.size())),
+          Ranges(c.Ranges.constData(), size_t(c.Ranges.size())), Volatile(c.Volatile)
+    {
+    }
 };
 
 // Compiles tokens of a formula on sheet ownSheet; false with a reason on a

@@ -919,7 +919,7 @@ double RoundHalfAway(double v, int digits)
     return RoundMode(v, digits, TRoundMode::HalfAway);
 }
 
-TValue Evaluate(const TCompiled& code, const TEvalContext& context)
+TValue Evaluate(TCodeView code, const TEvalContext& context)
 {
     // One stack per thread, kept between formulas (evaluation does not nest).
     thread_local std::vector<TOperand> stack;

@@ -38,7 +38,7 @@ public:
 };
 
 // The value of a formula.
-TValue Evaluate(const TCompiled& code, const TEvalContext& context);
+TValue Evaluate(TCodeView code, const TEvalContext& context);
 
 // Index of a function by its (upper-case) name, -1 when unknown.
 int FunctionIndex(const QString& name);

@@ -6,7 +6,9 @@
 #include <QUndoStack>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
+#include <utility>
 
 namespace Sheet {
 
@@ -147,7 +149,117 @@ TRange WholeSheet(int sheetId)
     return {sheetId, 0, 0, kMaxRows - 1, kMaxCols - 1};
 }
 
+// Lists a formula is compiled into before its cell's block takes a copy of
+// them; they keep their room from one formula to the next.
+TCompiled& CompiledScratch()
+{
+    thread_local TCompiled code;
+    return code;
+}
+
 } // namespace
+
+// The block of a formula: the counts, then the constants, operations,
+// ranges and packed tokens (each list aligned for its kind).
+static_assert(sizeof(TCellFormula) % alignof(TValue) == 0 && sizeof(TValue) % alignof(TOp) == 0
+              && sizeof(TOp) % alignof(TRange) == 0);
+
+TFormulaRef::TFormulaRef(const TFormulaRef& other) : m_formula(other.m_formula)
+{
+    if (m_formula)
+        m_formula->m_references.ref();
+}
+
+TFormulaRef::~TFormulaRef()
+{
+    if (m_formula)
+        m_formula->Release();
+}
+
+void TCellFormula::Release() const
+{
+    if (!m_references.deref()) {
+        this->~TCellFormula();
+        ::operator delete(const_cast<TCellFormula*>(this));
+    }
+}
+
+TFormulaRef TCellFormula::Make(const TTokens& tokens, TCodeView code)
+{
+    thread_local QByteArray packed;
+    PackTokens(tokens, packed);
+    return Make(packed.constData(), packed.size(), code);
+}
+
+TFormulaRef TCellFormula::Make(const TCellFormula& tokensOf, TCodeView code)
+{
+    return Make(tokensOf.Packed(), tokensOf.m_packed, code);
+}
+
+TFormulaRef TCellFormula::Make(const char* packed, qsizetype packedSize, TCodeView code)
+{
+    const size_t bytes = sizeof(TCellFormula) + code.Consts.size() * sizeof(TValue) + code.Code.size() * sizeof(TOp)
+                         + code.Ranges.size() * sizeof(TRange) + size_t(packedSize);
+    auto* f = new (::operator new(bytes)) TCellFormula;
+    f->m_volatile = code.Volatile;
+    f->m_packed = quint32(packedSize);
+    // Held from here on; the constants are counted as they are made, so that
+    // a failure midway destroys what was made.
+    TFormulaRef made;
+    made.m_formula = f;
+    auto* consts = const_cast<TValue*>(f->Consts());
+    for (const TValue& v : code.Consts) {
+        new (consts + f->m_consts) TValue(v);
+        ++f->m_consts;
+    }
+    f->m_ops = quint32(code.Code.size());
+    std::copy(code.Code.begin(), code.Code.end(), const_cast<TOp*>(f->Ops()));
+    f->m_ranges = quint32(code.Ranges.size());
+    std::copy(code.Ranges.begin(), code.Ranges.end(), const_cast<TRange*>(f->Ranges()));
+    std::memcpy(const_cast<char*>(f->Packed()), packed, size_t(packedSize));
+    return made;
+}
+
+TCellFormula::~TCellFormula()
+{
+    for (quint32 i = 0; i < m_consts; ++i)
+        Consts()[i].~TValue();
+}
+
+const TValue* TCellFormula::Consts() const
+{
+    return reinterpret_cast<const TValue*>(this + 1);
+}
+
+const TOp* TCellFormula::Ops() const
+{
+    return reinterpret_cast<const TOp*>(Consts() + m_consts);
+}
+
+const TRange* TCellFormula::Ranges() const
+{
+    return reinterpret_cast<const TRange*>(Ops() + m_ops);
+}
+
+const char* TCellFormula::Packed() const
+{
+    return reinterpret_cast<const char*>(Ranges() + m_ranges);
+}
+
+TTokens TCellFormula::Tokens() const
+{
+    return UnpackTokens(Packed());
+}
+
+TCodeView TCellFormula::Code() const
+{
+    TCodeView code;
+    code.Consts = {Consts(), m_consts};
+    code.Code = {Ops(), m_ops};
+    code.Ranges = {Ranges(), m_ranges};
+    code.Volatile = m_volatile;
+    return code;
+}
 
 bool TCellStyle::operator==(const TCellStyle& o) const
 {
@@ -490,9 +602,9 @@ void TWorkbook::DeleteSheet(int index)
         for (auto& s : m_sheets)
             for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it)
                 if (it->Formula) {
-                    auto f = std::make_shared<TCellFormula>(*it->Formula);
-                    if (DropSheetTokens(f->Tokens, id))
-                        it->Formula = f;
+                    TTokens tokens = it->Formula->Tokens();
+                    if (DropSheetTokens(tokens, id))
+                        it->Formula = TCellFormula::Make(tokens, it->Formula->Code());
                 }
         for (TDefinedName& n : m_names)
             if (n.Range.Sheet == id)
@@ -538,7 +650,7 @@ QString TWorkbook::FormulaText(int sheet, int row, int col, TDialect dialect) co
     const TCell* c = Cell(sheet, row, col);
     if (!c || !c->Formula)
         return {};
-    return TokensToText(c->Formula->Tokens, dialect, *this);
+    return TokensToText(c->Formula->Tokens(), dialect, *this);
 }
 
 QString TWorkbook::CellText(int sheet, int row, int col) const
@@ -547,7 +659,7 @@ QString TWorkbook::CellText(int sheet, int row, int col) const
     if (!c)
         return {};
     if (c->Formula)
-        return QLatin1Char('=') + TokensToText(c->Formula->Tokens, TDialect::Ui, *this);
+        return QLatin1Char('=') + TokensToText(c->Formula->Tokens(), TDialect::Ui, *this);
     return EditText(c->Value, m_styles[size_t(c->Style)].NumberFormat);
 }
 
@@ -559,16 +671,16 @@ QString TWorkbook::DisplayText(int sheet, int row, int col) const
     return FormatValue(c->Value, m_styles[size_t(c->Style)].NumberFormat);
 }
 
-std::shared_ptr<const TCellFormula> TWorkbook::Parse(int sheetId, int row, int col, const QString& formula,
-                                                     TDialect dialect, QString* error) const
+TFormulaRef TWorkbook::Parse(int sheetId, int row, int col, const QString& formula, TDialect dialect,
+                             QString* error) const
 {
-    auto f = std::make_shared<TCellFormula>();
-    if (!Tokenize(formula, row, col, dialect, *this, f->Tokens, error))
+    TTokens tokens;
+    if (!Tokenize(formula, row, col, dialect, *this, tokens, error))
         return nullptr;
-    f->Tokens.squeeze(); // the cell keeps its tokens: no room held beyond them (a sheet of 100 000 formulas loads a fifth faster)
-    if (!Compile(f->Tokens, sheetId, *this, f->Code, error))
+    TCompiled& code = CompiledScratch();
+    if (!Compile(tokens, sheetId, *this, code, error))
         return nullptr;
-    return f;
+    return TCellFormula::Make(tokens, code);
 }
 
 namespace {
@@ -692,14 +804,13 @@ bool TWorkbook::SetCellTokens(int sheet, int row, int col, const TTokens& tokens
 {
     if (Outside(row, col, nullptr))
         return false;
-    auto f = std::make_shared<TCellFormula>();
-    f->Tokens = tokens;
-    if (!Compile(f->Tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code))
+    TCompiled& code = CompiledScratch();
+    if (!Compile(tokens, m_sheets[size_t(sheet)]->Id, *this, code))
         return false;
-    return PutFormula(sheet, row, col, std::move(f), cached);
+    return PutFormula(sheet, row, col, TCellFormula::Make(tokens, code), cached);
 }
 
-bool TWorkbook::PutFormula(int sheet, int row, int col, std::shared_ptr<const TCellFormula> formula, const TValue& cached)
+bool TWorkbook::PutFormula(int sheet, int row, int col, TFormulaRef formula, const TValue& cached)
 {
     if (!formula)
         return false;
@@ -960,9 +1071,9 @@ void TWorkbook::AdjustAll(int sheetId, bool rows, int index, int count)
         for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it) {
             TCell cell = it.value();
             if (cell.Formula) {
-                auto f = std::make_shared<TCellFormula>(*cell.Formula);
-                if (AdjustTokens(f->Tokens, s->Id, sheetId, rows, index, count))
-                    cell.Formula = f;
+                TTokens tokens = cell.Formula->Tokens();
+                if (AdjustTokens(tokens, s->Id, sheetId, rows, index, count))
+                    cell.Formula = TCellFormula::Make(tokens, cell.Formula->Code());
             }
             int row = TSheet::RowOf(it.key()), col = TSheet::ColOf(it.key());
             if (s->Id == sheetId) {
@@ -1113,10 +1224,11 @@ void TWorkbook::Paste(int sheet, int row, int col, const TClip& clip)
             continue;
         std::optional<TCell> cell = clip.Cells[i];
         if (cell && cell->Formula && !clip.IsCut) {
-            auto f = std::make_shared<TCellFormula>(*cell->Formula);
-            ShiftTokens(f->Tokens, dRow, dCol);
-            Compile(f->Tokens, m_sheets[size_t(sheet)]->Id, *this, f->Code);
-            cell->Formula = f;
+            TTokens tokens = cell->Formula->Tokens();
+            ShiftTokens(tokens, dRow, dCol);
+            TCompiled& code = CompiledScratch();
+            Compile(tokens, m_sheets[size_t(sheet)]->Id, *this, code);
+            cell->Formula = TCellFormula::Make(tokens, code);
         }
         ChangeCell(sheet, r, c, cell);
     }
@@ -1168,9 +1280,10 @@ void TWorkbook::EndMacro()
 void TWorkbook::Register(int sheetId, int row, int col, const TCellFormula& f)
 {
     const quint64 me = CellKey(sheetId, row, col);
-    if (f.Code.Volatile)
+    const TCodeView code = f.Code();
+    if (code.Volatile)
         m_volatile.insert(me);
-    for (const TRange& r : f.Code.Ranges)
+    for (const TRange& r : code.Ranges)
         m_dependents.Add(me, r);
 }
 
@@ -1178,7 +1291,7 @@ void TWorkbook::Unregister(int sheetId, int row, int col, const TCellFormula& f)
 {
     const quint64 me = CellKey(sheetId, row, col);
     m_volatile.remove(me);
-    for (const TRange& r : f.Code.Ranges)
+    for (const TRange& r : f.Code().Ranges)
         m_dependents.Remove(me, r);
 }
 
@@ -1225,7 +1338,7 @@ void TWorkbook::EvaluateCell(quint64 gkey, TCell& cell, TErrorCode forced)
     m_eval->Row = int((gkey >> 14) & 0xFFFFF);
     m_eval->Col = int(gkey & 0x3FFF);
     ++m_eval->Work.Evaluated;
-    TValue v = Evaluate(cell.Formula->Code, *m_eval);
+    TValue v = Evaluate(cell.Formula->Code(), *m_eval);
     if (v.IsEmpty())
         v = TValue::FromNumber(0);
     cell.Value = std::move(v);
@@ -1414,14 +1527,19 @@ void TWorkbook::RebuildAll(bool recalc, bool recompile)
     m_dependents.Clear();
     m_volatile.clear();
     m_pending.clear();
+    qsizetype ranges = 0;
+    for (const auto& s : m_sheets)
+        for (const TCell& c : std::as_const(s->Cells))
+            if (c.Formula)
+                ranges += qsizetype(c.Formula->Code().Ranges.size());
+    m_dependents.Reserve(ranges);
     for (auto& s : m_sheets)
         for (auto it = s->Cells.begin(); it != s->Cells.end(); ++it)
             if (it->Formula) {
                 if (recompile) {
-                    auto f = std::make_shared<TCellFormula>();
-                    f->Tokens = it->Formula->Tokens;
-                    Compile(f->Tokens, s->Id, *this, f->Code);
-                    it->Formula = f;
+                    TCompiled& code = CompiledScratch();
+                    Compile(it->Formula->Tokens(), s->Id, *this, code);
+                    it->Formula = TCellFormula::Make(*it->Formula, code);
                 }
                 Register(s->Id, TSheet::RowOf(it.key()), TSheet::ColOf(it.key()), *it->Formula);
             }

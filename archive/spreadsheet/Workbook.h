@@ -9,6 +9,7 @@
 #include "archive/spreadsheet/SheetDependents.h"
 #include "archive/spreadsheet/SheetFunctions.h"
 
+#include <QAtomicInt>
 #include <QObject>
 #include <QMap>
 #include <QRgb>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QUndoStack;
@@ -54,15 +56,68 @@ int PaletteIndexOf(QRgb color);
 // The entry nearest to the colour.
 int NearestPaletteIndex(QRgb color);
 
-struct TCellFormula {
-    TTokens Tokens;
-    TCompiled Code;
+class TCellFormula;
+
+// A counted reference to a cell's formula (the count lives in the
+// formula's block): the cells, states and copies that hold a formula share
+// it, and the last reference frees it.
+class TFormulaRef {
+public:
+    TFormulaRef() = default;
+    TFormulaRef(std::nullptr_t) {}
+    TFormulaRef(const TFormulaRef& other);
+    TFormulaRef(TFormulaRef&& other) noexcept : m_formula(std::exchange(other.m_formula, nullptr)) {}
+    TFormulaRef& operator=(TFormulaRef other) noexcept
+    {
+        std::swap(m_formula, other.m_formula);
+        return *this;
+    }
+    ~TFormulaRef();
+    explicit operator bool() const { return m_formula != nullptr; }
+    const TCellFormula* operator->() const { return m_formula; }
+    const TCellFormula& operator*() const { return *m_formula; }
+    void reset() { *this = TFormulaRef(); }
+
+private:
+    friend class TCellFormula;
+    const TCellFormula* m_formula = nullptr;
+};
+
+// A cell's formula: its tokens, packed, and its code, in one block of
+// memory with its count of references (a formula of a few tokens takes
+// about a hundred bytes); never changed.
+class alignas(8) TCellFormula {
+public:
+    static TFormulaRef Make(const TTokens& tokens, TCodeView code);
+    // The tokens of another formula with this code.
+    static TFormulaRef Make(const TCellFormula& tokensOf, TCodeView code);
+    TCellFormula(const TCellFormula&) = delete;
+    TCellFormula& operator=(const TCellFormula&) = delete;
+
+    TTokens Tokens() const;
+    TCodeView Code() const;
+
+private:
+    friend class TFormulaRef;
+    TCellFormula() = default;
+    ~TCellFormula();
+    static TFormulaRef Make(const char* packed, qsizetype packedSize, TCodeView code);
+    void Release() const;
+    // Behind the counts, in this order: the constants, the operations, the
+    // ranges and the packed tokens.
+    const TValue* Consts() const;
+    const TOp* Ops() const;
+    const TRange* Ranges() const;
+    const char* Packed() const;
+    mutable QAtomicInt m_references = 1;
+    quint32 m_consts = 0, m_ops = 0, m_ranges = 0, m_packed = 0;
+    bool m_volatile = false;
 };
 
 struct TCell {
-    TValue Value;                                // constant, or the formula's cached value
-    std::shared_ptr<const TCellFormula> Formula; // null for a constant
-    int Style = 0;                               // index into the workbook's styles
+    TValue Value;        // constant, or the formula's cached value
+    TFormulaRef Formula; // null for a constant
+    int Style = 0;       // index into the workbook's styles
     bool IsEmpty() const { return !Formula && Value.IsEmpty() && Style == 0; }
 };
 
@@ -263,9 +318,8 @@ private:
     // step of the history. changesFormulas: names or references change, so
     // that formulas loaded before it compile again at the end of a load.
     void Structural(const QString& caption, const std::function<void()>& fn, bool changesFormulas = false);
-    std::shared_ptr<const TCellFormula> Parse(int sheetId, int row, int col, const QString& formula, TDialect dialect,
-                                              QString* error) const;
-    bool PutFormula(int sheet, int row, int col, std::shared_ptr<const TCellFormula> formula, const TValue& cached);
+    TFormulaRef Parse(int sheetId, int row, int col, const QString& formula, TDialect dialect, QString* error) const;
+    bool PutFormula(int sheet, int row, int col, TFormulaRef formula, const TValue& cached);
     void Register(int sheetId, int row, int col, const TCellFormula& f);
     void Unregister(int sheetId, int row, int col, const TCellFormula& f);
     template <class F>

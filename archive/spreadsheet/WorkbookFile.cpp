@@ -684,13 +684,11 @@ private:
             for (pugi::xml_node r : rows.children())
                 ReadRow(index, sheetId, caption, r, nextRow, shared);
         };
-        if (doc.Pieces.empty())
+        if (doc.Whole())
             readRows(Child(root, "sheetData"));
         pugi::xml_document piece;
-        for (size_t i = 0; i < doc.Pieces.size(); ++i) {
-            doc.Parse(i, piece, part);
+        while (doc.ParseNext(piece))
             readRows(piece);
-        }
         for (pugi::xml_node m : Child(root, "mergeCells").children()) {
             if (++m_merges > kMaxMerges)
                 FailTooManyMerges();
@@ -716,8 +714,13 @@ private:
         const int row = int(row64);
         if (Attr(r, "hidden").as_bool())
             m_book.SetHidden(index, true, row, row, true);
-        if (Attr(r, "customHeight").as_bool())
-            m_book.SetRowHeight(index, row, row, Number(Attr(r, "ht")));
+        // A row as high as the sheet's default has no height of its own (files
+        // of some programs give every row its height).
+        if (Attr(r, "customHeight").as_bool()) {
+            const double height = Number(Attr(r, "ht"));
+            if (height != m_book.Sheet(index).DefaultRowHeight)
+                m_book.SetRowHeight(index, row, row, height);
+        }
         int nextCol = 0;
         for (pugi::xml_node c : r.children()) {
             if (!Is(c, "c"))

@@ -55,6 +55,7 @@ struct TLoadReport {
     qint64 BytesInflated = 0; // bytes of the parts inflated from the archive
     qint64 CellsMade = 0;     // cells put into the loaded workbook
     qint64 LargestTree = 0;   // the most bytes of a part parsed into one tree at a time
+    qint64 LargestText = 0;   // the most bytes of a part's text held at a time
     int ValueOnlyCells = 0;   // formulas not taken over: their cells keep only the value
     QString FirstValueOnlyCell; // the first of them, "'Tabelle1'!C7"
 };

@@ -45,98 +45,242 @@ qint64 CountCellTags(const char* data, qsizetype from, qsizetype to, qsizetype s
     return n;
 }
 
-// The byte ranges of data[from, to) that each hold whole elements, about
-// piece bytes each; empty when the content is not a run of plain elements
-// and text (comments, CDATA, processing instructions, an unbalanced tag).
-std::vector<std::pair<qsizetype, qsizetype>> SplitElements(const char* data, qsizetype from, qsizetype to,
-                                                           qsizetype piece)
-{
-    std::vector<std::pair<qsizetype, qsizetype>> pieces;
-    int depth = 0;
-    qsizetype start = from, i = from;
-    while (i < to) {
-        const char* lt = static_cast<const char*>(std::memchr(data + i, '<', size_t(to - i)));
-        if (!lt)
-            break;
-        i = lt - data;
-        if (i + 1 >= to || data[i + 1] == '!' || data[i + 1] == '?')
-            return {};
-        if (data[i + 1] == '/') {
-            const char* gt = static_cast<const char*>(std::memchr(data + i, '>', size_t(to - i)));
-            if (!gt || --depth < 0)
-                return {};
-            i = gt - data + 1;
-        } else {
-            // A start tag: its end is the first ">" outside quoted values.
-            qsizetype j = i + 1;
-            char quote = 0;
-            for (; j < to; ++j) {
-                const char c = data[j];
-                if (quote) {
-                    if (c == quote)
-                        quote = 0;
-                } else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
-                    break;
-            }
-            if (j >= to)
-                return {};
-            if (data[j - 1] != '/')
-                ++depth;
-            i = j + 1;
-        }
-        if (depth == 0 && i - start >= piece) {
-            pieces.emplace_back(start, i);
-            start = i;
-        }
-    }
-    if (depth != 0)
-        return {};
-    if (start < to)
-        pieces.emplace_back(start, to);
-    return pieces;
-}
+// Finds, in the bytes of a part fed in order, the content of its element
+// `local` (any prefix) and the byte ranges of it that each hold whole
+// elements, about `piece` bytes each; keeps the bytes outside the content
+// (the shell: the element then empty). The content cannot be split when the
+// element is missing or empty, when a comment or CDATA before it could hide
+// its name, or when its content is not a run of plain elements and text
+// (comments, CDATA, processing instructions, tags that do not balance).
+class TSplitScan {
+public:
+    TSplitScan(const char* local, qsizetype piece) : m_name(local), m_piece(piece) {}
 
-// The element `local` (any prefix) in data: the end of its start tag and the
-// start of its end tag; false when it is missing or empty, or when a comment
-// or CDATA before it could hide its name.
-bool FindContent(const QByteArray& data, const char* local, qsizetype& contentStart, qsizetype& contentEnd)
-{
-    const QByteArray name(local);
-    for (qsizetype at = data.indexOf(name); at > 0; at = data.indexOf(name, at + 1)) {
-        qsizetype lt = at - 1;
-        if (data[lt] == ':')
-            while (lt > 0 && data[lt] != '<' && data[lt] != '>' && data[lt] != ' ')
-                --lt;
-        const qsizetype after = at + name.size();
-        if (data[lt] != '<' || after >= data.size()
-            || !(data[after] == '>' || data[after] == ' ' || data[after] == '\t' || data[after] == '\n'
-                 || data[after] == '\r'))
-            continue;
-        const QByteArray before = QByteArray::fromRawData(data.constData(), lt);
-        if (before.contains("<!--") || before.contains("<![CDATA["))
-            return false;
-        const qsizetype gt = data.indexOf('>', after);
-        if (gt < 0 || data[gt - 1] == '/')
-            return false;
-        const QByteArray end = "</" + data.mid(lt + 1, after - lt - 1) + '>';
-        contentStart = gt + 1;
-        contentEnd = data.indexOf(end, contentStart);
-        return contentEnd >= 0;
+    void Feed(const char* data, qsizetype n)
+    {
+        if (m_state == TState::Head) {
+            m_shell.append(data, n);
+            FindStart();
+        } else if (m_state == TState::Tail) {
+            m_shell.append(data, n);
+        } else if (m_state != TState::Failed) {
+            Scan(data, n);
+        }
     }
-    return false;
-}
+    // After the last bytes: false when the content cannot be split.
+    bool Split() const { return m_state == TState::Tail && !m_pieces.empty(); }
+    QByteArray& Shell() { return m_shell; }
+    const std::vector<std::pair<qint64, qint64>>& Pieces() const { return m_pieces; }
+
+private:
+    enum class TState { Head, Text, TagOpen, StartTag, EndTag, Tail, Failed };
+
+    // The start tag of the element in the bytes so far (they are all kept
+    // while it is looked for); the bytes behind it are the content's first.
+    void FindStart()
+    {
+        const QByteArray& data = m_shell;
+        for (qsizetype at = data.indexOf(m_name, m_searchFrom); at > 0; at = data.indexOf(m_name, at + 1)) {
+            qsizetype lt = at - 1;
+            if (data[lt] == ':')
+                while (lt > 0 && data[lt] != '<' && data[lt] != '>' && data[lt] != ' ')
+                    --lt;
+            const qsizetype after = at + m_name.size();
+            if (after >= data.size()) {
+                m_searchFrom = at; // the next bytes tell
+                return;
+            }
+            if (data[lt] != '<'
+                || !(data[after] == '>' || data[after] == ' ' || data[after] == '\t' || data[after] == '\n'
+                     || data[after] == '\r'))
+                continue;
+            const QByteArray before = QByteArray::fromRawData(data.constData(), lt);
+            if (before.contains("<!--") || before.contains("<![CDATA[")) {
+                m_state = TState::Failed;
+                return;
+            }
+            const qsizetype gt = data.indexOf('>', after);
+            if (gt < 0) {
+                m_searchFrom = at;
+                return;
+            }
+            if (data[gt - 1] == '/') {
+                m_state = TState::Failed;
+                return;
+            }
+            m_endTag = "</" + data.mid(lt + 1, after - lt - 1);
+            const qsizetype start = gt + 1;
+            const QByteArray rest = data.mid(start);
+            m_shell.truncate(start);
+            m_pos = m_pieceStart = start;
+            m_state = TState::Text;
+            Scan(rest.constData(), rest.size());
+            return;
+        }
+        m_searchFrom = std::max<qsizetype>(0, data.size() - m_name.size());
+    }
+
+    // The content, tag by tag; a tag may run on into the next bytes.
+    void Scan(const char* data, qsizetype n)
+    {
+        qsizetype i = 0;
+        while (i < n && m_state != TState::Tail && m_state != TState::Failed) {
+            switch (m_state) {
+            case TState::Text: {
+                const char* lt = static_cast<const char*>(std::memchr(data + i, '<', size_t(n - i)));
+                if (!lt) {
+                    i = n;
+                    break;
+                }
+                i = lt - data;
+                m_tagStart = m_pos + i;
+                ++i;
+                m_state = TState::TagOpen;
+                break;
+            }
+            case TState::TagOpen:
+                if (data[i] == '!' || data[i] == '?') {
+                    m_state = TState::Failed;
+                } else if (data[i] == '/') {
+                    if (m_depth == 0)
+                        m_tag = "</"; // the element's own end tag, which goes to the shell
+                    ++i;
+                    m_state = TState::EndTag;
+                } else {
+                    m_quote = 0;
+                    m_last = 0;
+                    m_state = TState::StartTag;
+                }
+                break;
+            case TState::EndTag: {
+                const char* gt = static_cast<const char*>(std::memchr(data + i, '>', size_t(n - i)));
+                const qsizetype end = gt ? gt - data + 1 : n;
+                if (m_depth == 0)
+                    m_tag.append(data + i, end - i);
+                i = end;
+                if (!gt)
+                    break;
+                if (m_depth > 0) {
+                    --m_depth;
+                    m_state = TState::Text;
+                    Boundary(m_pos + i);
+                    break;
+                }
+                // The element's own end tag: the content ends before it.
+                const QByteArray name = m_tag.chopped(1).trimmed();
+                if (name != m_endTag) {
+                    m_state = TState::Failed;
+                    break;
+                }
+                if (m_pieceStart < m_tagStart)
+                    m_pieces.emplace_back(m_pieceStart, m_tagStart);
+                m_shell += m_tag;
+                m_shell.append(data + i, n - i);
+                i = n;
+                m_state = TState::Tail;
+                break;
+            }
+            case TState::StartTag: {
+                // Its end is the first ">" outside quoted values.
+                for (; i < n; ++i) {
+                    const char c = data[i];
+                    if (m_quote) {
+                        if (c == m_quote)
+                            m_quote = 0;
+                    } else if (c == '"' || c == '\'') {
+                        m_quote = c;
+                    } else if (c == '>') {
+                        break;
+                    }
+                    m_last = c;
+                }
+                if (i == n)
+                    break;
+                ++i;
+                if (m_last != '/')
+                    ++m_depth;
+                m_state = TState::Text;
+                Boundary(m_pos + i);
+                break;
+            }
+            default: break;
+            }
+        }
+        m_pos += n;
+    }
+
+    // A tag ended at the offset: a piece ends there when it is back at the
+    // content's top level and has its size.
+    void Boundary(qint64 at)
+    {
+        if (m_depth == 0 && at - m_pieceStart >= m_piece) {
+            m_pieces.emplace_back(m_pieceStart, at);
+            m_pieceStart = at;
+        }
+    }
+
+    QByteArray m_name;
+    qsizetype m_piece;
+    TState m_state = TState::Head;
+    QByteArray m_shell;
+    qsizetype m_searchFrom = 0;
+    QByteArray m_endTag; // "</" and the element's name as its start tag has it
+    std::vector<std::pair<qint64, qint64>> m_pieces;
+    qint64 m_pos = 0;        // the offset in the part of the bytes being scanned
+    qint64 m_pieceStart = 0; // where the next piece begins
+    qint64 m_tagStart = 0;   // where the tag being read begins
+    QByteArray m_tag;        // the bytes of the element's end tag
+    int m_depth = 0;
+    char m_quote = 0, m_last = 0;
+};
 
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 } // namespace
 
-void TSplitPart::Parse(size_t i, pugi::xml_document& doc, const QString& name)
+TSplitPart::~TSplitPart()
 {
-    const auto [from, to] = Pieces[i];
-    if (!doc.load_buffer_inplace(Content.data() + from, size_t(to - from), kParseFlags | pugi::parse_fragment))
-        Fail(QStringLiteral("Der Teil \"%s\" der Arbeitsmappe ist beschädigt."), {name});
+    if (m_file)
+        zip_fclose(m_file);
+}
+
+void TSplitPart::Read(char* to, qint64 n)
+{
+    while (n > 0) {
+        const zip_int64_t got = zip_fread(m_file, to, zip_uint64_t(n));
+        if (got <= 0)
+            Fail(QStringLiteral("Der Teil \"%s\" kann nicht gelesen werden."), {m_name});
+        to += got;
+        n -= got;
+        m_at += got;
+    }
+}
+
+bool TSplitPart::ParseNext(pugi::xml_document& doc)
+{
+    if (m_next >= m_pieces.size()) {
+        if (m_file)
+            zip_fclose(m_file);
+        m_file = nullptr;
+        return false;
+    }
+    if (!m_file) {
+        m_file = zip_fopen(m_zip, m_name.toUtf8().constData(), 0);
+        if (!m_file)
+            Fail(QStringLiteral("Der Teil \"%s\" kann nicht gelesen werden."), {m_name});
+        m_at = 0;
+    }
+    const auto [from, to] = m_pieces[m_next++];
+    // The bytes before the first piece (the shell's) are passed over.
+    while (m_at < from) {
+        m_piece.resize(qsizetype(std::min<qint64>(from - m_at, 256 * 1024)));
+        Read(m_piece.data(), m_piece.size());
+    }
+    m_piece.resize(qsizetype(to - from));
+    Read(m_piece.data(), m_piece.size());
+    if (!doc.load_buffer_inplace(m_piece.data(), size_t(m_piece.size()), kParseFlags | pugi::parse_fragment))
+        Fail(QStringLiteral("Der Teil \"%s\" der Arbeitsmappe ist beschädigt."), {m_name});
+    return true;
 }
 
 [[noreturn]] void FailTooManyCells()
@@ -170,38 +314,68 @@ bool TZip::Has(const QString& name) const
     return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0;
 }
 
-QByteArray TZip::Read(const QString& name, TCellBudget* cells)
+zip_file_t* TZip::Open(const QString& name, bool counted, qint64& size)
 {
     zip_stat_t st;
     const QByteArray n = name.toUtf8();
     if (zip_stat(m_zip, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
         Fail(QStringLiteral("Der Teil \"%s\" fehlt in der Arbeitsmappe."), {name});
-    if (st.size > zip_uint64_t(kMaxPartBytes))
-        Fail(QStringLiteral("Der Teil \"%s\" ist zu groß: entpackt mehr als 64 MB."), {name});
-    if (m_inflated + qint64(st.size) > kMaxBookBytes)
-        Fail(QStringLiteral("Die Arbeitsmappe ist zu groß: entpackt mehr als 128 MB."));
+    if (counted) {
+        if (st.size > zip_uint64_t(kMaxPartBytes))
+            Fail(QStringLiteral("Der Teil \"%s\" ist zu groß: entpackt mehr als 64 MB."), {name});
+        if (m_inflated + qint64(st.size) > kMaxBookBytes)
+            Fail(QStringLiteral("Die Arbeitsmappe ist zu groß: entpackt mehr als 128 MB."));
+    }
     zip_file_t* f = zip_fopen(m_zip, n.constData(), 0);
     if (!f)
         Fail(QStringLiteral("Der Teil \"%s\" kann nicht gelesen werden."), {name});
-    QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-    constexpr qsizetype kPiece = 1 << 20, kLookAhead = 64;
-    qsizetype got = 0, counted = 0;
+    size = qint64(st.size);
+    return f;
+}
+
+void TZip::Inflate(const QString& name, bool counted, TCellBudget* cells, QByteArray& data,
+                   const std::function<void(const char*, qsizetype)>& fn)
+{
+    qint64 size = 0;
+    zip_file_t* f = Open(name, counted, size);
+    const bool whole = !fn;
+    constexpr qsizetype kPiece = 256 * 1024, kLookAhead = 64;
+    if (whole)
+        data = QByteArray(qsizetype(size), Qt::Uninitialized);
+    else if (data.size() < kPiece + kLookAhead)
+        data = QByteArray(kPiece + kLookAhead, Qt::Uninitialized);
+    qint64 got = 0;
+    qsizetype at = 0, from = 0; // where the next bytes go; the first byte whose cells are not counted yet
     bool failed = false;
     try {
-        while (got < data.size()) {
-            const zip_int64_t piece = zip_fread(f, data.data() + got, zip_uint64_t(std::min(kPiece, data.size() - got)));
+        while (got < size) {
+            const qint64 want = std::min<qint64>(size - got, whole ? qint64(1) << 20 : kPiece);
+            const zip_int64_t piece = zip_fread(f, data.data() + at, zip_uint64_t(want));
             if (piece <= 0) {
                 failed = true;
                 break;
             }
-            got += qsizetype(piece);
-            m_inflated += piece;
-            if (m_report)
-                m_report->BytesInflated += piece;
+            got += piece;
+            at += qsizetype(piece);
+            if (counted) {
+                m_inflated += piece;
+                if (m_report)
+                    m_report->BytesInflated += piece;
+            }
             if (cells) {
-                const qsizetype to = got == data.size() ? got : std::max(counted, got - kLookAhead);
-                cells->Add(CountCellTags(data.constData(), counted, to, got));
-                counted = to;
+                // A tag may run on into the next piece: its last bytes are
+                // counted with it.
+                const qsizetype to = got == size ? at : std::max(from, at - kLookAhead);
+                cells->Add(CountCellTags(data.constData(), from, to, at));
+                from = to;
+            } else {
+                from = at;
+            }
+            if (!whole) {
+                fn(data.constData() + at - piece, qsizetype(piece));
+                std::memmove(data.data(), data.constData() + from, size_t(at - from));
+                at -= from;
+                from = 0;
             }
         }
     } catch (...) {
@@ -211,6 +385,12 @@ QByteArray TZip::Read(const QString& name, TCellBudget* cells)
     zip_fclose(f);
     if (failed)
         Fail(QStringLiteral("Der Teil \"%s\" kann nicht gelesen werden."), {name});
+}
+
+QByteArray TZip::Read(const QString& name, TCellBudget* cells, bool counted)
+{
+    QByteArray data;
+    Inflate(name, counted, cells, data, {});
     return data;
 }
 
@@ -219,29 +399,37 @@ void TZip::Load(TXmlPart& part, const QString& name, TCellBudget* cells)
     part.Data = Read(name, cells);
     // A text of only blanks stays when it is an element's only content
     // (a number style's separator, a cell's " ").
-    if (m_report)
+    if (m_report) {
         m_report->LargestTree = std::max(m_report->LargestTree, qint64(part.Data.size()));
+        m_report->LargestText = std::max(m_report->LargestText, qint64(part.Data.size()));
+    }
     if (!part.Doc.load_buffer_inplace(part.Data.data(), size_t(part.Data.size()), kParseFlags))
         Fail(QStringLiteral("Der Teil \"%s\" der Arbeitsmappe ist beschädigt."), {name});
 }
 
 void TZip::Load(TSplitPart& part, const QString& name, const char* local, qsizetype pieceBytes, TCellBudget* cells)
 {
-    part.Content = Read(name, cells);
-    part.Pieces.clear();
-    qsizetype from = 0, to = 0;
-    if (FindContent(part.Content, local, from, to))
-        part.Pieces = SplitElements(part.Content.constData(), from, to, pieceBytes);
-    if (part.Pieces.empty()) {
-        part.Shell.Data = std::move(part.Content);
-        part.Content = QByteArray();
-    } else
-        part.Shell.Data = part.Content.left(from) + part.Content.mid(to);
+    part.m_zip = m_zip;
+    part.m_name = name;
+    part.m_next = 0;
+    TSplitScan scan(local, pieceBytes);
+    Inflate(name, true, cells, m_buffer, [&](const char* bytes, qsizetype n) { scan.Feed(bytes, n); });
+    if (scan.Split()) {
+        part.Shell.Data = std::move(scan.Shell());
+        part.m_pieces = scan.Pieces();
+    } else {
+        // Parsed whole: inflated once more, neither counted nor bounded again.
+        part.m_pieces.clear();
+        part.Shell.Data = Read(name, nullptr, false);
+    }
     if (m_report) {
-        qint64 largest = part.Shell.Data.size();
-        for (const auto& [a, b] : part.Pieces)
-            largest = std::max(largest, qint64(b - a));
-        m_report->LargestTree = std::max(m_report->LargestTree, largest);
+        qint64 piece = 0;
+        for (const auto& [a, b] : part.m_pieces)
+            piece = std::max(piece, b - a);
+        const qint64 shell = part.Shell.Data.size();
+        m_report->LargestTree = std::max(m_report->LargestTree, std::max(shell, piece));
+        // The shell, a piece and the buffer they are inflated through.
+        m_report->LargestText = std::max(m_report->LargestText, shell + piece + qint64(m_buffer.size()));
     }
     if (!part.Shell.Doc.load_buffer_inplace(part.Shell.Data.data(), size_t(part.Shell.Data.size()), kParseFlags))
         Fail(QStringLiteral("Der Teil \"%s\" der Arbeitsmappe ist beschädigt."), {name});

@@ -8,11 +8,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <pugixml.hpp>
 #include <utility>
 #include <vector>
 
 typedef struct zip zip_t;
+typedef struct zip_file zip_file_t;
 
 namespace Sheet::FileParts {
 
@@ -54,20 +56,36 @@ struct TXmlPart {
     pugi::xml_node Root() const { return Doc.document_element(); }
 };
 
-// A part whose one large element (a sheet's rows) is parsed a piece at a
-// time: Shell is the document with that element emptied, Pieces the byte
-// ranges of Shell.Data's copy of the whole part (Content) that hold its
-// children, each a run of whole elements. Parsed one after the other into
-// one document, the pieces need the memory of one piece, not of the whole
-// tree. Empty Pieces: the whole part is in Shell (the element is missing,
-// empty, or its content holds comments, CDATA or processing instructions).
-struct TSplitPart {
+// A part whose one large element (a sheet's rows) is read a piece at a
+// time: Shell is the document with that element emptied; the element's
+// content is inflated once more and parsed a piece at a time (each piece a
+// run of whole elements) into one document, so that neither the part's
+// text nor its tree is ever held whole. Whole(): there are no pieces and
+// the element's content lies in Shell (the element is missing or empty, or
+// its content holds comments, CDATA or processing instructions).
+class TSplitPart {
+public:
+    TSplitPart() = default;
+    ~TSplitPart();
+    TSplitPart(const TSplitPart&) = delete;
+    TSplitPart& operator=(const TSplitPart&) = delete;
+
     TXmlPart Shell;
-    QByteArray Content;
-    std::vector<std::pair<qsizetype, qsizetype>> Pieces;
-    // Parses piece i into doc (its former content dropped); fails with the
-    // part's name when it is damaged.
-    void Parse(size_t i, pugi::xml_document& doc, const QString& name);
+    bool Whole() const { return m_pieces.empty(); }
+    // Parses the next piece into doc (its former content dropped); false
+    // when none is left. Fails with the part's name when it is damaged.
+    bool ParseNext(pugi::xml_document& doc);
+
+private:
+    friend class TZip;
+    void Read(char* to, qint64 n);
+    zip_t* m_zip = nullptr;
+    QString m_name;
+    std::vector<std::pair<qint64, qint64>> m_pieces;
+    size_t m_next = 0;
+    zip_file_t* m_file = nullptr;
+    qint64 m_at = 0;    // the bytes of the part inflated again so far
+    QByteArray m_piece; // the piece being parsed (in place)
 };
 
 class TZip {
@@ -82,16 +100,28 @@ public:
     // inflated (and the pieces against them, whatever the archive claims).
     // With cells, its cell elements are counted while it inflates, so that
     // a crafted part is refused before it fills the memory.
-    QByteArray Read(const QString& name, TCellBudget* cells = nullptr);
+    // Without counted, the part is neither checked against the bounds nor
+    // counted into them again (a part read once more).
+    QByteArray Read(const QString& name, TCellBudget* cells = nullptr, bool counted = true);
     // The part read and parsed in place (its bytes are the document's).
     void Load(TXmlPart& part, const QString& name, TCellBudget* cells = nullptr);
-    // The part read and parsed with the content of its element `local` in
-    // pieces of about pieceBytes.
+    // The part read with the content of its element `local` in pieces of
+    // about pieceBytes, its shell parsed.
     void Load(TSplitPart& part, const QString& name, const char* local, qsizetype pieceBytes,
               TCellBudget* cells = nullptr);
 
 private:
+    // The part opened, its size into size; with counted, the size is
+    // checked against the bounds first.
+    zip_file_t* Open(const QString& name, bool counted, qint64& size);
+    // Inflates the part: without fn whole into data, with fn a piece at a
+    // time into data (a buffer kept for it) and each piece's bytes handed
+    // to fn in order. With counted, the bytes count into the bounds; with
+    // cells, the cell elements into cells.
+    void Inflate(const QString& name, bool counted, TCellBudget* cells, QByteArray& data,
+                 const std::function<void(const char*, qsizetype)>& fn);
     zip_t* m_zip = nullptr;
+    QByteArray m_buffer; // the pieces of parts read a piece at a time
     TLoadReport* m_report = nullptr;
     qint64 m_inflated = 0;
 };

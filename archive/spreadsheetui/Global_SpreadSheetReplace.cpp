@@ -38,7 +38,7 @@ QString ReplacedCellText(const Sheet::TWorkbook& book, int page, int row, int co
             return {};
         return text.replace(find, replace, Qt::CaseInsensitive);
     }
-    Sheet::TTokens tokens = cell.Formula->Tokens;
+    Sheet::TTokens tokens = cell.Formula->Tokens();
     bool changed = false;
     for (Sheet::TToken& t : tokens)
         if (t.Kind == Sheet::TToken::TKind::Text && t.Text.contains(find, Qt::CaseInsensitive)) {

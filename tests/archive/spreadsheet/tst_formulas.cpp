@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <bit>
 #include <cmath>
 #include <functional>
 
@@ -403,6 +404,63 @@ private slots:
         QCOMPARE(book.Value(0, 0, 0), E(TErrorCode::Ref));
     }
 
+    // A cell keeps its formula's tokens packed: unpacked they are the same,
+    // field by field, whatever their kind.
+    void packedTokens_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::newRow("reference and number") << QStringLiteral("A1+1");
+        QTest::newRow("ranges, sheets, percent")
+            << QStringLiteral("SUM($A$2:B$3;'Tabelle 2'!C4;Tabelle2!$D7:$E$1048576)*1,5%");
+        QTest::newRow("texts and logical values") << QStringLiteral("IF(A1>=2;\"groß \"\"x\"\"\";\"\")&TRUE<>FALSE");
+        QTest::newRow("unknown function, name, error")
+            << QStringLiteral("nosuch(Werte;#DIV/0!;-3,25E+300;0,1;;XFD1048576)");
+        QTest::newRow("every operator") << QStringLiteral("-1+2-3*4/5^6&7=8<9>10<>11<=12>=13%");
+        QTest::newRow("R1C1") << QStringLiteral("R[-1]C[2]+R1C1+RC");
+        QTest::newRow("whole numbers beyond 32 bits") << QStringLiteral("2147483647+2147483648+4294967296+0,5");
+    }
+    void packedTokens()
+    {
+        QFETCH(QString, formula);
+        TWorkbook book;
+        Fill(book);
+        book.AddSheet(QStringLiteral("Tabelle 2"));
+        TTokens tokens;
+        QString error;
+        QVERIFY2(Tokenize(formula, 4, 2, TDialect::Ui, book, tokens, &error), qPrintable(error));
+        // Fields no formula gives a token of its kind.
+        TToken odd;
+        odd.Kind = TToken::TKind::Number;
+        odd.Number = -0.0;
+        odd.Sheet = 7;
+        odd.B = {-3, 16383, true, false};
+        odd.Text = QString(QLatin1String(""));
+        tokens << odd;
+        QByteArray packed;
+        PackTokens(tokens, packed);
+        QVERIFY(packed.size() < tokens.size() * qsizetype(sizeof(TToken)) / 3);
+        const TTokens back = UnpackTokens(packed.constData());
+        QCOMPARE(back.size(), tokens.size());
+        for (int i = 0; i < tokens.size(); ++i) {
+            const TToken &a = tokens[i], &b = back[i];
+            const auto refs = [](const TRef& r) { return QList<int>{r.Row, r.Col, r.RowAbs, r.ColAbs}; };
+            QCOMPARE(b.Kind, a.Kind);
+            QCOMPARE(b.Error, a.Error);
+            QCOMPARE(b.SheetGiven, a.SheetGiven);
+            QCOMPARE(b.Sheet, a.Sheet);
+            QCOMPARE(std::bit_cast<quint64>(b.Number), std::bit_cast<quint64>(a.Number));
+            QCOMPARE(b.Text, a.Text);
+            QCOMPARE(b.Text.isNull(), a.Text.isNull());
+            QCOMPARE(refs(b.A), refs(a.A));
+            QCOMPARE(refs(b.B), refs(a.B));
+        }
+        // And the cell shows the formula as typed.
+        QVERIFY(book.SetCellText(0, 4, 2, QLatin1Char('=') + formula));
+        TTokens again;
+        QVERIFY(Tokenize(book.CellText(0, 4, 2).mid(1), 4, 2, TDialect::Ui, book, again));
+        QCOMPARE(TokensToText(again, TDialect::Ui, book), TokensToText(tokens.mid(0, tokens.size() - 1), TDialect::Ui, book));
+    }
+
     // An edit recalculates its dependents, through ranges and sheets.
     void recalculation()
     {
@@ -583,7 +641,8 @@ private slots:
                 for (int i = 0; i < ranges.size(); ++i) {
                     // What undo gave back is read from the formula.
                     const TCell* c = book.Cell(1, i, 0);
-                    ranges[i] = c->Formula->Code.Ranges.value(0);
+                    const TCodeView code = c->Formula->Code();
+                    ranges[i] = code.Ranges.empty() ? TRange() : code.Ranges[0];
                 }
             }
             if (step % 20 == 19)

@@ -26,6 +26,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <malloc.h>
 
 using namespace Sheet;
 
@@ -206,6 +207,9 @@ private slots:
         // The rows of the default height keep it (the file's own default is another).
         QCOMPARE(back.Sheet(0).DefaultRowHeight, book.Sheet(0).DefaultRowHeight);
         QCOMPARE(back.RowHeight(0, 3), book.RowHeight(0, 3));
+        // Only the row of a height of its own keeps one (the file gives each
+        // row with cells a height).
+        QCOMPARE(back.Sheet(0).RowHeights.keys(), QList<int>{2});
         QVERIFY(back.IsHidden(0, true, 7));
         QVERIFY(back.IsHidden(0, false, 4));
         QVERIFY(!back.IsHidden(0, true, 6));
@@ -371,10 +375,48 @@ private slots:
         QCOMPARE(book.CellText(0, 29999, 1), QStringLiteral("=B29999+A30000"));
         QVERIFY(book.MergeAt(0, 0, 3));
         QCOMPARE(report.CellsMade, qint64(60000));
-        if (pieces)
+        if (pieces) {
             QVERIFY2(report.LargestTree < 512 * 1024, qPrintable(QString::number(report.LargestTree)));
-        else
+            // Nor is the text of the sheet held whole: its rows are inflated
+            // again a piece at a time.
+            QVERIFY2(report.LargestText < 1024 * 1024, qPrintable(QString::number(report.LargestText)));
+        } else {
             QVERIFY2(report.LargestTree > 2 * 1024 * 1024, qPrintable(QString::number(report.LargestTree)));
+        }
+    }
+
+    // A loaded workbook holds little memory per cell: a formula keeps its
+    // tokens packed and its code in one block, a block of the index of
+    // ranges its one reader in place, a row of the default height no height
+    // of its own. Fresh memory costs more than the work of a load; the
+    // memory is counted, not the time.
+    void loadedCellsTakeLittleMemory()
+    {
+        const QString file = dir.filePath(QStringLiteral("speicher.xlsx"));
+        const int rows = 20000;
+        {
+            // A numbers, B = B(n-1) + An, C = SUM($A$1:An).
+            TWorkbook book;
+            book.BeginLoad();
+            for (int r = 0; r < rows; ++r) {
+                book.SetCellValue(0, r, 0, TValue::FromNumber(r % 10));
+                book.SetCellText(0, r, 1, r == 0 ? QStringLiteral("=A1") : QStringLiteral("=B%1+A%2").arg(r).arg(r + 1));
+                book.SetCellText(0, r, 2, QStringLiteral("=SUM($A$1:A%1)").arg(r + 1));
+            }
+            book.EndLoad();
+            SaveXlsx(book, file);
+        }
+        const auto heap = [] {
+            const struct mallinfo2 m = mallinfo2();
+            return qint64(m.uordblks + m.hblkhd);
+        };
+        const qint64 before = heap();
+        TWorkbook back;
+        LoadXlsx(back, file);
+        const double perCell = double(heap() - before) / (3.0 * rows);
+        QCOMPARE(back.Value(0, rows - 1, 2), TValue::FromNumber(90000));
+        QCOMPARE(back.CellText(0, rows - 1, 1), QStringLiteral("=B19999+A20000"));
+        QVERIFY2(perCell < 300, qPrintable(QString::number(perCell)));
     }
 
     // A formula the file shares between cells (as LibreOffice and other
