@@ -42,7 +42,7 @@
 #include "platform/gantt/GanttView.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
-#include "projects/PJ_GanttData.h"
+#include "projects/gantt/PJ_GanttData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -36,8 +36,8 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
-#include "projects/PJ_ProjectList.h"
-#include "projects/PJ_ProjectTree.h"
+#include "projects/items/PJ_ProjectTree.h"
+#include "projects/list/PJ_ProjectList.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

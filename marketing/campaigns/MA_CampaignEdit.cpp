@@ -27,7 +27,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/binding/DBRichEdit.h"
-#include "projects/PJ_ProjectEdit.h"
+#include "projects/list/PJ_ProjectEdit.h"
 #include "sales/products/AR_Product.h"
 #include "toolkit/edit/Global_EditChart.h"
 #include "toolkit/edit/Global_Select.h"

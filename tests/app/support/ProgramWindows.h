@@ -18,7 +18,7 @@
 #include "marketing/campaigns/MA_CampaignTool.h"
 #include "organizer/calendar/CL_DateEdit.h"
 #include "organizer/todo/TD_ToDoEdit.h"
-#include "projects/PJ_ProjectEdit.h"
+#include "projects/list/PJ_ProjectEdit.h"
 #include "platform/ib/IBQuery.h"
 #include "sales/invoices/FK_InvoiceEdit.h"
 

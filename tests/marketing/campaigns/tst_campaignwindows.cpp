@@ -40,7 +40,7 @@
 #include "platform/grid/GridRecords.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
-#include "projects/PJ_ProjectEdit.h"
+#include "projects/list/PJ_ProjectEdit.h"
 
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
