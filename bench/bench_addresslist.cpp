@@ -495,7 +495,13 @@ qint64 SearchInTheDialog(TGlobal_Find_Form& find, const QString& text)
 // the refresh found the address again by fetching every row before it; the
 // dialog's search 8.2 s beside the plain statement's 6.7 s (1.22x), where
 // the users measured 2.4-3.2x while the condition asked for the whole text
-// in every column and then for each word in every column again. (3 rounds
+// in every column and then for each word in every column again. Again after
+// the merge (5 rounds after a first one, load 1.2 to 2.3): Ctrl+End 2.2 s,
+// "Suchen" to the dialog 29 ms and 6.0 s (109 MB, peak 116 MB), the search
+// 5.9 s beside 5.0 s (1.19x; each search beside the statement run right
+// after it 1.22x, 0.82x to 1.44x). The ratio of the medians alone swung to
+// 1.60x in a run whose rounds differed by half (the machine's own speed),
+// so each search is also set beside the statement run right after it. (3 rounds
 // at a load of 15 to 25: Ctrl+End 3.4 s, "Suchen" 42 ms and 9.7 s, 111 MB;
 // the search 10.9 s beside 9.1 s, 1.19x.)
 void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& out)
@@ -504,6 +510,7 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
     IBTable* table = list->T_AD00001;
     QString plain;
     QList<qint64> openTop, openEnd, findTop, findEnd, toEnd, reference;
+    QList<double> ratios; // each search beside the statement run right after it
     qint64 memoryTop = 0, memoryEnd = 0;
     int heldAtEnd = 0, recNoAtEnd = 0, counted = -1;
     bool progressEnd = false, progressOpenEnd = false, progressFind = false;
@@ -540,6 +547,7 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
                     + columns.join(QStringLiteral(" or ")) + QLatin1Char(')');
         }
         reference << runReference();
+        ratios << double(top) / double(std::max<qint64>(1, reference.last()));
 
         // The last address current.
         Search(list, QString());
@@ -565,6 +573,7 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
         });
         findEnd << end;
         reference << runReference();
+        ratios << double(end) / double(std::max<qint64>(1, reference.last()));
         out << "    round " << i << (i == 0 ? " (not counted)" : "") << ": Ctrl+End " << toEnd.last()
             << " ms; \"Suchen\" to the dialog " << openTop.last() << " ms (first address), " << openEnd.last()
             << " ms (last address); the dialog's search " << findTop.last() << " / " << findEnd.last()
@@ -579,8 +588,10 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
             findEnd.clear();
             toEnd.clear();
             reference.clear();
+            ratios.clear();
         }
     }
+    std::sort(ratios.begin(), ratios.end());
     QList<qint64> finds = findTop + findEnd;
     const qint64 find = BenchMedian(finds);
     const qint64 plainMedian = BenchMedian(reference);
@@ -597,7 +608,9 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
         << (plain.count(QStringLiteral(" containing ")) ) << " text columns (" << counted
         << " addresses hold it): median " << plainMedian << " ms; "
         << (plainMedian > 0 ? QString::number(double(find) / double(plainMedian), 'f', 2) : QStringLiteral("-"))
-        << "x; load " << BenchLoad() << "\n";
+        << "x; each search beside the statement run right after it: median "
+        << QString::number(ratios[ratios.size() / 2], 'f', 2) << "x (" << QString::number(ratios.first(), 'f', 2)
+        << "x to " << QString::number(ratios.last(), 'f', 2) << "x); load " << BenchLoad() << "\n";
     out.flush();
 }
 
