@@ -431,6 +431,8 @@ private:
 // it when the formula bar takes the focus) and for Enter (a recalculation
 // named the whole sheet, and the workbook control's update repainted the
 // grid); now 0.2 % and 6 % of it. The Debug build: 30.0 ms at load 12.5.
+// Again on the merged program (5 runs, load 5.6): the digit 8.3 ms, Enter
+// 9.6 ms, both 18.2 ms beside the bare table's 17.9 ms (1.01x).
 void WindowFigures(const QByteArray& stream, int runs, TFigures& figures, QTextStream& out)
 {
     QTemporaryDir dir;

@@ -59,6 +59,11 @@
 // not load (37 more: Qt Network, Charts, Svg, PrintSupport, GMime with GLib
 // and GPGME, Kerberos, libical, Hunspell ...) and the main window made
 // before the tenant dialog.
+// Again on the merged program (Release, 10 runs after a warm-up, 17.12.2026):
+// under Xvfb 250 ms beside the bare dialog's 156 ms (1.60x, load 0.6) and
+// 329 ms beside 222 ms (1.48x, load 6.3); offscreen 180 ms beside 77 ms
+// (2.34x, load 0.5) and 250 ms beside 110 ms (2.27x, load 7.0), peak 65 MB
+// beside 27 MB.
 //
 // The single-user database attached on a thread of its own while the main
 // window is made (Release, Xvfb, 10 runs each after a warm-up, rounds of
