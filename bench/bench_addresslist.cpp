@@ -501,9 +501,9 @@ qint64 SearchInTheDialog(TGlobal_Find_Form& find, const QString& text)
 // 5.9 s beside 5.0 s (1.19x; each search beside the statement run right
 // after it 1.22x, 0.82x to 1.44x). The ratio of the medians alone swung to
 // 1.60x in a run whose rounds differed by half (the machine's own speed),
-// so each search is also set beside the statement run right after it. (3 rounds
-// at a load of 15 to 25: Ctrl+End 3.4 s, "Suchen" 42 ms and 9.7 s, 111 MB;
-// the search 10.9 s beside 9.1 s, 1.19x.)
+// so each search is also set beside the statement run right after it.
+// (3 rounds at a load of 15 to 25: Ctrl+End 3.4 s, "Suchen" 42 ms and
+// 9.7 s, 111 MB; the search 10.9 s beside 9.1 s, 1.19x.)
 void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& out)
 {
     const QString text = QStringLiteral("nirgendwoxyz");
@@ -591,7 +591,6 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
             ratios.clear();
         }
     }
-    std::sort(ratios.begin(), ratios.end());
     QList<qint64> finds = findTop + findEnd;
     const qint64 find = BenchMedian(finds);
     const qint64 plainMedian = BenchMedian(reference);
@@ -608,9 +607,13 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
         << (plain.count(QStringLiteral(" containing ")) ) << " text columns (" << counted
         << " addresses hold it): median " << plainMedian << " ms; "
         << (plainMedian > 0 ? QString::number(double(find) / double(plainMedian), 'f', 2) : QStringLiteral("-"))
-        << "x; each search beside the statement run right after it: median "
-        << QString::number(ratios[ratios.size() / 2], 'f', 2) << "x (" << QString::number(ratios.first(), 'f', 2)
-        << "x to " << QString::number(ratios.last(), 'f', 2) << "x); load " << BenchLoad() << "\n";
+        << "x; load " << BenchLoad() << "\n";
+    if (!ratios.isEmpty()) {
+        const auto [least, most] = std::minmax_element(ratios.begin(), ratios.end());
+        out << "    each search beside the statement run right after it: median "
+            << QString::number(BenchMedian(ratios), 'f', 2) << "x (" << QString::number(*least, 'f', 2) << "x to "
+            << QString::number(*most, 'f', 2) << "x)\n";
+    }
     out.flush();
 }
 

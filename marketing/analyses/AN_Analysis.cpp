@@ -346,13 +346,12 @@ void SetBarRange(QValueAxis* iAxis, const QList<TChartBars>& iSeries)
     iAxis->setRange(0, top > 0 ? top * 1.1 : 5);
 }
 
-// The values written on the bars: "#,##0" in the users' locale, each from
-// the exact value, rounded once; hidden until FitBarLabels finds that they
-// fit (values that do not fit are not made).
+// The values written on the bars in the users' locale, in each series' own
+// format ("#,##0" unless it names one), each from the exact value, rounded
+// once; hidden until FitBarLabels finds that they fit.
 void WriteBarValues(QCategoryAxis* iAxis, QBarSeries* iBars, const QStringList& iCategories,
                     const QList<TChartBars>& iSeries, double iWidth)
 {
-    // Each value from the exact one in the series' format, rounded once.
     QList<QStringList> texts;
     for (const TChartBars& s : iSeries) {
         const QString format = s.Format.isEmpty() ? QStringLiteral("#,##0") : s.Format;
