@@ -655,7 +655,7 @@ TWriter::~TWriter()
         return;
     m_sink.reset();
     m_file.reset();
-    QDir(m_work).removeRecursively();
+    RemoveWork();
 }
 
 void TWriter::WriteLine(QByteArray bytes)
@@ -877,6 +877,14 @@ void TWriter::MoveIntoPlace()
     const QString written = m_work + QLatin1Char('/') + info.fileName();
     if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(m_mainFile).constData()) != 0)
         throw std::runtime_error(NotWritten(m_mainFile, QString::fromLocal8Bit(strerror(errno))).toStdString());
+    RemoveWork();
+}
+
+void TWriter::RemoveWork()
+{
+    // The lock lies inside the work folder: it is let go first, so that it
+    // is not taken away under its owner.
+    m_lock.reset();
     QDir(m_work).removeRecursively();
 }
 

@@ -132,6 +132,8 @@ private:
     // The reference of the row to a memo or blob file with these bytes.
     QByteArray WriteFile(bool memo, const QByteArray& bytes);
     void MoveIntoPlace();
+    // Lets go of the lock and removes the hidden folder.
+    void RemoveWork();
     // Writes the memo and blob files beside the reading of the rows.
     struct TFileSink;
     struct TMarks;

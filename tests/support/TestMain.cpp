@@ -64,6 +64,8 @@ void TestBase::init()
     // A dialog run with exec() that would delete itself is a fault of the
     // program wherever a test meets it.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(QLatin1String(SelfDeletingExecWarning))));
+    // So is a lock file taken away under the program that holds it.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Could not remove our own lock file")));
 }
 
 } // namespace KcTest
