@@ -6,6 +6,7 @@
 #include "core/layout/Global_Address.h"
 #include "core/layout/Global_Layout.h"
 #include "core/settings/Global_Settings.h"
+#include "core/util/IBConnector.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/forms/Guard.h"

@@ -2,6 +2,7 @@
 
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "core/language/Global_Language.h"
+#include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
 #include "core/util/LayoutColors.h"
 #include "platform/grid/TreeList.h"

@@ -18,6 +18,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QCursor>
 #include <QHBoxLayout>
 #include <QHorizontalStackedBarSeries>

@@ -5,6 +5,7 @@
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
+#include "data/rights/DB_UserRights.h"
 #include "marketing/campaigns/MA_Campaign.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/Grid.h"
