@@ -289,6 +289,7 @@ void TAD_AddressHistory_Form::BuildTab(HistoryTab iTab)
             query->AddCalculatedField(QLatin1String(name), size < 0 ? TFieldType::ftFloat : TFieldType::ftString,
                                       qMax(size, 0));
         query->OnCalcFields = [iTab](TDataSet* ds) { CalcHistoryFields(iTab, ds); };
+        query->AfterOpen = [](TDataSet* ds) { SetHistoryFormats(ds); };
         m_queries[size_t(iTab)] = query;
         data = query;
     }

@@ -72,6 +72,8 @@ TAD_AddressHistoryList_Form::TAD_AddressHistoryList_Form(QWidget* parent) : TDia
                   {"REFCRE", "Angelegt von", TFieldType::ftString, 50}, {"REFBEW", "Bewertung", TFieldType::ftInteger, 0}};
     for (const auto& f : fields)
         dxMemHistory->AddField(QLatin1String(f.Name), f.Type, f.Size)->DisplayLabel = QString::fromUtf8(f.Label);
+    // The net amount of an offer or invoice.
+    dxMemHistory->FieldByName(QStringLiteral("REFVAL"))->DisplayFormat = QStringLiteral("#,###,##0.00");
     dxMemHistory->AddCalculatedField(QStringLiteral("CALC_REFMON"), TFieldType::ftString, 15)->DisplayLabel =
         QStringLiteral("Monat");
     dxMemHistory->OnCalcFields = [](TDataSet* ds) {

@@ -15,6 +15,7 @@
 #include "platform/ib/DataSet.h"
 
 #include <QSet>
+#include <utility>
 
 QList<int> SelectedKeys(TGridTableView* iView, TDataSet* iDataSet, const QString& iKeyField)
 {
@@ -79,6 +80,17 @@ TGridColumn* AddHistoryColumn(TGridTableView* iView, const QString& iViewName, c
     if (flags.contains(field))
         c->Kind = TGridColumnKind::CheckBox;
     return c;
+}
+
+void SetHistoryFormats(TDataSet* iDataSet)
+{
+    static const std::pair<const char*, const char*> formats[] = {
+        {"FAKNET", "#,###,##0.00"},       {"FAKBRT", "#,###,##0.00"},           {"ERFWAH", "#,###,##0.## %"},
+        {"UMSHOC", "#,###,##0"},          {"PLN_ZEISTD", "#,###,##0.00 Std"}, {"IST_ZEISTD", "#,###,##0.00 Std"},
+        {"ABW_ZEISTD", "#,###,##0.00 Std"}, {"PZT_ZEISTD_BarGraphNeg", "#,###,##0.0 %"}};
+    for (const auto& [field, format] : formats)
+        if (TField* f = iDataSet->FindField(QLatin1String(field)))
+            f->DisplayFormat = QLatin1String(format);
 }
 
 void SetHistoryCodeColumns(TGridTableView* iView)

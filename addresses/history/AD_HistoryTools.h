@@ -37,6 +37,14 @@ TGridColumn* AddHistoryColumn(TGridTableView* iView, const QString& iViewName, c
 // (FAKSTA: "Offen", "Bezahlt", ..., with the status pictures); the view's
 // other columns are left as they are.
 void SetHistoryCodeColumns(TGridTableView* iView);
+// The number formats of the amounts, hours and shares that the history
+// tabs show (the net and gross amounts of offers and invoices
+// "#,###,##0.00"; a project's probability "#,###,##0.## %", projection
+// "#,###,##0", hours "#,###,##0.00 Std" and deviation "#,###,##0.0 %"),
+// for the fields the dataset has; its other fields are left as they are.
+// The fields come with every opening of a tab's query: it is applied after
+// each.
+void SetHistoryFormats(TDataSet* iDataSet);
 
 // The function panel of a history window: "System" (with the export right),
 // "Ansicht" with "Leere Reiter ein-/ausblenden", "Bearbeiten", "Optionen"

@@ -192,6 +192,7 @@ void TDK_History_Form::BuildTab(RecordHistoryTab iTab)
         query->AddCalculatedField(QStringLiteral("CALC_HASREC"), TFieldType::ftString, 1);
     }
     query->OnCalcFields = [iTab](TDataSet* ds) { CalcRecordHistoryFields(iTab, ds); };
+    query->AfterOpen = [](TDataSet* ds) { SetHistoryFormats(ds); };
     m_queries[size_t(iTab)] = query;
     auto* source = new TDataSource(query, this);
     auto* view = new TGridTableView;

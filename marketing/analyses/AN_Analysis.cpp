@@ -1,5 +1,6 @@
 #include "marketing/analyses/AN_Analysis.h"
 
+#include "platform/grid/ChartAxis.h"
 #include "platform/grid/ChartValueLabels.h"
 #include "platform/ib/FieldValues.h"
 
@@ -438,6 +439,7 @@ bool RefillBars(TCampaignChart* iChart, const QStringList& iCategories, const QL
     StyleBars(iChart, bars);
     SetBarRange(values, iSeries);
     values->applyNiceNumbers();
+    SetWholeNumberTicks(values);
     WriteBarValues(categories, bars, iCategories, iSeries, chart->plotArea().width());
     chart->legend()->setVisible(iLegend);
     return true;
@@ -473,12 +475,13 @@ void FillBars(TCampaignChart* iChart, const QStringList& iCategories, const QLis
     chart->addAxis(categories, Qt::AlignBottom);
     bars->attachAxis(categories);
     auto* values = new QValueAxis;
-    values->setLabelFormat(QStringLiteral("%.0f"));
     SetBarRange(values, iSeries);
     chart->addAxis(values, Qt::AlignLeft);
     bars->attachAxis(values);
-    // Round steps, and room above the highest bar for its value.
+    // Round steps, each a whole number written without decimals, and room
+    // above the highest bar for its value.
     values->applyNiceNumbers();
+    SetWholeNumberTicks(values);
     WriteBarValues(categories, bars, iCategories, iSeries, width);
     chart->legend()->setVisible(iLegend);
     chart->legend()->setAlignment(Qt::AlignBottom);

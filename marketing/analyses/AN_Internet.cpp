@@ -6,6 +6,7 @@
 #include "data/services/DB_InterbaseLocal.h"
 #include "marketing/analyses/AN_InternetData.h"
 #include "marketing/campaigns/MA_CampaignCharts.h"
+#include "platform/grid/ChartAxis.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
@@ -206,14 +207,10 @@ void TAN_Internet_Form::FillChart()
     chart->addAxis(axisX, Qt::AlignBottom);
     area->attachAxis(axisX);
     auto* axisY = new QValueAxis;
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
     axisY->setRange(0, top > 0 ? top * 1.1 : 5);
     // Round steps (0, 100, 200, ...), whole calls only.
     axisY->applyNiceNumbers();
-    if (axisY->max() < 4) {
-        axisY->setRange(0, 4);
-        axisY->setTickCount(5);
-    }
+    SetWholeNumberTicks(axisY);
     chart->addAxis(axisY, Qt::AlignLeft);
     area->attachAxis(axisY);
     // The campaign starts on the hidden right axis, each labelled with its

@@ -3,6 +3,7 @@
 #include "core/language/Global_Language.h"
 #include "marketing/campaigns/MA_CampaignCharts.h"
 #include "platform/forms/Guard.h"
+#include "platform/grid/ChartAxis.h"
 #include "platform/grid/ChartValueLabels.h"
 #include "platform/ib/FieldValues.h"
 #include "platform/ib/IBQuery.h"
@@ -46,7 +47,9 @@ void SetStateRange(QValueAxis* iAxis, const QList<TStatePoint>& iPoints)
     for (const TStatePoint& p : iPoints)
         top = qMax(top, p.Value);
     iAxis->setRange(0, top > 0 ? top * 1.1 : 5);
-    iAxis->applyNiceNumbers(); // whole-number ticks
+    iAxis->applyNiceNumbers();
+    // Counts: every tick a whole number of its own.
+    SetWholeNumberTicks(iAxis);
 }
 
 // The bars of the chart take the new values in place when they show the
@@ -109,7 +112,6 @@ void FillStateBars(TCampaignChart* iChart, const QList<TStatePoint>& iPoints)
     chart->addAxis(axisY, Qt::AlignLeft);
     series->attachAxis(axisY);
     auto* axisX = new QValueAxis;
-    axisX->setLabelFormat(QStringLiteral("%.0f"));
     SetStateRange(axisX, iPoints);
     chart->addAxis(axisX, Qt::AlignBottom);
     series->attachAxis(axisX);

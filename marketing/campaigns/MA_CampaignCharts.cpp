@@ -1,5 +1,6 @@
 #include "marketing/campaigns/MA_CampaignCharts.h"
 
+#include "platform/grid/ChartAxis.h"
 #include "toolkit/edit/Global_CustomDraw.h"
 
 #include <QAbstractBarSeries>
@@ -11,7 +12,6 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 TCampaignBar::TCampaignBar(const QString& iMeasure, bool iNegative, QWidget* parent)
     : QWidget(parent), m_negative(iNegative)
@@ -70,13 +70,7 @@ void SetBarValueAxis(QChart* iChart, QAbstractBarSeries* iSeries, double iLow, d
     axis->setRange(low, high > low ? high : low + 1);
     axis->applyNiceNumbers();
     // Whole steps (0, 1, 2 and not 0, 0,5, 1, ... written as 0, 1, 1).
-    const double step = (axis->max() - axis->min()) / qMax(1, axis->tickCount() - 1);
-    if (step != std::floor(step)) {
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(0);
-        axis->setTickInterval(std::ceil(step));
-    }
-    axis->setLabelFormat(QStringLiteral("%.0f"));
+    SetWholeNumberTicks(axis);
     axis->setVisible(iShown);
     iChart->setLocale(QLocale());
     iChart->setLocalizeNumbers(true);

@@ -99,6 +99,8 @@ void TChartValueLabels::Place()
                          || type == QAbstractSeries::SeriesTypeHorizontalStackedBar;
     const int n = int(sets.size());
     const double width = m_series->barWidth();
+    const QRectF bounds(QPointF(0, 0), chart->size());
+    QList<QRectF> placed;
     int item = 0;
     for (int s = 0; s < m_texts.size() && s < n; ++s) {
         const QBarSet* set = sets.at(s);
@@ -123,9 +125,39 @@ void TChartValueLabels::Place()
                 at = QPointF(value < 0 ? end.x() - Gap - box.width() : end.x() + Gap, end.y() - box.height() / 2);
             else
                 at = QPointF(end.x() - box.width() / 2, value < 0 ? end.y() + Gap : end.y() - Gap - box.height());
-            text->setPos(at);
-            text->setVisible(chart->plotArea().adjusted(-box.width(), -box.height(), box.width(), box.height())
-                                 .contains(end));
+            // Beyond the texts placed before that it would cover, in the
+            // direction it stands from its bar.
+            QRectF r(at, box.size());
+            for (bool moved = true; moved;) {
+                moved = false;
+                for (const QRectF& p : std::as_const(placed)) {
+                    if (!r.intersects(p))
+                        continue;
+                    if (horizontal)
+                        value < 0 ? r.moveRight(p.left() - Gap) : r.moveLeft(p.right() + Gap);
+                    else
+                        value < 0 ? r.moveTop(p.bottom() + Gap) : r.moveBottom(p.top() - Gap);
+                    moved = true;
+                }
+            }
+            text->setPos(r.topLeft());
+            const bool shown = chart->plotArea().adjusted(-box.width(), -box.height(), box.width(), box.height())
+                                   .contains(end)
+                               && bounds.contains(r);
+            text->setVisible(shown);
+            if (shown)
+                placed << r;
         }
     }
+}
+
+QList<QRectF> TChartValueLabels::PlacedRects() const
+{
+    QList<QRectF> rects;
+    if (!m_layer || !m_visible)
+        return rects;
+    for (const QGraphicsSimpleTextItem* item : m_items)
+        if (item->isVisible())
+            rects << QRectF(item->pos(), item->boundingRect().size());
+    return rects;
 }

@@ -7,11 +7,15 @@
 //
 // The texts stand beyond the bars' ends (above a column, right of a bar; a
 // negative value's below it or left of it), in the bar set's label font and
-// colour, and follow the plot as it is resized or its axes change.
+// colour, and follow the plot as it is resized or its axes change. A text
+// that would cover one placed before it (the values of neighbouring bars
+// of about the same height, wider than their bars) moves on beyond that
+// one; one that then leaves the chart is not shown.
 #include <QGraphicsWidget>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRectF>
 #include <QStringList>
 
 class QAbstractBarSeries;
@@ -34,6 +38,9 @@ public:
     bool Visible() const { return m_visible; }
     // Places the texts again (the plot or the axes changed).
     void Place();
+    // Where the texts shown stand, in the chart's coordinates (none while
+    // hidden).
+    QList<QRectF> PlacedRects() const;
 
 private:
     TChartValueLabels(QAbstractBarSeries* series, const QList<QStringList>& texts, bool visible);

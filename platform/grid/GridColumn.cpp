@@ -4,6 +4,7 @@
 #include "platform/richtext/RichText.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/GridGroupModel.h"
+#include "platform/grid/GridSupport.h"
 #include "platform/ib/DataSet.h"
 
 #include <QApplication>
@@ -93,6 +94,18 @@ QString TGridColumn::ReadableText(const QVariant& value) const
     }
     if ((!value.isValid() || value.isNull()) && !OnGetDisplayText)
         return {};
+    // A column of a one-character text field that shows the values as they
+    // are holds a yes/no value where the value is 'T' or 'F' (the database's
+    // yes/no columns): "ja" or "nein" too.
+    if (!HasOwnDisplayText())
+        if (const TField* f = Field(); f && f->Size == 1 && f->DisplayFormat.isEmpty()
+                                       && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar)) {
+            const QString text = value.toString();
+            if (text == QLatin1String("T"))
+                return PlatformTr(QStringLiteral("ja"));
+            if (text == QLatin1String("F"))
+                return PlatformTr(QStringLiteral("nein"));
+        }
     return DisplayTextOf(value);
 }
 
@@ -362,9 +375,10 @@ void SetColumnCaptions(TGridColumnsHost* host)
         if (!field)
             continue;
         // A field without a label of its own (a calculated one, as a rule)
-        // keeps the caption its window gave the column.
+        // keeps the caption its window gave the column; so does one named
+        // after a column (of this view or another one).
         const QString caption = c->Caption, checkedBefore = c->DisplayChecked, uncheckedBefore = c->DisplayUnchecked;
-        if (!field->DisplayLabel.isEmpty() || c->Caption.isEmpty())
+        if ((!field->DisplayLabel.isEmpty() && !IsLabelOfAColumn(field)) || c->Caption.isEmpty())
             c->Caption = field->DisplayName();
         if (c->Kind == TGridColumnKind::CheckBox) {
             const QString checked = text(c->ValueChecked);

@@ -3,6 +3,7 @@
 #include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/grid/GridSupport.h"
 
 #include <QFont>
 #include <QPalette>
@@ -95,6 +96,7 @@ void TGridGroupModel::Signatures(std::vector<TColumnSignature>& out) const
 // grouping; widths, captions and visibility need no new rows.
 void TGridGroupModel::ColumnsChanged()
 {
+    LabelFieldsByColumns(m_host);
     std::vector<TColumnSignature> signature;
     Signatures(signature);
     if (signature != m_signature) {
@@ -165,6 +167,9 @@ void TGridGroupModel::Build()
     m_sourceColumns.clear();
 
     Signatures(m_signature);
+    // Fields come with the first open: those without a label of their own
+    // are named as the columns name them.
+    LabelFieldsByColumns(m_host);
 
     const TDataSetModel* dm = DataModel();
     TDataSet* ds = DataSet();

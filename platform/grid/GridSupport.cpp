@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QStyle>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
@@ -28,6 +29,44 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <climits>
+
+namespace {
+
+// The fields whose display label is the caption of a column that shows them,
+// with that caption, as long as they live.
+QHash<const TField*, QString>& LabelsOfColumns()
+{
+    static QHash<const TField*, QString> fields;
+    return fields;
+}
+
+} // namespace
+
+bool IsLabelOfAColumn(const TField* field)
+{
+    const auto it = LabelsOfColumns().constFind(field);
+    return it != LabelsOfColumns().constEnd() && field->DisplayLabel == *it;
+}
+
+void LabelFieldsByColumns(const TGridColumnsHost* host)
+{
+    const TDataSet* ds = host ? host->ColumnDataSet() : nullptr;
+    if (!ds)
+        return;
+    QList<const TField*> named;
+    for (const TGridColumn* c : host->Columns()) {
+        if (c->Caption.isEmpty() || c->FieldName.isEmpty() || c->Caption.contains(QLatin1String("(invisible)")))
+            continue;
+        TField* field = ds->FindField(c->FieldName);
+        if (!field || named.contains(field) || (!field->DisplayLabel.isEmpty() && !IsLabelOfAColumn(field)))
+            continue;
+        named << field;
+        if (!LabelsOfColumns().contains(field))
+            QObject::connect(field, &QObject::destroyed, [field] { LabelsOfColumns().remove(field); });
+        field->DisplayLabel = c->Caption;
+        LabelsOfColumns().insert(field, c->Caption);
+    }
+}
 
 namespace {
 constexpr int SignSize = 9;

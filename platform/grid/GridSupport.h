@@ -15,8 +15,20 @@ class QAbstractItemView;
 class QFontMetrics;
 class QHeaderView;
 class TDataSet;
+class TField;
 class TGridColumn;
 class TGridColumnsHost;
+
+// A field of the host's dataset without a display label of the window's
+// takes the caption of the host's column that shows it (the first such
+// column; columns of "(invisible)" aside), so that the find dialog, the
+// refused values and the other messages that name a field name it as the
+// user reads it; a label the window gives the field later wins. The views
+// call it whenever they lay out their rows or their columns change.
+void LabelFieldsByColumns(const TGridColumnsHost* host);
+// Whether the field's display label is the caption LabelFieldsByColumns
+// gave it (not one of the window's).
+bool IsLabelOfAColumn(const TField* field);
 
 // Paints and edits the cells of a view whose model columns are the host's
 // columns (the buttons of a Buttons column too; the view takes their clicks). Every value the user changes in place is reported by

@@ -109,6 +109,7 @@ void TTreeListModel::SetEditing(bool on) { m_editing = on; }
 
 void TTreeListModel::ColumnsChanged()
 {
+    LabelFieldsByColumns(m_host);
     QString signature;
     for (const TGridColumn* c : m_host->Columns())
         signature +=
@@ -167,6 +168,9 @@ void TTreeListModel::QueueRebuild()
 
 void TTreeListModel::Build()
 {
+    // Fields come with the first open: those without a label of their own
+    // are named as the columns name them.
+    LabelFieldsByColumns(m_host);
     m_nodes.clear();
     m_roots.clear();
     m_sourceColumns.clear();

@@ -1,5 +1,6 @@
 #include "sales/charts/Global_Graph16.h"
 
+#include "platform/grid/ChartAxis.h"
 #include "platform/grid/ChartValueLabels.h"
 
 #include "core/language/Translation.h"
@@ -328,7 +329,7 @@ void TGlobal_Graph16_Form::DrawChart()
     auto* axisY = new QValueAxis;
     axisY->setRange(low < 0 ? low * 1.15 : 0, high > low ? high * 1.15 : low + 1);
     axisY->applyNiceNumbers();
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
+    SetWholeNumberTicks(axisY);
     chart->addAxis(axisX, Qt::AlignBottom);
     chart->addAxis(axisY, Qt::AlignLeft);
     Series1->attachAxis(axisX);

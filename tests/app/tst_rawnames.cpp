@@ -3,11 +3,13 @@
 // ("Ansicht anpassen") and the record viewer ("Datensatz zeigen") of every
 // grid and tree of every working window, of the grids inside the editors,
 // of every dialog that "Extras" of a working window opens and of every
-// choice dialog that a "..." of an editor opens, name each column in German.
+// choice dialog that a "..." of an editor opens, name each column in German;
+// so do "Suchen in" of the find dialog of every working window and the
+// message that refuses a value typed into a cell of any of those grids.
 // A caption that is an upper-case column name of the view's dataset (its
 // field's name) is a fault: the user never sees "STELLE" where the field is
 // "Stellenbez.". Nor does a column show a code where its text belongs
-// ("REC" for "Rechnung", "REC_OFF" for "Offen").
+// ("REC" for "Rechnung", "REC_OFF" for "Offen", "T" for "ja").
 #include "app/support/ProgramWindows.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -16,11 +18,13 @@
 #include "addresses/address/AD_AddressEdit.h"
 #include "archive/collections/FL_FolderEdit.h"
 #include "core/app/WorkingWindows.h"
+#include "core/layout/trControls.h"
 #include "core/util/IBConnector.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/rights/DB_UserRights.h"
 #include "data/users/Global_UserEdit.h"
 #include "marketing/campaigns/MA_CampaignEdit.h"
+#include "platform/forms/Guard.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
@@ -29,13 +33,16 @@
 #include "sales/invoices/FK_InvoiceEdit.h"
 #include "toolkit/edit/Global_EditFields.h"
 #include "toolkit/edit/Global_EditRecord.h"
+#include "toolkit/edit/Global_Find.h"
 #include "toolkit/edit/Global_Select.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -67,6 +74,12 @@ const char* const Rows[] = {
     "insert into T_AR00001 (MANDAT, ARTNUM, ARTTXT) values (1, 5, 'Schraube')",
     "insert into T_UR00004 (EMANUM, SYSUSR, ISACTI, ISDEFA, CAPTIO, SAVPAS, NEDPAS, SENTYP, POPTLS, IMATLS, IMASEN, "
     "SMTTLS) values (1, 'SYSDBA', 'T', 'T', 'Büro', 'F', 'T', 'IMAP', 'Implicit', 'Implicit', 'Copy', 'Require')",
+    // An operation of project 1 with an activity of SYSDBA's, who works on
+    // the project: the bookings of the time recording.
+    "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) values (1, 70, 1, 1, 'Planung', -1, 1)",
+    "insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, SYSUSR) "
+    "values (1, 71, 1, 2, 'Entwurf', 70, 2, 'SYSDBA')",
+    "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 1, 'SYSDBA')",
 };
 
 // Codes the database keeps where the user reads a text: the type, kind and
@@ -80,6 +93,10 @@ bool IsCodeValue(const QString& iText)
                                       "Move"};
     return codes.contains(iText);
 }
+
+// What a yes/no column holds in the database ('T', 'F'), where the user reads
+// "ja" or "nein".
+bool IsYesNoCode(const QString& iText) { return iText == QLatin1String("T") || iText == QLatin1String("F"); }
 
 // The lists with Extras that the rows above leave empty (mails, the plans):
 // their Extras are walked without a row.
@@ -155,9 +172,18 @@ QStringList RawCaptionsOfView(const TView& iView, QWidget* iParent)
     };
     TGlobal_EditFields_Form fields(iParent);
     look(fields, "Ansicht anpassen");
-    // The viewer lists hidden columns too, as it opens.
+    // The viewer lists hidden columns too, as it opens; the values of the
+    // focused record are texts, not codes.
     TGlobal_EditRecord_Form record(iParent);
     look(record, "Datensatz zeigen");
+    for (int row = 0; row < record.dxMemData->RecordCount(); ++row) {
+        const auto cell = [&record, row](const char* iField) {
+            return record.dxMemData->RowValue(row, record.dxMemData->FieldByName(QLatin1String(iField))->Index())
+                .toString();
+        };
+        if (const QString value = cell("Value"); IsCodeValue(value) || IsYesNoCode(value))
+            faults << QStringLiteral("Datensatz zeigen %1: %2: %3").arg(iView.Name, cell("Caption"), value);
+    }
     // What each column shows of the view's rows, shown or not (the columns
     // only the window uses aside).
     for (const TGridColumn* c : columns->Columns()) {
@@ -168,7 +194,8 @@ QStringList RawCaptionsOfView(const TView& iView, QWidget* iParent)
         if (!ds->Active())
             continue;
         for (int row = 0; row < qMin(ds->RecordCount(), 50); ++row)
-            if (const QString text = c->ReadableText(ds->RowValue(row, field->Index())); IsCodeValue(text)) {
+            if (const QString text = c->ReadableText(ds->RowValue(row, field->Index()));
+                IsCodeValue(text) || IsYesNoCode(text)) {
                 faults << QStringLiteral("%1: %2 shows the code %3").arg(iView.Name, c->ShownCaption(), text);
                 break;
             }
@@ -176,32 +203,46 @@ QStringList RawCaptionsOfView(const TView& iView, QWidget* iParent)
     return faults;
 }
 
-// Ends every dialog that opens while it lives (Escape, else it is rejected;
-// a menu is closed), after taking note of the column heads of a choice
-// dialog that are column names and of what the dialog's grids show. Message
-// boxes are the BoxAnswerer's.
-class TChoiceLooker : public QObject {
+// Looks at every dialog that opens while it lives (a menu is closed);
+// message boxes are the BoxAnswerer's.
+class TModalWatcher : public QObject {
 public:
-    explicit TChoiceLooker(const QString& iRoad) : m_road(iRoad)
+    TModalWatcher()
     {
-        connect(&m_timer, &QTimer::timeout, this, [this] { Look(); });
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                popup->close();
+                return;
+            }
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog && !qobject_cast<QMessageBox*>(dialog) && dialog->isVisible())
+                Look(dialog);
+        });
         m_timer.start(10);
     }
+
+protected:
+    // The dialog shown; it must end it.
+    virtual void Look(QDialog* iDialog) = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// Ends every dialog that opens while it lives (Escape, else it is rejected),
+// after taking note of the column heads of a choice dialog that are column
+// names and of what the dialog's grids show.
+class TChoiceLooker : public TModalWatcher {
+public:
+    explicit TChoiceLooker(const QString& iRoad) : m_road(iRoad) {}
     int Choices = 0;
     // The dialogs looked at, by their object names.
     QStringList Dialogs;
     QStringList Faults;
 
 private:
-    void Look()
+    void Look(QDialog* dialog) override
     {
-        if (QWidget* popup = QApplication::activePopupWidget()) {
-            popup->close();
-            return;
-        }
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || qobject_cast<QMessageBox*>(dialog) || !dialog->isVisible())
-            return;
         if (m_seen.contains(dialog)) {
             // Escape did not end it.
             dialog->reject();
@@ -225,7 +266,6 @@ private:
 
     QString m_road;
     QList<QPointer<QDialog>> m_seen;
-    QTimer m_timer;
 };
 
 // The editors whose "..." buttons choose: those of every kind of record,
@@ -284,6 +324,95 @@ std::unique_ptr<QWidget> ShownEditor(const QString& iName)
     return nullptr;
 }
 
+// The name a refusal of a typed value gives the field: what stands between
+// the quotes behind "für das Feld"; empty for another message.
+QString RefusedFieldName(const QString& iMessage)
+{
+    static const QString before = QStringLiteral("für das Feld '");
+    const qsizetype from = iMessage.indexOf(before);
+    if (from < 0)
+        return {};
+    const qsizetype start = from + before.size();
+    const qsizetype end = iMessage.indexOf(QLatin1Char('\''), start);
+    return end < 0 ? QString() : iMessage.mid(start, end - start);
+}
+
+// "abc" typed into the first editable cell of every column of a number or a
+// date of the window's table views and trees: the message that refuses it
+// names the field as a caption, never by the column's name. Nothing is
+// stored (the value is refused; the record's edit is cancelled). The cells
+// tried are counted in *oTried.
+QStringList RefusalFaults(QWidget* iWindow, int* oTried)
+{
+    QStringList faults;
+    for (const TView& view : ViewsOf(iWindow)) {
+        auto* items = view.Tree ? static_cast<QAbstractItemView*>(view.Tree) : dynamic_cast<QTableView*>(view.Grid);
+        const TGridColumnsHost* columns = view.Grid ? static_cast<TGridColumnsHost*>(view.Grid) : view.Tree;
+        QAbstractItemModel* model = items ? items->model() : nullptr;
+        if (!model)
+            continue;
+        for (const TGridColumn* c : columns->Columns()) {
+            TField* field = c->Field();
+            if (!field || field->FieldKind != TFieldKind::fkData
+                || !(IsNumericFieldType(field->DataType) || field->DataType == TFieldType::ftDate
+                     || field->DataType == TFieldType::ftDateTime || field->DataType == TFieldType::ftTime))
+                continue;
+            for (int row = 0; row < qMin(model->rowCount(), 20); ++row) {
+                const QModelIndex cell = model->index(row, c->Index());
+                if (!(cell.flags() & Qt::ItemIsEditable))
+                    continue;
+                QStringList messages;
+                {
+                    KcTest::BoxAnswerer boxes;
+                    RunGuarded([&] { model->setData(cell, QStringLiteral("abc"), Qt::EditRole); });
+                    messages = boxes.Texts;
+                }
+                if (TDataSet* ds = field->DataSet(); ds->Editing())
+                    ds->Cancel();
+                ++*oTried;
+                for (const QString& message : std::as_const(messages))
+                    if (const QString name = RefusedFieldName(message);
+                        !name.isEmpty() && IsColumnName(name, field->FieldName, field->DataSet()))
+                        faults << QStringLiteral("%1: %2").arg(view.Name, message);
+                break;
+            }
+        }
+    }
+    return faults;
+}
+
+// Ends the dialogs that open while it lives (a menu is closed), after taking
+// note of what "Suchen in" of a find dialog offers: a field offered by its
+// own name is a fault.
+class TFindLooker : public TModalWatcher {
+public:
+    int Dialogs = 0;
+    QStringList Offered;
+    QStringList Faults;
+
+private:
+    void Look(QDialog* dialog) override
+    {
+        if (auto* find = qobject_cast<TGlobal_Find_Form*>(dialog)) {
+            ++Dialogs;
+            TMemTable* rows = find->dxMemData;
+            for (int row = 0; row < rows->RecordCount(); ++row) {
+                const QString field = rows->RowValue(row, rows->FieldByName(QStringLiteral("Field"))->Index()).toString();
+                const QString caption =
+                    rows->RowValue(row, rows->FieldByName(QStringLiteral("Caption"))->Index()).toString();
+                Offered << caption;
+                if (caption == caption.toUpper() && caption.compare(field, Qt::CaseInsensitive) == 0)
+                    Faults << caption;
+            }
+            // What the list shows is what the rows say.
+            for (int i = 0; i < find->ComboFindIn->count(); ++i)
+                if (!Offered.contains(find->ComboFindIn->itemText(i)))
+                    Faults << find->ComboFindIn->itemText(i);
+        }
+        dialog->reject();
+    }
+};
+
 // What the views of a window and their dialogs show, as faults.
 QStringList RawCaptionsOfWindow(QWidget* iWindow)
 {
@@ -318,6 +447,12 @@ private slots:
     void editorGridsNameEveryColumn();
     void extrasDialogsNameEveryColumn_data();
     void extrasDialogsNameEveryColumn();
+    void findDialogsNameTheirFields_data();
+    void findDialogsNameTheirFields();
+    void refusedValuesNameTheirFields_data();
+    void refusedValuesNameTheirFields();
+    void editorRefusalsNameTheirFields_data();
+    void editorRefusalsNameTheirFields();
 
 private:
     std::unique_ptr<KcTest::ProgramWindows> m_program;
@@ -451,6 +586,65 @@ void TestRawNames::extrasDialogsNameEveryColumn()
             }
     }
     qInfo("%s", qPrintable(dialogs.join(QStringLiteral(", "))));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestRawNames::findDialogsNameTheirFields_data() { extrasDialogsNameEveryColumn_data(); }
+
+// "Suchen" of the window's function panel, as the window opens: every field
+// that "Suchen in" offers is named by a caption.
+void TestRawNames::findDialogsNameTheirFields()
+{
+    QFETCH(QString, key);
+    KcTest::BoxAnswerer boxes;
+    m_program->Host().Start()->show();
+    TForm* window = m_program->Host().Open<TForm>(key);
+    QVERIFY2(window, "the window did not open");
+    QCoreApplication::processEvents();
+    TtrFunctionPanel* panel = nullptr;
+    for (TtrFunctionPanel* p : window->findChildren<TtrFunctionPanel*>())
+        if (p->Html().contains(QLatin1String("href=\"Find\"")))
+            panel = p;
+    if (!panel) {
+        qInfo("no Suchen");
+        return;
+    }
+    TFindLooker looker;
+    emit panel->AnchorClick(QStringLiteral("Find"));
+    QCoreApplication::processEvents();
+    qInfo("%d find dialogs; Suchen in: %s", looker.Dialogs, qPrintable(looker.Offered.join(QStringLiteral(", "))));
+    QVERIFY2(looker.Faults.isEmpty(), qPrintable(looker.Faults.join(QStringLiteral(", "))));
+}
+
+void TestRawNames::refusedValuesNameTheirFields_data() { extrasDialogsNameEveryColumn_data(); }
+
+// A value refused in a cell of the window's grids, as the window opens.
+void TestRawNames::refusedValuesNameTheirFields()
+{
+    QFETCH(QString, key);
+    KcTest::BoxAnswerer boxes;
+    TForm* window = m_program->Host().Open<TForm>(key);
+    QVERIFY2(window, "the window did not open");
+    QCoreApplication::processEvents();
+    int tried = 0;
+    const QStringList faults = RefusalFaults(window, &tried);
+    qInfo("%d cells", tried);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void TestRawNames::editorRefusalsNameTheirFields_data() { choicesHeadTheirColumns_data(); }
+
+// A value refused in a cell of the grids inside an editor.
+void TestRawNames::editorRefusalsNameTheirFields()
+{
+    QFETCH(QString, editor);
+    KcTest::BoxAnswerer boxes;
+    const std::unique_ptr<QWidget> window = ShownEditor(editor);
+    QVERIFY2(window, "the editor did not load its record");
+    int tried = 0;
+    const QStringList faults = RefusalFaults(window.get(), &tried);
+    qInfo("%d cells", tried);
+    window->close();
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 

@@ -21,6 +21,7 @@
 #include "data/rights/DB_UserRights.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridColumn.h"
+#include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/MemTable.h"
@@ -111,6 +112,7 @@ private slots:
     void deleteRefusals_data();
     void deleteRefusals();
     void overallListTakesTheShownTabs();
+    void invoiceAmountsInTheirFormat();
 
 private:
     void SetCompanySwitch(bool on);
@@ -423,6 +425,28 @@ void TestAddressHistory::overallListTakesTheShownTabs()
     // No offers without their module; the history keeps its focus.
     QCOMPARE(rows, (QStringList{"KON 1", "KON 2", "PRJ 5"}));
     QCOMPARE(contacts->FieldByName(QStringLiteral("KONNUM"))->AsInteger(), 2);
+}
+
+// The net and gross amounts of the offers and invoices read "#,###,##0.00"
+// ("1.500,50" and "0,00", not "1500,5" and "0"), in the tab and in the
+// overall list.
+void TestAddressHistory::invoiceAmountsInTheirFormat()
+{
+    KcTest::ExecCommitted(m_db->Transaction(), "update T_FK00010 set EINNET = 1500.5 where MANDAT = 1 and FAKNUM = 6");
+    TAD_AddressHistory_Form history;
+    history.LoadADRNUM(10);
+    TGridTableView* view = history.TabView(HistoryTab::Invoice);
+    QCOMPARE(view->ViewModel()->rowCount(), 1);
+    const auto shown = [view](const char* iField) {
+        return view->ViewModel()->index(0, view->ColumnByFieldName(QLatin1String(iField))->Index()).data().toString();
+    };
+    QCOMPARE(shown("FAKNET"), QString("1.500,50"));
+    QCOMPARE(shown("FAKBRT"), QString("0,00"));
+
+    TAD_AddressHistoryList_Form list;
+    list.LoadHistory(QStringLiteral("Kelm AG"), &history);
+    QVERIFY(list.dxMemHistory->Locate(QStringLiteral("REFTYP;REFNUM"), QVariantList{QStringLiteral("FAK"), QStringLiteral("6")}));
+    QCOMPARE(list.dxMemHistory->FieldByName(QStringLiteral("REFVAL"))->DisplayText(), QString("1.500,50"));
 }
 
 KC_TEST_MAIN(TestAddressHistory)

@@ -21,6 +21,7 @@
 #include "data/rights/DB_UserRights.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBQuery.h"
 #include "toolkit/filter/Global_Filter.h"
@@ -96,6 +97,7 @@ private slots:
     void projectItemsBringTheirAppointmentsAndToDos();
     void newCalculationIsFocusedAfterwardsAndCounted();
     void invoicesOfTheProjectGoThroughTheInvoiceService();
+    void invoiceAmountsInTheirFormat();
     void projectEditorOpensTheHistory_data();
     void projectEditorOpensTheHistory();
     void registersListTheirRecords_data();
@@ -275,6 +277,25 @@ void TestRecordHistory::invoicesOfTheProjectGoThroughTheInvoiceService()
     form.NewRecord();
     QCOMPARE(recording->Calls, QStringList{"new 10 5 REC"});
     Services::Install(std::move(previous));
+}
+
+// The net and gross amounts of a project's offers and invoices read
+// "#,###,##0.00" ("1.500,50" and "0,00", not "1500,5" and "0").
+void TestRecordHistory::invoiceAmountsInTheirFormat()
+{
+    KcTest::ExecCommitted(m_db->Transaction(),
+                          "insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, ADRNUM, PRJNUM, EINNET) "
+                          "values (1, 7, 'REC', 'VER', 'REC_OFF', '2024-06-01', 10, 5, 1500.5)");
+    TDK_History_Form form;
+    form.LoadREFNUM("Umbau", "PRJ", 5, 10);
+    form.SetActiveTab(RecordHistoryTab::Invoice);
+    TGridTableView* view = form.TabView(RecordHistoryTab::Invoice);
+    QCOMPARE(view->ViewModel()->rowCount(), 1);
+    const auto shown = [view](const char* iField) {
+        return view->ViewModel()->index(0, view->ColumnByFieldName(QLatin1String(iField))->Index()).data().toString();
+    };
+    QCOMPARE(shown("FAKNET"), QString("1.500,50"));
+    QCOMPARE(shown("FAKBRT"), QString("0,00"));
 }
 
 // The project editor's "Historie" and the other windows reach the history

@@ -44,6 +44,7 @@
 #include "platform/ib/IBExact.h"
 
 #include <QtTest>
+#include <cmath>
 
 namespace {
 
@@ -177,6 +178,7 @@ private slots:
     void barLabelsThatFit_data();
     void barLabelsThatFit();
     void barValuesInTheirFormat();
+    void barValuesStandApart();
     void barsFilledAgainInPlace_data();
     void barsFilledAgainInPlace();
     void invoiceBarsFollowANewReading();
@@ -564,6 +566,45 @@ void TestAnalyses::barValuesInTheirFormat()
     QCOMPARE(TChartValueLabels::Of(series)->Texts().value(0), QStringList({"2.978.608", "2.978.606", "0"}));
 }
 
+// The values written on the bars of a month never cover each other: the
+// offers' "1.501,49" and the invoices' "2.333,34" of about the same height
+// beside each other, low in a chart of a year whose other months reach far
+// higher, each stand where they can be read.
+void TestAnalyses::barValuesStandApart()
+{
+    QStringList categories;
+    QList<double> offers, invoices;
+    for (int i = 1; i <= 12; ++i) {
+        categories << MonthCaption(QVariant(202500 + i));
+        offers << (i == 1 ? 1501.49 : i == 6 ? 60000.0 : 900.0 + i);
+        invoices << (i == 1 ? 2333.34 : i == 6 ? 58000.0 : 1000.0 + i);
+    }
+    TCampaignChart chart(QStringLiteral("Chart1"));
+    chart.resize(1200, 400);
+    chart.show();
+    FillBars(&chart,
+             categories,
+             {{"Angebote", offers, QColor(), {}, QStringLiteral("#,##0.00")},
+              {"Rechnungen", invoices, QColor(128, 255, 0), {}, QStringLiteral("#,##0.00")}},
+             true);
+    QTRY_VERIFY(chart.Chart()->plotArea().width() > 600);
+    QTest::qWait(50);
+    auto* bars = qobject_cast<QBarSeries*>(chart.Chart()->series().value(0));
+    QVERIFY(bars);
+    TChartValueLabels* written = TChartValueLabels::Of(bars);
+    QVERIFY(written);
+    QVERIFY(written->Visible());
+    QCOMPARE(written->Texts().value(0).value(0), QString("1.501,49"));
+    QCOMPARE(written->Texts().value(1).value(0), QString("2.333,34"));
+    written->Place();
+    const QList<QRectF> placed = written->PlacedRects();
+    // The values of the year stand, each apart from the others.
+    QCOMPARE(placed.size(), 24);
+    for (int i = 0; i < placed.size(); ++i)
+        for (int j = i + 1; j < placed.size(); ++j)
+            QVERIFY2(!placed[i].intersects(placed[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+}
+
 // A bar chart filled again with the same categories and series keeps its
 // bars, axes and legend and takes the new values in place, a few changed
 // values one by one, more at once; it then shows what a chart filled
@@ -693,7 +734,8 @@ void TestAnalyses::emptyBarsCountInWholeSteps()
 
 // The project state bars show the values of each reading and measure, the
 // axis reaching past the longest bar, also where the states stay the same
-// and only their values change.
+// and only their values change. The axis of the counts ticks on whole
+// numbers, each written once (0, 1, 2, 3 and not 0, 1, 1, 2).
 void TestAnalyses::stateBarsFollowEveryReading()
 {
     Exec("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, STATUS, ADRNUM, PLN_VERNET) values (1, 1, 'Eins', 'PLN', 10, 100)");
@@ -707,6 +749,15 @@ void TestAnalyses::stateBarsFollowEveryReading()
         auto* axis = qobject_cast<QValueAxis*>(form->Chart1->Chart()->axes(Qt::Horizontal).value(0));
         if (!series || !axis)
             return shown;
+        // The ticks as the axis writes them.
+        QStringList ticks;
+        for (int k = 0; k < axis->tickCount(); ++k) {
+            const double at = axis->min() + k * (axis->max() - axis->min()) / qMax(1, axis->tickCount() - 1);
+            const QString written = QString::asprintf(qPrintable(axis->labelFormat()), at);
+            if (std::abs(at - std::round(at)) > 1e-9 || ticks.contains(written))
+                shown << QStringLiteral("tick %1 written %2").arg(at).arg(written);
+            ticks << written;
+        }
         for (int i = 0; i < series->count(); ++i) {
             // One bar a state: its own value in its own row, 0 in the others.
             QBarSet* set = series->barSets().at(i);

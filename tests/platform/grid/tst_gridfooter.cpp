@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "support/DbFixture.h"
+#include "support/PaintRecorder.h"
 #include "support/TestMain.h"
 
 #include "platform/grid/support/GridTestSupport.h"
@@ -50,6 +51,8 @@ private slots:
     void amountsAreSummedExactly();
     void cardsHideEmptyRows();
     void fixedBandStaysAtTheLeftEdge();
+    void summaryWiderThanItsColumn_data();
+    void summaryWiderThanItsColumn();
 };
 
 void TestGridFooter::summaryText_data()
@@ -579,6 +582,49 @@ void TestGridFooter::fixedBandStaysAtTheLeftEdge()
     view->Bands[1].Fixed = false;
     view->BandsChanged();
     QVERIFY(!fixed->isVisible());
+}
+
+void TestGridFooter::summaryWiderThanItsColumn_data()
+{
+    QTest::addColumn<bool>("summaryBeside");
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("columns without a summary beside it") << false << true;
+    QTest::newRow("the next summary beside it") << true << false;
+}
+
+// A count wider than its narrow column ("Anzahl: > 10.000" under a name)
+// is written whole over the columns beside it that show no summary; next to
+// another summary it stops short of it.
+void TestGridFooter::summaryWiderThanItsColumn()
+{
+    QFETCH(bool, summaryBeside);
+    QFETCH(bool, whole);
+    auto people = PeopleTable();
+    TDataSource source(people.get());
+    TGrid grid;
+    grid.resize(700, 300);
+    auto* view = new TGridTableView;
+    view->setObjectName(QStringLiteral("Grid1View"));
+    view->SetDataSource(&source);
+    view->BeginUpdate();
+    view->CreateAllColumns();
+    view->ColumnByFieldName("ID")->Visible = false;
+    view->ColumnByFieldName("NAME")->Width = 30;
+    view->EndUpdate();
+    view->FooterSummaryItems = {{QStringLiteral("NAME"), TGridSummaryKind::Count, CountFormat}};
+    if (summaryBeside)
+        view->FooterSummaryItems.append({QStringLiteral("CITY"), TGridSummaryKind::Count, QStringLiteral("Orte: #,###,##0")});
+    view->SummariesChanged();
+    grid.AddLevel(view);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QCOMPARE(view->FooterText("NAME"), QString("Anzahl: 6"));
+    QVERIFY(view->Footer()->fontMetrics().horizontalAdvance(view->FooterText("NAME")) > 30);
+
+    KcTest::TextRecorder painted;
+    view->Footer()->render(&painted);
+    QCOMPARE(painted.Contains("Anzahl: 6"), whole);
+    QCOMPARE(painted.Contains(QString::fromUtf8("…")), !whole);
 }
 
 KC_TEST_MAIN(TestGridFooter)

@@ -13,6 +13,8 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/grid/ChartAxis.h"
+#include "platform/grid/ChartValueLabels.h"
 #include "platform/grid/GridChartView.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridBandedTableView.h"
@@ -24,6 +26,10 @@
 
 #include <QAbstractItemModelTester>
 #include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QHorizontalBarSeries>
+#include <QLegend>
 #include <QChart>
 #include <QChartView>
 #include <QValueAxis>
@@ -32,6 +38,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
+#include <cmath>
 
 using KcTest::PeopleTable;
 using KcTest::CreateNumberedTable;
@@ -104,6 +111,10 @@ private slots:
     void treeListShowsTheHierarchyAndPostsItsMessage();
     void clickedRowStaysWhenItsWorkReadsTheModelAnew();
     void cardAndChartViewsShowTheRecords();
+    void valueLabelsStandApart_data();
+    void valueLabelsStandApart();
+    void wholeNumberAxesTickOnWholeNumbers_data();
+    void wholeNumberAxesTickOnWholeNumbers();
     void hiddenCardsStandOnTheCurrentRecordWhenShown();
     void groupingHintWrapsInANarrowGrid();
     void captionsFitColumnsOfTheDefaultWidth();
@@ -397,21 +408,31 @@ void TestGridView::refusedValueLeavesTheGridEditable_data()
 {
     QTest::addColumn<QString>("kind"); // "table", "banded" (the name in a fixed band) or "tree"
     QTest::addColumn<QString>("field");
+    // The column's caption over a field without a label of its own (empty:
+    // the field keeps its label, the column shows it).
+    QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("refused");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("typedAfter");
     QTest::addColumn<QVariant>("storedAfter");
-    QTest::newRow("no number") << "table" << "AMOUNT" << "abc"
+    QTest::newRow("no number") << "table" << "AMOUNT" << "" << "abc"
                                << "'abc' ist kein gültiger Wert für das Feld 'Betrag'." << "5" << QVariant(5.0);
-    QTest::newRow("below the lowest") << "table" << "ID" << "-3"
+    QTest::newRow("below the lowest") << "table" << "ID" << "" << "-3"
                                       << "'-3' ist kein gültiger Wert für das Feld 'Nummer': der Wert darf nicht "
                                          "kleiner als 0 sein."
                                       << "7" << QVariant(7);
-    QTest::newRow("beside a fixed band") << "banded" << "AMOUNT" << "abc"
+    QTest::newRow("beside a fixed band") << "banded" << "AMOUNT" << "" << "abc"
                                          << "'abc' ist kein gültiger Wert für das Feld 'Betrag'." << "5"
                                          << QVariant(5.0);
-    QTest::newRow("tree list") << "tree" << "AMOUNT" << "abc" << "'abc' ist kein gültiger Wert für das Feld 'Betrag'."
-                               << "5" << QVariant(5.0);
+    QTest::newRow("tree list") << "tree" << "AMOUNT" << "" << "abc"
+                               << "'abc' ist kein gültiger Wert für das Feld 'Betrag'." << "5" << QVariant(5.0);
+    // The message names the field as the column does, not by its name.
+    QTest::newRow("field named by its column") << "table" << "AMOUNT" << "Lfd. Kosten" << "abc"
+                                               << "'abc' ist kein gültiger Wert für das Feld 'Lfd. Kosten'." << "5"
+                                               << QVariant(5.0);
+    QTest::newRow("tree field named by its column")
+        << "tree" << "AMOUNT" << "Lfd. Kosten" << "abc" << "'abc' ist kein gültiger Wert für das Feld 'Lfd. Kosten'."
+        << "5" << QVariant(5.0);
 }
 
 // A value the field refuses is told, the cell shows the value it had, and
@@ -423,12 +444,15 @@ void TestGridView::refusedValueLeavesTheGridEditable()
 {
     QFETCH(QString, kind);
     QFETCH(QString, field);
+    QFETCH(QString, caption);
     QFETCH(QString, refused);
     QFETCH(QString, message);
     QFETCH(QString, typedAfter);
     QFETCH(QVariant, storedAfter);
     QTest::failOnWarning(QRegularExpression("commitData"));
     auto table = PeopleTable();
+    if (!caption.isEmpty())
+        table->FieldByName(field)->DisplayLabel.clear();
     // Meier has no amount yet; numbers start at 0.
     table->Edit();
     table->FieldByName("AMOUNT")->Clear();
@@ -446,6 +470,10 @@ void TestGridView::refusedValueLeavesTheGridEditable()
         list->SetDataSource(&source);
         list->SetTreeFields("ID", "PARENT");
         list->CreateAllColumns();
+        if (!caption.isEmpty()) {
+            list->ColumnByFieldName(field)->Caption = caption;
+            list->NotifyColumnsChanged();
+        }
         tester = Watch(list->TreeModel(), false);
         cell = list->TreeModel()->index(0, list->ColumnByFieldName(field)->Index());
         view = list;
@@ -466,6 +494,8 @@ void TestGridView::refusedValueLeavesTheGridEditable()
         grid->CreateAllColumns();
         for (TGridColumn* c : grid->Columns())
             c->BandIndex = c->FieldName == "NAME" ? 1 : 0;
+        if (!caption.isEmpty())
+            grid->ColumnByFieldName(field)->Caption = caption;
         grid->EndUpdate();
         tester = Watch(grid->ViewModel(), false);
         cell = grid->ViewModel()->index(0, grid->ColumnByFieldName(field)->Index());
@@ -727,6 +757,98 @@ void TestGridView::cardAndChartViewsShowTheRecords()
     QCOMPARE(labels->labelsAngle(), 0);
     chart.resize(60, 400);
     QTRY_COMPARE(labels->labelsAngle(), -90);
+}
+
+void TestGridView::valueLabelsStandApart_data()
+{
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<double>("sign");
+    QTest::newRow("columns") << false << 1.0;
+    QTest::newRow("columns below zero") << false << -1.0;
+    QTest::newRow("bars") << true << 1.0;
+}
+
+// The values of neighbouring bars of about the same height, each wider
+// than its bar, are written where they cover no other value.
+void TestGridView::valueLabelsStandApart()
+{
+    QFETCH(bool, horizontal);
+    QFETCH(double, sign);
+    QChartView view;
+    view.resize(520, 320);
+    QChart* chart = view.chart();
+    QAbstractBarSeries* bars = horizontal ? static_cast<QAbstractBarSeries*>(new QHorizontalBarSeries)
+                                          : static_cast<QAbstractBarSeries*>(new QBarSeries);
+    const QList<QList<double>> values = {{1501.49, 900, 2000, 1200, 1800, 1000},
+                                         {1600, 950, 2333.34, 1250, 1750, 1100}};
+    QList<QStringList> texts;
+    for (const QList<double>& set : values) {
+        auto* bar = new QBarSet(QStringLiteral("Reihe"));
+        QStringList written;
+        for (double v : set) {
+            bar->append(sign * v);
+            written << QLocale().toString(sign * v, 'f', 2);
+        }
+        bars->append(bar);
+        texts << written;
+    }
+    chart->addSeries(bars);
+    auto* categories = new QBarCategoryAxis;
+    categories->append({"Jan", "Feb", "Mär", "Apr", "Mai", "Jun"});
+    auto* axis = new QValueAxis;
+    axis->setRange(sign < 0 ? -2600 : 0, sign < 0 ? 0 : 2600);
+    chart->addAxis(categories, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+    chart->addAxis(axis, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+    bars->attachAxis(categories);
+    bars->attachAxis(axis);
+    chart->legend()->setVisible(false);
+    TChartValueLabels* labels = TChartValueLabels::Attach(bars, texts);
+    QVERIFY(labels);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(chart->plotArea().width() > 200);
+    labels->Place();
+    const QList<QRectF> placed = labels->PlacedRects();
+    // Most values are written, and none covers another.
+    QVERIFY2(placed.size() >= 9, qPrintable(QString::number(placed.size())));
+    for (int i = 0; i < placed.size(); ++i)
+        for (int j = i + 1; j < placed.size(); ++j)
+            QVERIFY2(!placed[i].intersects(placed[j]), qPrintable(QStringLiteral("%1 and %2").arg(i).arg(j)));
+}
+
+void TestGridView::wholeNumberAxesTickOnWholeNumbers_data()
+{
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::newRow("two projects") << 0.0 << 2.2;
+    QTest::newRow("one project") << 0.0 << 1.1;
+    QTest::newRow("nothing yet") << 0.0 << 5.0;
+    QTest::newRow("a few dozen") << 0.0 << 25.3;
+    QTest::newRow("thousands") << 0.0 << 2566.7;
+    QTest::newRow("below zero") << -3.4 << 7.7;
+}
+
+// Whole-number axes: each tick a whole number of its own (0, 1, 2, 3 and not
+// 0, 0,5, 1, 1,5 written "0 1 1 2"), the range no smaller than asked.
+void TestGridView::wholeNumberAxesTickOnWholeNumbers()
+{
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QValueAxis axis;
+    axis.setRange(low, high);
+    axis.applyNiceNumbers();
+    SetWholeNumberTicks(&axis);
+    QVERIFY(axis.min() <= low);
+    QVERIFY(axis.max() >= high);
+    QVERIFY(axis.tickCount() >= 2 && axis.tickCount() <= 11);
+    QStringList written;
+    for (int k = 0; k < axis.tickCount(); ++k) {
+        const double at = axis.min() + k * (axis.max() - axis.min()) / (axis.tickCount() - 1);
+        QVERIFY2(std::abs(at - std::round(at)) < 1e-9, qPrintable(QString::number(at)));
+        const QString text = QString::asprintf(qPrintable(axis.labelFormat()), at);
+        QVERIFY2(!written.contains(text), qPrintable(text));
+        written << text;
+    }
 }
 
 namespace {

@@ -34,12 +34,16 @@ QMap<QString, QString> Rows(TGlobal_EditRecord_Form* viewer)
     return out;
 }
 
-// The people with ACTIVE as a check box (drawn or painted) and PARENT as a
-// picture combo.
-void Design(TGridColumnsHost* host, bool painted = false)
+// The people with ACTIVE as a check box (drawn or painted, or with asText
+// a text column) and PARENT as a picture combo.
+void Design(TGridColumnsHost* host, bool painted = false, bool asText = false)
 {
     KcTest::DesignPeopleColumns(host, painted);
     host->ColumnByFieldName("AMOUNT")->Visible = false;
+    if (asText) {
+        host->ColumnByFieldName("ACTIVE")->Kind = TGridColumnKind::Text;
+        host->ColumnByFieldName("ACTIVE")->Painting = -1;
+    }
     host->NotifyColumnsChanged();
 }
 
@@ -68,6 +72,11 @@ void TestEditRecord::showsTheFocusedRecord_data()
                                << "Schmidt" << QStringList{"Schmidt", "nein", "Chef Meier", "20,00"};
     QTest::newRow("painted check box") << "painted"
                                        << "Schmidt" << QStringList{"Schmidt", "nein", "Chef Meier", "20,00"};
+    // A yes/no column that the grid shows as its 'T' and 'F' (no check box).
+    QTest::newRow("yes/no as text") << "text"
+                                    << "Huber" << QStringList{"Huber", "ja", "Chefin Zander", "1,00"};
+    QTest::newRow("tree yes/no as text") << "tree text"
+                                         << "Schmidt" << QStringList{"Schmidt", "nein", "Chef Meier", "20,00"};
 }
 
 void TestEditRecord::showsTheFocusedRecord()
@@ -82,19 +91,19 @@ void TestEditRecord::showsTheFocusedRecord()
     Global_EditRecord_Form = new TGlobal_EditRecord_Form();
     QAbstractItemModelTester tester(Global_EditRecord_Form->Grid1View->ViewModel(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
-    if (control == "tree") {
+    if (control.startsWith("tree")) {
         auto* tree = new TTreeList();
         widget.reset(tree);
         tree->SetDataSource(&source);
         tree->SetTreeFields("ID", "PARENT");
-        Design(tree);
+        Design(tree, false, control.endsWith("text"));
         QVERIFY(people->Locate("NAME", focus));
         Global_EditRecord_Form->LoadTreeList(tree);
     } else {
         auto* grid = new TGridTableView();
         widget.reset(grid);
         grid->SetDataSource(&source);
-        Design(grid, control == "painted");
+        Design(grid, control == "painted", control == "text");
         if (control == "grouped") {
             grid->SetGroupIndex(grid->ColumnByFieldName("CITY"), 0);
             grid->setCurrentIndex(grid->ViewModel()->index(0, 0));

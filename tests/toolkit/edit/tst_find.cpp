@@ -12,6 +12,7 @@
 #include "toolkit/edit/Global_Find.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
+#include "platform/grid/TreeList.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBQuery.h"
@@ -87,6 +88,8 @@ class TestFind : public KcTest::TestBase {
     Q_OBJECT
 private slots:
     void offersTheGivenFields();
+    void namesFieldsAsTheirColumnsDo_data();
+    void namesFieldsAsTheirColumnsDo();
     void searchLeavesTheDataSetOnTheMatch_data();
     void searchLeavesTheDataSetOnTheMatch();
     void findNextAndTheLastSearch();
@@ -106,6 +109,48 @@ void TestFind::offersTheGivenFields()
     QCOMPARE(captions, QStringList({"Name", "Alle Felder", "Ort"}));
     QCOMPARE(find->ComboFindIn->currentText(), QString("Ort"));
     QVERIFY(!find->ComboFindIn->isEditable());
+    find->close();
+    delete find;
+}
+
+void TestFind::namesFieldsAsTheirColumnsDo_data()
+{
+    QTest::addColumn<bool>("tree");
+    QTest::newRow("grid view") << false;
+    QTest::newRow("tree list") << true;
+}
+
+// A field without a label of its own is offered by the caption of the
+// column that shows it ("Wohnort", not "CITY"), as the window shows it.
+void TestFind::namesFieldsAsTheirColumnsDo()
+{
+    QFETCH(bool, tree);
+    auto people = PeopleTable();
+    people->FieldByName("CITY")->DisplayLabel.clear();
+    TDataSource source(people.get());
+    std::unique_ptr<QWidget> view;
+    TGridColumnsHost* columns = nullptr;
+    if (tree) {
+        auto* list = new TTreeList();
+        list->SetDataSource(&source);
+        list->SetTreeFields("ID", "PARENT");
+        view.reset(list);
+        columns = list;
+    } else {
+        auto* grid = new TGridTableView();
+        grid->SetDataSource(&source);
+        view.reset(grid);
+        columns = grid;
+    }
+    columns->BeginUpdate();
+    columns->CreateColumn("ViewNAME", "NAME");
+    columns->CreateColumn("ViewCITY", "CITY")->Caption = "Wohnort";
+    columns->EndUpdate();
+    TGlobal_Find_Form* find = OpenFind(people.get(), {"NAME", "CITY"}, "CITY");
+    QStringList captions;
+    for (int i = 0; i < find->ComboFindIn->count(); ++i)
+        captions << find->ComboFindIn->itemText(i);
+    QCOMPARE(captions, QStringList({"Name", "Wohnort"}));
     find->close();
     delete find;
 }
