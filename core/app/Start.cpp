@@ -67,12 +67,53 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <concepts>
+#include <functional>
+#include <utility>
+
 namespace {
 // Mouse messages of the tray icon beyond the two the callback acts on.
 constexpr int LeftButtonDoubleClick = 515;
 constexpr int MiddleButtonDown = 519;
 
 const QString NavBarItemPrefix = QStringLiteral("NavBarItem");
+
+// While a modal window is open, or the message loop of one still runs, the
+// mouse and the keys cannot reach the main window, but the accessibility
+// interface (a screen reader presses a tool button by its action) and the
+// tray icon still can. Closing the working window then would free the dialog
+// that runs under it a second time. So every action of the main window is
+// refused as a click on the blocked window is: the modal window comes to the
+// front and nothing else happens.
+bool RefusedWhileModal()
+{
+    if (!ModalWindowsOpen())
+        return false;
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+    }
+    QApplication::beep();
+    return true;
+}
+
+// The one guard of the main window's actions, as the callable for connect():
+// refused while a modal window is open (above), an exception shown in the
+// standard error message.
+template <class F> auto MainAction(F f)
+{
+    return Guarded([f = std::move(f)]<class... A>(A&&... args) mutable
+                       requires std::invocable<F&, A...>
+                   {
+                       if (!RefusedWhileModal())
+                           std::invoke(f, std::forward<A>(args)...);
+                   });
+}
+
+template <class T> auto MainAction(T* object, void (T::*method)())
+{
+    return MainAction([object, method] { (object->*method)(); });
+}
 
 // One step of the start-up: noted in the trace, then run.
 void Step(const char* name, const std::function<void()>& action = {})
@@ -150,20 +191,20 @@ void TStart_Form::BuildMenus()
         if (icon)
             action->setIcon(ProgramIcon(QLatin1String(icon)));
         if (handler)
-            connect(action, &QAction::triggered, this, Guarded(this, handler));
+            connect(action, &QAction::triggered, this, MainAction(this, handler));
         menu->addAction(action);
         return action;
     };
     const auto helpWindow = [this](QAction* action) {
         connect(action, &QAction::triggered, this,
-                Guarded([action] { Services::Help().ShowHelpWindow(action->objectName()); }));
+                MainAction([action] { Services::Help().ShowHelpWindow(action->objectName()); }));
     };
     const auto navBarCommand = [this](QAction* action) {
         connect(action, &QAction::triggered, this,
-                Guarded([action] { Services::Navigation().NavBarCommand(action->objectName()); }));
+                MainAction([action] { Services::Navigation().NavBarCommand(action->objectName()); }));
     };
     const auto webPage = [this](QAction* action, const QString& path) {
-        connect(action, &QAction::triggered, this, Guarded([path] { OpenMakerPage(path); }));
+        connect(action, &QAction::triggered, this, MainAction([path] { OpenMakerPage(path); }));
     };
 
     QMenuBar* bar = menuBar();
@@ -235,10 +276,10 @@ void TStart_Form::BuildMenus()
     HelpLanguageInfo = make(MenuHelp, "HelpLanguageInfo", QStringLiteral("Übersetzungsf&ehler"), nullptr);
     HelpLanguageDouble = make(MenuHelp, "HelpLanguageDouble", QStringLiteral("Doppelte Ü&bersetzungen"), nullptr);
     HelpLanguageFile = make(MenuHelp, "HelpLanguageFile", QStringLiteral("Übersetzungsdateien ver&gleichen"), nullptr);
-    connect(HelpFunctionKey, &QAction::triggered, this, Guarded([] { ShowFunctionKeyForm(); }));
-    connect(HelpUpdate, &QAction::triggered, this, Guarded([] { ShowUpdateForm(); }));
-    connect(HelpInfos, &QAction::triggered, this, Guarded([] { ShowInfo1Form(); }));
-    connect(HelpTest, &QAction::triggered, this, Guarded([] { ShowTestForm(); }));
+    connect(HelpFunctionKey, &QAction::triggered, this, MainAction([] { ShowFunctionKeyForm(); }));
+    connect(HelpUpdate, &QAction::triggered, this, MainAction([] { ShowUpdateForm(); }));
+    connect(HelpInfos, &QAction::triggered, this, MainAction([] { ShowInfo1Form(); }));
+    connect(HelpTest, &QAction::triggered, this, MainAction([] { ShowTestForm(); }));
     for (QAction* a : {HelpLanguageInfo, HelpLanguageDouble, HelpLanguageFile})
         helpWindow(a);
     webPage(HelpDocumentation, QLatin1String(MakerDocumentationPath));
@@ -277,7 +318,7 @@ void TStart_Form::BuildPanels()
     auto* navLayout = new QVBoxLayout(PanelNavBar);
     navLayout->setContentsMargins(0, 0, 0, 0);
     dxNavBar = CreateNavBar(PanelNavBar);
-    connect(dxNavBar, &QTreeWidget::itemClicked, this, Guarded([this](QTreeWidgetItem* item) {
+    connect(dxNavBar, &QTreeWidget::itemClicked, this, MainAction([this](QTreeWidgetItem* item) {
         if (!NavBarItemKey(item).isEmpty())
             dxNavBarLinkClick(item->data(0, NavBarRole::Name).toString());
     }));
@@ -535,7 +576,7 @@ void TStart_Form::StartupEnd()
     Step("CreateFolderTool");
     FL_FolderTool_Form = Services::Archive().CreateFolderTool();
     Step("FileClose");
-    FileClose->trigger();
+    FileCloseClick();
     if (SettingStartWithMail) {
         Step("ReceiveAndSendMailsForm");
         Services::Mail().ReceiveAndSendMailsForm();
@@ -607,7 +648,7 @@ void TStart_Form::ApplicationMessage(QEvent* event)
 bool TStart_Form::event(QEvent* event)
 {
     if (int(event->type()) == Msg::TrayIcon) {
-        if (auto* m = dynamic_cast<TMessageEvent*>(event))
+        if (auto* m = dynamic_cast<TMessageEvent*>(event); m && !RefusedWhileModal())
             TrayIconCallback(int(m->LParam));
         return true;
     }
@@ -781,7 +822,7 @@ void TStart_Form::MenuOtherApplicationListGetData()
         QAction* action = MenuOtherApplication->addAction(item.Text);
         action->setData(item.Number);
         const int number = item.Number;
-        connect(action, &QAction::triggered, this, Guarded([number] { StartOtherApplication(number); }));
+        connect(action, &QAction::triggered, this, MainAction([number] { StartOtherApplication(number); }));
     }
 }
 
@@ -794,7 +835,7 @@ void TStart_Form::MenuWindowListGetData()
     for (QWidget* w : windows) {
         QAction* action = MenuWindow->addAction(w->windowTitle());
         QPointer<QWidget> target(w);
-        connect(action, &QAction::triggered, this, Guarded([this, target] {
+        connect(action, &QAction::triggered, this, MainAction([this, target] {
             if (target)
                 MenuWindowListClick(target);
         }));
@@ -838,7 +879,7 @@ void TStart_Form::UpdateStatusBar()
             panel->setIcon(icon);
             PutPanelText(panel, composer->Caption());
             const int index = int(m_statusPanels.size());
-            connect(panel, &QToolButton::clicked, this, Guarded([this, index] { StatusBarPanelClick(index); }));
+            connect(panel, &QToolButton::clicked, this, MainAction([this, index] { StatusBarPanelClick(index); }));
             AddStatusPanel(panel, width, true);
         }
     }

@@ -415,7 +415,10 @@ void CheckVersionChange()
             // The bar keeps the layout it has.
         }
     };
-    if (version == ProgramVersion && type == ConnectionMode) {
+    // The question is about a new program: a change between single-user
+    // and server mode alone (the type) runs the same program on the same
+    // settings and asks nothing.
+    if (version == ProgramVersion) {
         restoreNavBar();
         return;
     }

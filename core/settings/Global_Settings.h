@@ -155,9 +155,10 @@ void LoadLayoutColors();
 // User, Pass, Protocol, Server and DatabaseName; the value is the parameter
 // without its leading prefix. Later parameters win.
 void ApplyCommandLine(const QStringList& iParameters);
-// Compares the last login's version and mode with the running ones: restores
-// the navigation bar's layout when they match; otherwise, unless this is the
-// user's first run, offers to reset the stored filters and list layouts.
+// Compares the last login's version with the running one: restores the
+// navigation bar's layout when it matches (whichever connection mode the
+// last login had); otherwise, unless this is the user's first run, offers to
+// reset the stored filters and list layouts.
 void CheckVersionChange();
 
 // What reading and writing the settings leave to the units above them; the

@@ -4,6 +4,12 @@
 
 namespace {
 
+// An entry on one line, trimmed: the stored list joins its entries by tab
+// characters, so a run of blanks, tabs or line breaks inside one (a
+// recipient read back from a folded header has a tab before its address)
+// becomes one blank.
+QString OneLine(const QString& iText) { return iText.simplified(); }
+
 void InsertUnlessPresent(const QString& iText, QStringList& ioList)
 {
     if (!iText.isEmpty() && !ioList.contains(iText, Qt::CaseInsensitive))
@@ -30,14 +36,14 @@ QString UpperAscii(const QString& iText)
 
 void AddInputHistory(const QString& iText, QStringList& ioList, int iMax)
 {
-    InsertUnlessPresent(iText.trimmed(), ioList);
+    InsertUnlessPresent(OneLine(iText), ioList);
     Shorten(ioList, iMax);
 }
 
 void AddAddressHistory(const QString& iAddress, const QString& iText)
 {
-    QString address = iAddress.trimmed();
-    QString text = iText.trimmed();
+    QString address = OneLine(iAddress);
+    QString text = OneLine(iText);
     address.remove(QLatin1Char('"'));
     text.remove(QLatin1Char('"'));
     InsertUnlessPresent(address, MailAddressHistory);

@@ -171,18 +171,26 @@ void TIN_InternetEditView_Form::LoadINTNUM(int iINTNUM, const QString& iINTTXT)
 
 void TIN_InternetEditView_Form::ChooseStartDomain()
 {
-    if (!FilterINTDOM_1 || !FilterINTDOM_1->Values.isEmpty() || !MainConnector.Transaction)
+    if (!FilterINTDOM_1 || !MainConnector.Transaction)
         return;
-    // The domain of the page's latest calls that the tenant still has, else
-    // the calls without a domain ("<Ohne>", first in the list).
+    // The domains of the page's calls that the tenant still has, the latest
+    // calls first; "<Ohne>" (calls without a domain, first in the list) too.
     TDataSet* list = DB_InterbaseLocal_Form ? DB_InterbaseLocal_Form->T_INTDOM : nullptr;
     const QString key = QStringLiteral("INTDOM");
-    int domain = -1;
+    QList<int> withCalls;
     for (int d : PageHitsDomains(MainConnector.Transaction, CurrentMANDAT, iActiveINTNUM))
-        if (d == -1 || (list && list->Active() && list->Lookup(key, d, key).isValid())) {
-            domain = d;
-            break;
-        }
+        if (d == -1 || (list && list->Active() && list->Lookup(key, d, key).isValid()))
+            withCalls << d;
+    // The chosen domain stays while it shows calls of this page, or while
+    // no domain has any; otherwise the window would open empty beside the
+    // calls the page has.
+    if (!FilterINTDOM_1->Values.isEmpty()) {
+        bool isNumber = false;
+        const int chosen = FilterINTDOM_1->Values.first().toInt(&isNumber);
+        if (isNumber && (withCalls.isEmpty() || withCalls.contains(chosen)))
+            return;
+    }
+    const int domain = withCalls.isEmpty() ? -1 : withCalls.first();
     FilterINTDOM_1->Values = {QString::number(domain)};
     FilterINTDOM_1->ValuesCount = 1;
     if (Global_FilterRegistry_Form)

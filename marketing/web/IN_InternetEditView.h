@@ -19,8 +19,9 @@ public:
     ~TIN_InternetEditView_Form() override;
 
     // The page shown; with a text the caption becomes "Aufrufe: %s". While
-    // no domain is chosen, the window chooses the one of the page's latest
-    // calls (or "<Ohne>") and keeps it as the chosen one.
+    // no domain is chosen, or the chosen one has no calls of this page and
+    // another has, the window chooses the domain of the page's latest calls
+    // (or "<Ohne>") and keeps it as the chosen one.
     void LoadINTNUM(int iINTNUM, const QString& iINTTXT);
     // Reads the days of the window (nothing while no domain is chosen).
     void LoadPageHits();

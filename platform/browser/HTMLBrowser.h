@@ -47,7 +47,8 @@ public:
     virtual QString BodyInnerHTML() = 0;
     virtual QString RootInnerHTML() = 0;
     // Runs an editing command of the document; false when the document
-    // refuses it.
+    // refuses it. "Cut", "Copy" and "Paste" do what the keys do (the
+    // document takes the focus).
     virtual bool ExecCommand(const QString& iCommand, bool iShowUI, const QString& iValue) = 0;
     // The same with a number as value (the editor's commands pass 0).
     virtual bool ExecCommand(const QString& iCommand, bool iShowUI, int iValue) = 0;

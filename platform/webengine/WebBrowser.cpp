@@ -14,6 +14,7 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 #include <stdexcept>
+#include <utility>
 
 namespace kc::platform {
 
@@ -63,6 +64,21 @@ protected:
 private:
     TWebBrowser* m_browser;
 };
+
+// The clipboard's commands of the editor. The engine refuses them to a
+// script ("paste" always, "copy" and "cut" without a gesture of the user
+// right before), so they run as the page's own actions, as the keys run them.
+bool ClipboardAction(const QString& iCommand, QWebEnginePage::WebAction& oAction)
+{
+    static const std::pair<const char*, QWebEnginePage::WebAction> Actions[] = {
+        {"Cut", QWebEnginePage::Cut}, {"Copy", QWebEnginePage::Copy}, {"Paste", QWebEnginePage::Paste}};
+    for (const auto& [name, action] : Actions)
+        if (iCommand.compare(QLatin1String(name), Qt::CaseInsensitive) == 0) {
+            oAction = action;
+            return true;
+        }
+    return false;
+}
 
 QString TimeoutText(const char* what)
 {
@@ -200,10 +216,25 @@ QString TWebBrowser::RootInnerHTML()
     return RunScript(QStringLiteral("document.documentElement ? document.documentElement.innerHTML : ''")).toString();
 }
 
+bool TWebBrowser::ClipboardCommand(const QString& iCommand)
+{
+    QWebEnginePage::WebAction action{};
+    if (!kc::platform::ClipboardAction(iCommand, action))
+        return false;
+    // The command goes where the keys go: to the document with the focus.
+    m_view->setFocus(Qt::OtherFocusReason);
+    m_page->triggerAction(action);
+    // The document has done it when it answers the next script.
+    RunScript(QStringLiteral("true"));
+    return true;
+}
+
 bool TWebBrowser::ExecCommand(const QString& iCommand, bool iShowUI, const QString& iValue)
 {
     if (!m_hasDocument)
         return false;
+    if (ClipboardCommand(iCommand))
+        return true;
     return RunScript(QStringLiteral("document.execCommand(%1, %2, %3)")
                          .arg(ScriptString(iCommand), iShowUI ? QStringLiteral("true") : QStringLiteral("false"),
                               ScriptString(iValue)))
@@ -214,6 +245,8 @@ bool TWebBrowser::ExecCommand(const QString& iCommand, bool iShowUI, int iValue)
 {
     if (!m_hasDocument)
         return false;
+    if (ClipboardCommand(iCommand))
+        return true;
     return RunScript(QStringLiteral("document.execCommand(%1, %2, %3)")
                          .arg(ScriptString(iCommand), iShowUI ? QStringLiteral("true") : QStringLiteral("false"))
                          .arg(iValue))

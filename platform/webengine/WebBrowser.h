@@ -46,6 +46,9 @@ public:
     static QString ScriptString(const QString& iText);
 
 private:
+    // Cut, Copy and Paste as the page's own actions (true), as the keys
+    // run them; false for every other command.
+    bool ClipboardCommand(const QString& iCommand);
     // Waits until done() holds or the time is up; throws when it is up or
     // the browser went away meanwhile.
     void WaitFor(const std::function<bool()>& done, const char* what);

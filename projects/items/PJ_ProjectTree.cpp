@@ -496,7 +496,7 @@ void TPJ_ProjectTree_Form::ChooseAndInsert(bool iOperations)
 {
     if (Global_DBFunctions_Form && !Global_DBFunctions_Form->IBCheckWrite(T_PJ00003, true))
         return;
-    if (!iOperations && (!T_PJ00003->Active() || T_PJ00003->IsEmpty()))
+    if (!iOperations && NoOperationForActivities())
         return;
     const CodeTables::TDialog* dialog = CodeTables::FindDialog(iOperations ? QStringLiteral("ST_VORGAN")
                                                                            : QStringLiteral("ST_TAETIG"));
@@ -517,6 +517,16 @@ void TPJ_ProjectTree_Form::ChooseAndInsert(bool iOperations)
     for (const QString& v : SelectedValues)
         codes << v.toInt();
     InsertCodes(codes, parent);
+}
+
+bool TPJ_ProjectTree_Form::NoOperationForActivities() const
+{
+    if (T_PJ00003->Active() && !T_PJ00003->IsEmpty())
+        return false;
+    // An activity goes under an operation: without one there is nothing to
+    // insert it into, and the user is told so rather than left wondering.
+    ShowMessage(TranslateText(QStringLiteral("Eine Tätigkeit gehört zu einem Vorgang: bitte zuerst einen Vorgang einfügen.")));
+    return true;
 }
 
 void TPJ_ProjectTree_Form::InsertOperations() { ChooseAndInsert(true); }
@@ -547,8 +557,7 @@ void TPJ_ProjectTree_Form::InsertFromMasterData()
         return;
     int parent = -1;
     if (view == Grid1TAETIGView) {
-        // An activity needs an operation to go under.
-        if (T_PJ00003->IsEmpty())
+        if (NoOperationForActivities())
             return;
         parent = ProjectActivityParent(FocusedPITNUM(), FocusedREFPAR());
     }

@@ -114,6 +114,9 @@ private:
     // The codes of the view's selected rows (else its focused row).
     QList<int> MasterCodes(TGridTableView* iView) const;
     void ChooseAndInsert(bool iOperations);
+    // True, and the user told why, when the project has no operation that
+    // an activity could go under.
+    bool NoOperationForActivities() const;
     void NewMasterRecord();
     void EditMasterRecord();
     void StartMasterDrag(TGridTableView* iView);

@@ -46,8 +46,14 @@ QVariantMap TaskToToDo(const TPimItem& iItem, const QDateTime& iModified, const 
     const QDateTime due(dueKept ? t.DueDate : iToday, QTime(0, 0));
     v.insert(QStringLiteral("ERLDAT"), due);
     v.insert(QStringLiteral("ISERLE"), t.Complete ? QStringLiteral("T") : QStringLiteral("F"));
-    const int priority = t.Priority > 0 ? t.Priority : t.Importance >= 2 ? 1 : t.Importance <= 0 ? 9 : 5;
-    v.insert(QStringLiteral("PRIORI"), IcalPriorityToToDo(priority));
+    if (t.Priority <= 0 && t.Importance == 1) {
+        // No priority (none in the file, or an undefined 0) stays none: the
+        // to-do gets none and goes on to another store without one.
+        v.insert(QStringLiteral("PRIORI"), QVariant());
+    } else {
+        const int priority = t.Priority > 0 ? t.Priority : t.Importance >= 2 ? 1 : 9;
+        v.insert(QStringLiteral("PRIORI"), IcalPriorityToToDo(priority));
+    }
     v.insert(QStringLiteral("REMACT"), t.ReminderSet ? QStringLiteral("T") : QStringLiteral("F"));
     // The database keeps the reminder as the minutes before the due time
     // (REMDAT = ERLDAT - REMMIN): a reminder on the due day itself lies

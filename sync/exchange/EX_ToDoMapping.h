@@ -25,7 +25,8 @@ int IcalPriorityToToDo(int iPriority);
 // The columns of a to-do that a task writes: INSYNC "T", SYSDAT =
 // iModified and its moment SYSUTC, AUFTXT (cut to 100), ERLPZT, NOTTXT,
 // PRIVAT, ERLDAT (the due date when its year lies after 1900 and before
-// 2200, else iToday), ISERLE, PRIORI, REMACT and, with the reminder on,
+// 2200, else iToday), ISERLE, PRIORI (null for a task without a priority:
+// none in the file, or an undefined 0), REMACT and, with the reminder on,
 // REMMIN = the whole minutes from the reminder to the due date's midnight,
 // as the database reads it (the reminder at ERLDAT - REMMIN; negative for a
 // reminder on the due day).

@@ -357,6 +357,12 @@ TImportAddressResult TImportAddressRun::Run(const TImportAddressSettings& s)
         if (OnLog && (error || !s.Log))
             OnLog(line, text, error);
     };
+    // A notice names something worth knowing about a correct line: logged
+    // whether or not only errors are, not counted as an error.
+    auto notice = [&](int line, const QString& text) {
+        if (OnLog)
+            OnLog(line, ImportText("Hinweis") + QStringLiteral(": ") + text, false);
+    };
 
     try {
         IBUnitOfWork unit(m_tr);
@@ -445,8 +451,14 @@ TImportAddressResult TImportAddressRun::Run(const TImportAddressSettings& s)
                 faulty = true;
                 log(line, text, true);
             };
-            if (record.size() != headerFields)
-                fault(ImportFormat("Felder: %d statt %d", {int(record.size()), headerFields}));
+            // Fewer fields: the columns beyond the line's end stay empty, as
+            // a line without its trailing empty fields has it. More: the
+            // values may stand in other columns than the user mapped.
+            const QString fieldCount = ImportFormat("Felder: %d statt %d", {int(record.size()), headerFields});
+            if (record.size() > headerFields)
+                fault(fieldCount);
+            else if (record.size() < headerFields)
+                notice(line, fieldCount);
             QVariantList values(fields.size());
             for (int i = 0; i < fields.size(); ++i) {
                 const TImportField& f = fields[i];

@@ -87,6 +87,8 @@ public:
     TImportAddressRun(IBTransaction* iTransaction, int iMANDAT, const QString& iUser);
 
     // Each log entry: the file's line, the message, whether it is an error.
+    // A notice ("Hinweis: ...", not an error) is given whether or not only
+    // errors are logged: a line with fewer fields than the first line's.
     std::function<void(int, const QString&, bool)> OnLog;
     // Before each record (1, 2, ...) of total; false stops the run.
     std::function<bool(int, int)> OnProgress;

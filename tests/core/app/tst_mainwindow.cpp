@@ -17,13 +17,17 @@
 #include "support/MessageBoxes.h"
 #include "support/ServiceDoubles.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 namespace {
@@ -71,6 +75,8 @@ private slots:
     void aWindowThatFailsToOpenSaysWhy();
     void dialogResult_data();
     void dialogResult();
+    void actionsUnderAModalDialogAreRefused_data();
+    void actionsUnderAModalDialogAreRefused();
 
 private:
     TStart_Form* m_form = nullptr;
@@ -383,6 +389,69 @@ void TestMainWindow::dialogResult()
     });
     dialog.exec();
     QCOMPARE(LastDialogResult, result);
+}
+
+void TestMainWindow::actionsUnderAModalDialogAreRefused_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("Schliessen") << "FileClose";
+    QTest::newRow("Beenden") << "FileQuit";
+    QTest::newRow("Mandant wechseln") << "ExtrasChangeMANDAT";
+    QTest::newRow("Einstellungen") << "ExtrasSetup";
+}
+
+// A screen reader presses the tool bar's buttons through the accessibility
+// interface, which a modal dialog does not block. While the working window
+// runs a dialog of its own (as the synchronisation window runs the address
+// import), no button of the main window may close or replace it: the dialog
+// would be freed under its running loop.
+void TestMainWindow::actionsUnderAModalDialogAreRefused()
+{
+    QFETCH(QString, action);
+    RegisterWorkingWindow("AD_AddressList", [] { return new TTestWindow("Adressen", QSize(300, 200), true); });
+    RegisterWorkingWindow("FM_Setup", [] { return new TTestWindow("Einstellungen", QSize(300, 200), true); });
+    m_form->OpenNavBarItem("AD_AddressList");
+    QPointer<TForm> window = m_form->GetChildForm();
+    QVERIFY(window);
+    auto* pressed = m_form->findChild<QAction*>(action);
+    QVERIFY(pressed);
+    QWidget* button = m_form->BarFunctions->widgetForAction(pressed);
+    QVERIFY(button);
+    KcTest::BoxAnswerer boxes;
+
+    {
+        QDialog dialog(window); // on the stack, with the working window as parent
+        QSignalSpy triggered(pressed, &QAction::triggered);
+        bool ran = false;
+        bool stillModal = false;
+        QTimer::singleShot(0, &dialog, [&] {
+            const auto end = qScopeGuard([&dialog] { dialog.reject(); }); // also when a check fails
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(accessible && accessible->actionInterface());
+            accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            // The press lands (at once or as an animated click) and is handled.
+            QTRY_COMPARE(triggered.count(), 1);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ran = true;
+            stillModal = QApplication::activeModalWidget() == &dialog;
+        });
+        QCOMPARE(dialog.exec(), int(QDialog::Rejected));
+        QVERIFY(ran);
+        QVERIFY(stillModal);
+    }
+    QVERIFY(window);
+    QCOMPARE(m_form->GetChildForm(), window.data());
+    QVERIFY(!QuitRequested);
+    QVERIFY(m_form->isVisible());
+    QVERIFY(boxes.Texts.isEmpty());
+    // Without the dialog the same press does its work.
+    if (action == QLatin1String("FileClose")) {
+        QAccessible::queryAccessibleInterface(button)->actionInterface()->doAction(
+            QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!window);
+        QVERIFY(!m_form->GetChildForm());
+    }
 }
 
 KC_TEST_MAIN(TestMainWindow)

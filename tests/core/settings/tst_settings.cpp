@@ -694,7 +694,9 @@ void TestSettings::checkVersionChange_data()
     QTest::newRow("first run") << "" << "" << false << no << false << false << false;
     QTest::newRow("new version, reset") << "1.1.9.0" << "SingleUser" << false << yes << true << true << false;
     QTest::newRow("new version, keep") << "1.1.9.0" << "SingleUser" << false << no << true << false << true;
-    QTest::newRow("other mode, reset") << "1.2.0.1" << "MultiUser" << false << yes << true << true << false;
+    // Switching between single-user and server mode is no new version.
+    QTest::newRow("other mode, same version") << "1.2.0.1" << "MultiUser" << false << yes << false << false << true;
+    QTest::newRow("new version and other mode") << "1.1.9.0" << "MultiUser" << false << yes << true << true << false;
     QTest::newRow("quitting") << "1.1.9.0" << "SingleUser" << true << yes << false << false << false;
 }
 

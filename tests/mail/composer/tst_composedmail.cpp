@@ -10,6 +10,7 @@
 #include "support/TestMain.h"
 
 #include "core/settings/Global_Settings.h"
+#include "core/settings/InputHistory.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "mail/composer/EM_ComposedMail.h"
@@ -38,6 +39,8 @@ private slots:
     void overwriteKeepsTheFileAndItsRow();
     void serialMailAndHistory_data();
     void serialMailAndHistory();
+    void recipientWithUmlautStaysOneEntry_data();
+    void recipientWithUmlautStaysOneEntry();
     void sendRefusesAndAsks_data();
     void sendRefusesAndAsks();
     void sendingAnEditedDraft_data();
@@ -254,6 +257,36 @@ void TestComposedMail::serialMailAndHistory()
     const QStringList expected =
         serial ? QStringList() : QStringList{"geheim@example.org", "Meier, Eva <eva@example.org>", "eva@example.org"};
     QCOMPARE(MailAddressHistory, expected);
+}
+
+void TestComposedMail::recipientWithUmlautStaysOneEntry_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("umlaut in the name") << "Müller Hans <mueller@example.org>" << "Müller Hans <mueller@example.org>";
+    QTest::newRow("quoted name with comma")
+        << "\"Müller, Hans\" <mueller@example.org>" << "Müller, Hans <mueller@example.org>";
+    QTest::newRow("long name") << "Hans-Jürgen Müller-Lüdenscheidt von der Lüneburger Heide <mueller@example.org>"
+                               << "Hans-Jürgen Müller-Lüdenscheidt von der Lüneburger Heide <mueller@example.org>";
+}
+
+// A name the MIME library encodes is read back from the stored header with
+// the folding's tab before the address. The history holds the recipient as
+// one entry of one line: after a restart (the list stored joined by tabs)
+// completion offers it whole, not its name and its address apart.
+void TestComposedMail::recipientWithUmlautStaysOneEntry()
+{
+    QFETCH(QString, to);
+    QFETCH(QString, entry);
+    TMailMessage message;
+    StoreComposedMail(message, ComposedOf(to, "Angebot", "x"), QString(), MailFolderNo::Outbox, false);
+    const QStringList expected{entry, "mueller@example.org"};
+    QCOMPARE(MailAddressHistory, expected);
+    SaveSettings();
+    MailAddressHistory.clear();
+    LoadSettings();
+    QCOMPARE(MailAddressHistory, expected);
+    QCOMPARE(FindHistoryEntry(MailAddressHistory, entry.left(2)), entry);
 }
 
 void TestComposedMail::sendRefusesAndAsks_data()

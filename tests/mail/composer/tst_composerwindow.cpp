@@ -22,12 +22,15 @@
 #include "platform/ib/MemTable.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 #include <QtTest>
 
 using Composer = KcTest::SelfClosing<TEM_MailEdit_Form>;
@@ -49,6 +52,21 @@ void Type(QWidget* iWidget, const QString& iText)
     }
 }
 
+// A new HTML mail shown, its text "Unser Angebot" (paragraph "t")
+// selected; false when the HTML tab is not the active one.
+bool ShowWithSelectedParagraph(TEM_MailEdit_Form* iComposer)
+{
+    iComposer->LoadMail(TMailType::mtNew, QString(), "", "", "", "x", "");
+    iComposer->ShowComposer(false);
+    if (!iComposer->HTMLTabActive())
+        return false;
+    iComposer->WebBrowser->RunScript(QStringLiteral(
+        "document.body.innerHTML = '<p id=\"t\">Unser Angebot</p>';"
+        "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
+        "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true"));
+    return true;
+}
+
 } // namespace
 
 class TestComposerWindow : public KcTest::TestBase {
@@ -65,6 +83,8 @@ private slots:
     void closingWithTypedHTMLAsks();
     void insertPictureOrLink_data();
     void insertPictureOrLink();
+    void htmlClipboardCommands_data();
+    void htmlClipboardCommands();
     void storedHTMLMailShowsItsPictures();
 
 private:
@@ -294,13 +314,7 @@ void TestComposerWindow::insertPictureOrLink()
     QFETCH(QString, query);
     SettingMailDefaultFormat = QStringLiteral("HTML");
     Composer composer;
-    composer->LoadMail(TMailType::mtNew, QString(), "", "", "", "x", "");
-    composer->ShowComposer(false);
-    QVERIFY(composer->HTMLTabActive());
-    composer->WebBrowser->RunScript(QStringLiteral(
-        "document.body.innerHTML = '<p id=\"t\">Unser Angebot</p>';"
-        "var r = document.createRange(); r.selectNodeContents(document.getElementById('t'));"
-        "var s = window.getSelection(); s.removeAllRanges(); s.addRange(r); true"));
+    QVERIFY(ShowWithSelectedParagraph(composer.get()));
     QAction* action = nullptr;
     for (QAction* a : composer->findChildren<QAction*>())
         if (a->text() == entry)
@@ -322,6 +336,49 @@ void TestComposerWindow::insertPictureOrLink()
         QCOMPARE(found.toString(), address);
     }
     KcTest::BoxAnswerer boxes({QMessageBox::Yes});
+    composer->close();
+}
+
+void TestComposerWindow::htmlClipboardCommands_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("clipboard"); // afterwards
+    QTest::addColumn<QString>("text");      // of the document afterwards
+    QTest::newRow("Kopieren") << "Kopieren" << "Unser Angebot" << "Unser Angebot";
+    QTest::newRow("Ausschneiden") << "Ausschneiden" << "Unser Angebot" << "";
+    QTest::newRow("Einfügen") << "Einfügen" << "Preisliste 2026" << "Preisliste 2026";
+}
+
+// "Bearbeiten" of the HTML tab does with the selected text what the keys
+// do: the engine refuses the clipboard to a script, not to its own actions.
+void TestComposerWindow::htmlClipboardCommands()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, clipboard);
+    QFETCH(QString, text);
+    SettingMailDefaultFormat = QStringLiteral("HTML");
+    Composer composer;
+    QVERIFY(ShowWithSelectedParagraph(composer.get()));
+    QApplication::clipboard()->setText(QStringLiteral("Preisliste 2026"));
+    QMenu* edit = nullptr;
+    for (QAction* a : composer->DockControlHTML->actions())
+        if (a->menu() && a->text() == QStringLiteral("Bearbeiten"))
+            edit = a->menu();
+    QVERIFY(edit);
+    QAction* action = nullptr;
+    for (QAction* a : edit->actions())
+        if (a->text() == entry)
+            action = a;
+    QVERIFY(action);
+    {
+        KcTest::BoxAnswerer boxes;
+        action->trigger();
+        QCOMPARE(boxes.Texts, QStringList()); // no "Der Befehl … wurde abgelehnt."
+    }
+    KcTest::BoxAnswerer boxes({QMessageBox::Yes}); // the question when the composer closes
+    // The engine hands the clipboard over on its own time.
+    QTRY_COMPARE(QApplication::clipboard()->text(), clipboard);
+    QTRY_COMPARE(composer->WebBrowser->RunScript(QStringLiteral("document.body.innerText.trim()")).toString(), text);
     composer->close();
 }
 

@@ -58,6 +58,8 @@ private slots:
     void otherDomainsHitsStayHidden();
     void readOnlyWithoutTheInsertPrivilege();
     void opensOnTheDomainOfTheLatestCalls();
+    void chosenDomainWithoutCallsGivesWay_data();
+    void chosenDomainWithoutCallsGivesWay();
     void overlongTextIsToldAndKept();
     void domainTextsHoldDomainNames();
     void countsAreWholeAndNotNegative_data();
@@ -76,6 +78,8 @@ private:
         form->LoadINTNUM(1, QStringLiteral("Start"));
         return form;
     }
+    std::unique_ptr<TDB_Interbase_Form> DomainsWithCalls();
+    std::unique_ptr<TIN_InternetEditView_Form> OpenWithChosen(int iINTNUM, const QString& iChosen);
     std::unique_ptr<KcTest::AddressDb> m_db;
     std::unique_ptr<KcTest::WorkingWindowHost> m_host;
 };
@@ -282,18 +286,16 @@ void TestWebPages::readOnlyWithoutTheInsertPrivilege()
     QCOMPARE(form->T_IN00010->RecordCount(), 14);
 }
 
-// Opened while no domain is chosen (as at first), the window does not stay
-// empty: it chooses the domain of the page's latest calls that the tenant
-// still has, shows its days and keeps it chosen; a page without calls opens
-// on "<Ohne>" (calls not assigned to a domain).
-void TestWebPages::opensOnTheDomainOfTheLatestCalls()
+// Domains 2 "beispiel.de" and 3 "beispiel.com"; page 1 has calls on 3
+// (first day, 5) and, later, on 2 (second day, 4); later still a day of 3
+// counted 0 and calls on 9, a domain the tenant no longer has.
+std::unique_ptr<TDB_Interbase_Form> TestWebPages::DomainsWithCalls()
 {
     Exec("insert into T_ST00802 (MANDAT, INTDOM, INDTXT) values (1, 2, 'beispiel.de')");
     Exec("insert into T_ST00802 (MANDAT, INTDOM, INDTXT) values (1, 3, 'beispiel.com')");
     // The main data module's code tables, which the domain list is made of.
-    const auto data = std::make_unique<TDB_Interbase_Form>();
+    auto data = std::make_unique<TDB_Interbase_Form>();
     DB_Interbase_Form = data.get();
-    const auto unset = qScopeGuard([] { DB_Interbase_Form = nullptr; });
     DB_Interbase_Form->SetConnection(MainConnector.Database, MainConnector.Transaction);
     DB_Interbase_Form->OpenTables();
     const auto calls = [this](int iDomain, const QDate& iDay, int iCount) {
@@ -305,19 +307,35 @@ void TestWebPages::opensOnTheDomainOfTheLatestCalls()
     };
     calls(3, FirstDay, 5);
     calls(2, FirstDay.addDays(1), 4);
-    // Later, but only a day counted 0 and a domain the tenant no longer has.
     calls(3, FirstDay.addDays(3), 0);
     calls(9, FirstDay.addDays(4), 8);
-    const auto open = [](int iINTNUM) {
-        auto form = std::make_unique<TIN_InternetEditView_Form>();
-        FilterINTDOM_1->Values.clear();
-        FilterTIMSTR_1->ValueDate = FirstDay;
-        FilterTIMDAY_1->ValueNumber = 14;
-        form->LoadINTNUM(iINTNUM, QString());
-        return form;
-    };
+    return data;
+}
+
+// The hits window of the page opened as "Seiten Aufrufe" opens it, with the
+// domain chosen before (none: empty).
+std::unique_ptr<TIN_InternetEditView_Form> TestWebPages::OpenWithChosen(int iINTNUM, const QString& iChosen)
+{
+    auto form = std::make_unique<TIN_InternetEditView_Form>();
+    FilterINTDOM_1->Values.clear();
+    if (!iChosen.isEmpty())
+        FilterINTDOM_1->Values << iChosen;
+    FilterTIMSTR_1->ValueDate = FirstDay;
+    FilterTIMDAY_1->ValueNumber = 14;
+    form->LoadINTNUM(iINTNUM, QString());
+    return form;
+}
+
+// Opened while no domain is chosen (as at first), the window does not stay
+// empty: it chooses the domain of the page's latest calls that the tenant
+// still has, shows its days and keeps it chosen; a page without calls opens
+// on "<Ohne>" (calls not assigned to a domain).
+void TestWebPages::opensOnTheDomainOfTheLatestCalls()
+{
+    const auto data = DomainsWithCalls();
+    const auto unset = qScopeGuard([] { DB_Interbase_Form = nullptr; });
     {
-        const auto form = open(1);
+        const auto form = OpenWithChosen(1, QString());
         QCOMPARE(FilterINTDOM_1->Values, QStringList{"2"});
         QCOMPARE(form->T_IN00010->RecordCount(), 14);
         QVERIFY(form->T_IN00010->Locate(QStringLiteral("SYSDAT"), FirstDay.addDays(1)));
@@ -328,9 +346,47 @@ void TestWebPages::opensOnTheDomainOfTheLatestCalls()
         TIN_InternetEditView_Form next;
         QCOMPARE(FilterINTDOM_1->Values, QStringList{"2"});
     }
-    const auto none = open(8);
+    const auto none = OpenWithChosen(8, QString());
     QCOMPARE(FilterINTDOM_1->Values, QStringList{"-1"});
     QCOMPARE(none->T_IN00010->RecordCount(), 14);
+}
+
+void TestWebPages::chosenDomainWithoutCallsGivesWay_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("total"); // of the first day, -1: none
+    QTest::newRow("chosen domain has calls of the page") << 1 << "3" << "3" << 5;
+    QTest::newRow("<Ohne> chosen, the calls under a domain") << 1 << "-1" << "2" << -1;
+    QTest::newRow("chosen domain without calls of the page") << 1 << "4" << "2" << -1;
+    QTest::newRow("a page without any calls") << 8 << "3" << "3" << -1;
+}
+
+// "Seiten Aufrufe" of a page whose calls lie under another domain than the
+// one chosen last opens on the domain of the page's latest calls, not on an
+// empty window; a chosen domain that shows calls of the page stays.
+void TestWebPages::chosenDomainWithoutCallsGivesWay()
+{
+    QFETCH(int, page);
+    QFETCH(QString, chosen);
+    QFETCH(QString, shown);
+    QFETCH(int, total);
+    const auto data = DomainsWithCalls();
+    const auto unset = qScopeGuard([] { DB_Interbase_Form = nullptr; });
+    const auto form = OpenWithChosen(page, chosen);
+    QCOMPARE(FilterINTDOM_1->Values, QStringList{shown});
+    QCOMPARE(form->T_IN00010->RecordCount(), 14);
+    QVERIFY(form->T_IN00010->Locate(QStringLiteral("SYSDAT"), FirstDay));
+    if (total < 0)
+        QVERIFY(form->T_IN00010->FieldByName("INTGES")->IsNull());
+    else
+        QCOMPARE(form->T_IN00010->FieldByName("INTGES")->AsInteger(), total);
+    // A domain chosen in its place is kept as the chosen one.
+    if (shown != chosen) {
+        TIN_InternetEditView_Form next;
+        QCOMPARE(FilterINTDOM_1->Values, QStringList{shown});
+    }
 }
 
 // A text longer than its column (pasted) is not cut: the user is told, it

@@ -22,8 +22,10 @@
 #include "projects/project/PJ_ProjectValues.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QMenu>
 #include <QMimeData>
 #include <QtTest>
 
@@ -66,6 +68,8 @@ private slots:
     void footerCountsOperationsOnly();
     void doneItemShowsTickedBox();
     void timeBookingNeedsAnActivity();
+    void activityWithoutOperationSaysWhy_data();
+    void activityWithoutOperationSaysWhy();
     void deletingItemsWithBookings_data();
     void deletingItemsWithBookings();
     void largeProjectReadInStages();
@@ -373,6 +377,39 @@ void TestProjectTree::timeBookingNeedsAnActivity()
     KcTest::BoxAnswerer boxes;
     tree->AdvFunctionPanelAnchorClick("Time");
     QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Keine Tätigkeit ausgewählt.")});
+}
+
+void TestProjectTree::activityWithoutOperationSaysWhy_data()
+{
+    QTest::addColumn<bool>("fromMenu"); // "Einfügen" > "Tätigkeit", else "In Projekt einfügen"
+    QTest::newRow("Einfügen > Tätigkeit") << true;
+    QTest::newRow("In Projekt einfügen") << false;
+}
+
+// A new project has no operation yet: an activity has nothing to go under,
+// and the user is told so instead of nothing happening.
+void TestProjectTree::activityWithoutOperationSaysWhy()
+{
+    QFETCH(bool, fromMenu);
+    KcTest::ExecCommitted(m_db->Transaction(), "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 6, 'Neu')");
+    m_tree = std::make_unique<TPJ_ProjectTree_Form>();
+    m_tree->LoadPRJNUM(6, QStringLiteral("Neu"));
+    KcTest::BoxAnswerer boxes;
+    if (fromMenu) {
+        QAction* activity = nullptr;
+        for (QAction* a : m_tree->PopupInsert->actions())
+            if (a->text() == QString::fromUtf8("Tätigkeit"))
+                activity = a;
+        QVERIFY(activity);
+        activity->trigger();
+    } else {
+        m_tree->Grid1->SetActiveLevel(1);
+        SelectCodes(m_tree->Grid1TAETIGView, {11});
+        m_tree->InsertFromMasterData();
+    }
+    QCOMPARE(boxes.Texts,
+             QStringList{QString::fromUtf8("Eine Tätigkeit gehört zu einem Vorgang: bitte zuerst einen Vorgang einfügen.")});
+    QCOMPARE(KcTest::CommittedRows(*m_db, "select count(*) from T_PJ00003 where PRJNUM = 6"), QStringList{"0"});
 }
 
 void TestProjectTree::deletingItemsWithBookings_data()

@@ -82,6 +82,13 @@ print(json.dumps(out))
     return QJsonDocument::fromJson(KcTest::RunReader(script, folder)).object();
 }
 
+// "text priority" of each to-do ("keine": without one), by text.
+QStringList Priorities(const KcTest::TestDatabase& db)
+{
+    return KcTest::CommittedRows(db, QStringLiteral("select AUFTXT || ' ' || coalesce(cast(PRIORI as varchar(5)), 'keine') "
+                                                    "from T_TD00001 order by AUFTXT"));
+}
+
 void EmptyTasks(IPimStore& store)
 {
     store.Connect();
@@ -111,6 +118,8 @@ private slots:
     void storesBothWays();
     void withoutPriority_data();
     void withoutPriority();
+    void noPriorityFromAStoreStaysNone_data();
+    void noPriorityFromAStoreStaysNone();
     void newToDoAndPairTogether();
     void reminderKeepsItsTime_data();
     void reminderKeepsItsTime();
@@ -305,6 +314,49 @@ void TestToDoExchange::withoutPriority()
              QStringLiteral("None NEEDS-ACTION 2026-04-20"));
 }
 
+void TestToDoExchange::noPriorityFromAStoreStaysNone_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// Tasks of one store without a priority (no PRIORITY, or the undefined
+// PRIORITY:0) come in without one and go to a new store without one, not
+// as "medium" (5); a task with a priority keeps it.
+void TestToDoExchange::noPriorityFromAStoreStaysNone()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !KcTest::HaveDav())
+        QSKIP("no CalDAV peer (run through the test command)");
+    QTemporaryDir first, second;
+    const QString tasks = first.filePath(QStringLiteral("tasks"));
+    QVERIFY(QDir().mkpath(tasks));
+    const auto put = [&tasks](const char* iUid, const char* iPriority) {
+        QFile file(QDir(tasks).filePath(QLatin1String(iUid) + QStringLiteral(".ics")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//DE\r\nBEGIN:VTODO\r\nUID:") + iUid
+                   + "\r\nLAST-MODIFIED:20260101T000000Z\r\nDTSTAMP:20260101T000000Z\r\nDUE;VALUE=DATE:20260420\r\n"
+                   + iPriority + "SUMMARY:" + iUid + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+    };
+    put("Ohne", "");
+    put("Null", "PRIORITY:0\r\n");
+    put("Hoch", "PRIORITY:3\r\n");
+    EmptyTasks(*OpenStore(backend, second.path()));
+    ExchangeDb db;
+    ListAnswers answers;
+    {
+        TPimFolderStore store(first.path());
+        EX_OutlookToDo_Form->ExchangeToDo(store, 1, false);
+    }
+    QCOMPARE(EX_OutlookToDo_Form->Counts.DBAdd, 3);
+    QCOMPARE(Priorities(db), (QStringList{QStringLiteral("Hoch 1"), QStringLiteral("Null keine"), QStringLiteral("Ohne keine")}));
+    EX_OutlookToDo_Form->ExchangeToDo(*OpenStore(backend, second.path()), 2, false);
+    QCOMPARE(EX_OutlookToDo_Form->Counts.OLAdd, 3);
+    const QJsonObject files = ReadTaskFiles(KcTest::StoreFiles(backend, second.path(), QStringLiteral("tasks")));
+    QCOMPARE(files.value(QStringLiteral("Ohne")).toString(), QStringLiteral("None NEEDS-ACTION 2026-04-20"));
+    QCOMPARE(files.value(QStringLiteral("Null")).toString(), QStringLiteral("None NEEDS-ACTION 2026-04-20"));
+    QCOMPARE(files.value(QStringLiteral("Hoch")).toString(), QStringLiteral("3 NEEDS-ACTION 2026-04-20"));
+}
+
 // A failure between a new to-do and its pair: the to-do does not stay, the
 // to-dos before it stay with their pairs, the error says why.
 void TestToDoExchange::newToDoAndPairTogether()
@@ -425,8 +477,7 @@ void TestToDoExchange::otherProgramsPriorityStays()
         EX_OutlookToDo_Form->ExchangeToDo(store, 0, false);
     }
     QCOMPARE(EX_OutlookToDo_Form->Counts.DBAdd, 3);
-    QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select AUFTXT || ' ' || PRIORI from T_TD00001 order by AUFTXT")),
-             (QStringList{QStringLiteral("Hoch 1"), QStringLiteral("Null 0"), QStringLiteral("Ohne 0")}));
+    QCOMPARE(Priorities(db), (QStringList{QStringLiteral("Hoch 1"), QStringLiteral("Null keine"), QStringLiteral("Ohne keine")}));
     // Changed here a second later, the priority left as it is.
     QTest::qWait(1100);
     ExecCommitted(db.Transaction(), QStringLiteral("update T_TD00001 set AUFTXT = AUFTXT || ' erledigt'"));

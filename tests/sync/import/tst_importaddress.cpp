@@ -89,6 +89,7 @@ private slots:
     void fixtureFile();
     void fieldCountNamed_data();
     void fieldCountNamed();
+    void lineWithoutTrailingFieldsIsNoError();
     void parameterFileRoundTrip();
     void nothingImported_data();
     void nothingImported();
@@ -162,13 +163,13 @@ void TestImportAddress::fixtureFile()
     const TImportAddressResult r = db.Run(s);
     QVERIFY2(r.Done, qPrintable(r.Message));
     QCOMPARE(r.Lines, 6);
-    QCOMPARE(r.Errors, 4);
-    QCOMPARE(ImportAddressResultText(r), QStringLiteral("6 Zeile(n) eingelesen\n4 Zeile(n) mit Fehlern"));
-    QCOMPARE(db.Log.size(), 7);
-    QCOMPARE(db.Log.mid(0, 6), (QStringList{"1 OK (übersprungen)", "2 OK", "3 E Felder: 7 statt 8",
+    QCOMPARE(r.Errors, 2);
+    QCOMPARE(ImportAddressResultText(r), QStringLiteral("6 Zeile(n) eingelesen\n2 Zeile(n) mit Fehlern"));
+    QCOMPARE(db.Log.size(), 9);
+    QCOMPARE(db.Log.mid(0, 8), (QStringList{"1 OK (übersprungen)", "2 OK", "3 Hinweis: Felder: 7 statt 8",
                                             "3 E Datum \"31.02.1980\" kann nicht in \"Geburtstag\" gespeichert werden (ungültiges Format).",
-                                            "5 E Felder: 1 statt 8", "6 E Felder: 2 statt 8"}));
-    QVERIFY2(db.Log[6].startsWith(QStringLiteral("7 E Die Adresse kann nicht gespeichert werden: ")), qPrintable(db.Log[6]));
+                                            "5 Hinweis: Felder: 1 statt 8", "5 OK", "6 Hinweis: Felder: 2 statt 8", "6 OK"}));
+    QVERIFY2(db.Log[8].startsWith(QStringLiteral("7 E Die Adresse kann nicht gespeichert werden: ")), qPrintable(db.Log[8]));
     const QStringList rows = KcTest::CommittedRows(
         db, "select NACNAM, FIRNAM, ORT_01, GEBTAG, STATUS, KATEGO, NOTICE, TLY_02, PRIVAT from T_AD00001 "
             "where MANDAT = 1 and CREUSR is not null order by ADRNUM");
@@ -194,10 +195,13 @@ void TestImportAddress::fieldCountNamed_data()
     QTest::newRow("first line imported") << false << QStringList{"Nachname|Vorname|Telefon|E-Mail|Notiz"};
 }
 
-// A record with a field missing in the middle or one too many is named with
-// its line in the file (the first line counted, a line break inside quotes
-// too) and imported as it stands; records with as many fields as the first
-// line, empty ones and quoted separators included, are not named.
+// A record with fewer fields than the first line (one missing in the
+// middle, or trailing ones left out) is named in a notice, one with a field
+// too many as an error, each with its line in the file (the first line
+// counted, a line break inside quotes too), and imported as it stands;
+// records with as many fields as the first line, empty ones and quoted
+// separators included, are not named. Notices are logged also while only
+// errors are, and do not count as errors.
 void TestImportAddress::fieldCountNamed()
 {
     QFETCH(bool, noHeader);
@@ -222,8 +226,8 @@ void TestImportAddress::fieldCountNamed()
     const TImportAddressResult r = db.Run(s);
     QVERIFY2(r.Done, qPrintable(r.Message));
     QCOMPARE(r.Lines, 6);
-    QCOMPARE(r.Errors, 2);
-    QCOMPARE(db.Log, (QStringList{"3 E Felder: 4 statt 5", "7 E Felder: 6 statt 5"}));
+    QCOMPARE(r.Errors, 1);
+    QCOMPARE(db.Log, (QStringList{"3 Hinweis: Felder: 4 statt 5", "7 E Felder: 6 statt 5"}));
     stored << "Meier|Hans|030 1234|meier@example.de|Stammkunde"
            << "Schulz|030 5678|schulz@example.de|Neu|null"
            << "Krause; Sohn|Eva|040 1|k@example.de|Erste Zeile\nzweite"
@@ -232,6 +236,29 @@ void TestImportAddress::fieldCountNamed()
     QCOMPARE(KcTest::CommittedRows(db, "select NACNAM, VORNAM, TEL_01, EMA_01, NOTICE from T_AD00001 "
                                        "where MANDAT = 1 and CREUSR is not null order by ADRNUM"),
              stored);
+}
+
+// A field mapped to column 7 on a line with only five fields leaves that
+// address column empty without an error; the log names the shorter line.
+void TestImportAddress::lineWithoutTrailingFieldsIsNoError()
+{
+    ImportDb db;
+    TImportAddressSettings s;
+    s.File = WriteFile(db.Dir, "adressen.txt",
+                       "Nachname\tVorname\tTelefon\tE-Mail\tFirma\tNotiz\tOrt\n"
+                       "Meier\tHans\t030 1234\tmeier@example.de\tMeier GmbH\tStammkunde\tBerlin\n"
+                       "Schulz\tEva\t030 5678\tschulz@example.de\tSchulz KG\n");
+    s.Columns[Field("NACNAM")] = 1;
+    s.Columns[Field("FIRNAM")] = 5;
+    s.Columns[Field("ORT_01")] = 7;
+    const TImportAddressResult r = db.Run(s);
+    QVERIFY2(r.Done, qPrintable(r.Message));
+    QCOMPARE(r.Errors, 0);
+    QCOMPARE(ImportAddressResultText(r), QStringLiteral("3 Zeile(n) eingelesen\n0 Zeile(n) mit Fehlern"));
+    QCOMPARE(db.Log, QStringList{"3 Hinweis: Felder: 5 statt 7"});
+    QCOMPARE(KcTest::CommittedRows(db, "select NACNAM, FIRNAM, ORT_01 from T_AD00001 "
+                                       "where MANDAT = 1 and CREUSR is not null order by ADRNUM"),
+             (QStringList{"Meier|Meier GmbH|Berlin", "Schulz|Schulz KG|null"}));
 }
 
 void TestImportAddress::parameterFileRoundTrip()
