@@ -37,9 +37,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QFontComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
