@@ -176,6 +176,157 @@ QString GeneralText(double v)
     return NumberToText(SignificantDigits(v, 10));
 }
 
+// A number (not negative) rounded to that many decimals, half away from
+// zero on its decimal digits (as Calc rounds: 0,125 to 0,13).
+double RoundDecimals(double a, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    return std::floor(Significant15(a * scale) + 0.5) / scale;
+}
+
+// A number's text (with a decimal point) without trailing zeros of its
+// decimals, and without the point when none is left.
+QString WithoutTrailingZeros(QString s)
+{
+    if (s.contains(QLatin1Char('.'))) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(QLatin1Char('.')))
+            s.chop(1);
+    }
+    return s;
+}
+
+// A number rounded to that many decimals in the general format's form:
+// decimal comma, no trailing zeros, no sign on a zero ("-0,0004" to three
+// decimals is "0").
+QString FixedDecimals(double v, int decimals)
+{
+    const double r = RoundDecimals(std::fabs(v), decimals);
+    QString s = WithoutTrailingZeros(QString::number(r, 'f', decimals));
+    if (v < 0 && r != 0)
+        s.prepend(QLatin1Char('-'));
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+// The mantissa (1 to below 10) of a number above 0 rounded to that many
+// decimals as above, and its exponent (rounding may carry into it).
+double Mantissa(double a, int decimals, int& exponent)
+{
+    a = Significant15(a);
+    const QString e15 = QString::number(a, 'e', 14);
+    exponent = e15.mid(e15.indexOf(QLatin1Char('e')) + 1).toInt();
+    // In two steps: 10 to the power of a large exponent is beyond a double.
+    double m = a / std::pow(10.0, exponent / 2) / std::pow(10.0, exponent - exponent / 2);
+    m = RoundDecimals(Significant15(m), decimals);
+    if (m >= 10) {
+        m /= 10;
+        ++exponent;
+    }
+    return m;
+}
+
+// A number in scientific form with up to that many decimals of its
+// mantissa, without trailing zeros, the exponent with at least two digits
+// ("1,2E+07", "1E+05", "2E-10").
+QString ScientificDecimals(double v, int decimals)
+{
+    const double a = std::fabs(v);
+    if (a == 0 || !std::isfinite(a))
+        return NumberToText(v);
+    int exponent = 0;
+    QString s = WithoutTrailingZeros(QString::number(Mantissa(a, decimals, exponent), 'f', decimals));
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (v < 0)
+        s.prepend(QLatin1Char('-'));
+    return s + QLatin1Char('E') + (exponent < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+           + QString::number(std::abs(exponent)).rightJustified(2, QLatin1Char('0'));
+}
+
+// The digits of a number above 0 rounded to that many significant digits,
+// and the exponent of its first digit.
+void DecimalDigits(double r, int digits, QString& mantissa, int& exponent)
+{
+    const int decimals = std::max(0, digits - 1);
+    mantissa = QString::number(Mantissa(r, decimals, exponent), 'f', decimals);
+    mantissa.remove(QLatin1Char('.'));
+}
+
+// A number (not negative) in a scientific pattern ("0.00E+00", "##0.0E+0"):
+// the mantissa with the pattern's decimals and the exponent with at least
+// as many digits as the pattern has after "E+" or "E-" ("E+" shows the sign
+// of every exponent, "E-" only a minus). The mantissa has one digit before
+// its comma, padded with zeros to the pattern's "0" places there
+// ("00.0E+0": 01,2E+4); with "#" places among them the exponent is a
+// multiple of their count and the mantissa has the digits that leaves
+// ("##0.0E+0": 123,5E+3 and 12,3E+3), as Calc shows them.
+QString ScientificText(double r, const QString& pattern, qsizetype ePos)
+{
+    int decimals = 0, places = 0, zeros = 0;
+    bool hash = false, afterPoint = false;
+    for (qsizetype i = 0; i < ePos; ++i) {
+        const QChar c = pattern[i];
+        if (c == QLatin1Char('.'))
+            afterPoint = true;
+        else if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('?')) {
+            if (afterPoint)
+                ++decimals;
+            else {
+                ++places;
+                zeros += c == QLatin1Char('0');
+                hash = hash || c == QLatin1Char('#');
+            }
+        }
+    }
+    int expDigits = 0;
+    for (qsizetype i = ePos + 2; i < pattern.size(); ++i)
+        expDigits += pattern[i] == QLatin1Char('0') || pattern[i] == QLatin1Char('#');
+    const int step = hash && places > 1 ? places : 1;
+    QString digits;
+    int exponent = 0;
+    if (r == 0 || !std::isfinite(r)) {
+        digits = QString(1 + decimals, QLatin1Char('0'));
+    } else {
+        // The exponent of the number's first digit, then the digits the
+        // mantissa shows; rounding may carry into a new first digit, and the
+        // exponent is found once more.
+        r = Significant15(r);
+        int first = 0;
+        DecimalDigits(r, 15, digits, first);
+        for (;;) {
+            exponent = step > 1 ? int(std::floor(double(first) / step)) * step : first;
+            int rounded = 0;
+            DecimalDigits(r, first - exponent + 1 + decimals, digits, rounded);
+            if (rounded == first)
+                break;
+            first = rounded;
+        }
+    }
+    const int before = int(digits.size()) - decimals;
+    QString out = digits.left(before).rightJustified(zeros, QLatin1Char('0'));
+    if (decimals > 0)
+        out += QLatin1Char(',') + digits.mid(before);
+    out += pattern[ePos];
+    if (exponent < 0)
+        out += QLatin1Char('-');
+    else if (pattern[ePos + 1] == QLatin1Char('+'))
+        out += QLatin1Char('+');
+    out += QString::number(std::abs(exponent)).rightJustified(std::max(1, expDigits), QLatin1Char('0'));
+    return out;
+}
+
+// The place of a scientific pattern's exponent ("E+", "E-", "e+", "e-");
+// -1 for a pattern without one.
+qsizetype ExponentPos(const QString& pattern)
+{
+    for (qsizetype i = 0; i + 1 < pattern.size(); ++i)
+        if ((pattern[i] == QLatin1Char('E') || pattern[i] == QLatin1Char('e'))
+            && (pattern[i + 1] == QLatin1Char('+') || pattern[i + 1] == QLatin1Char('-')))
+            return i;
+    return -1;
+}
+
 // A section in the general format with the texts before and after it.
 QString GeneralSectionText(const QString& section, double v)
 {
@@ -279,13 +430,41 @@ QString EditText(const TValue& value, const QString& format)
     return DateText(value.Number, timeOfDay ? QStringLiteral("DD.MM.YYYY hh:mm:ss") : QStringLiteral("DD.MM.YYYY"));
 }
 
+bool IsGeneralFormat(const QString& format)
+{
+    return format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
+           || format.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0;
+}
+
+QString FitGeneralText(double v, const std::function<bool(const QString&)>& fits)
+{
+    const QString full = GeneralText(v);
+    if (fits(full))
+        return full;
+    const qsizetype e = full.indexOf(QLatin1Char('E'));
+    int digits = 0;
+    for (qsizetype i = 0; i < (e < 0 ? full.size() : e); ++i)
+        digits += full[i].isDigit();
+    if (e < 0) {
+        // Fewer decimals, rounded, down to none.
+        const qsizetype comma = full.indexOf(QLatin1Char(','));
+        for (int d = comma < 0 ? -1 : int(full.size() - comma - 2); d >= 0; --d)
+            if (const QString s = FixedDecimals(v, d); fits(s))
+                return s;
+    }
+    // The whole number does not fit: scientific with fewer digits.
+    for (int d = std::max(0, digits - 2); d >= 0; --d)
+        if (const QString s = ScientificDecimals(v, d); fits(s))
+            return s;
+    return {};
+}
+
 QString FormatValue(const TValue& value, const QString& format)
 {
     if (!value.IsNumber())
         return ValueToText(value);
     const double v = value.Number;
-    if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0
-        || format.compare(QLatin1String("Standard"), Qt::CaseInsensitive) == 0)
+    if (IsGeneralFormat(format))
         return GeneralText(v);
     bool negSection = false;
     const QString section = SectionFor(format, v, negSection);
@@ -296,6 +475,13 @@ QString FormatValue(const TValue& value, const QString& format)
     if (pattern.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
         return GeneralSectionText(section, negSection ? std::fabs(v) : v);
     const bool percent = pattern.contains(QLatin1Char('%'));
+    if (const qsizetype ePos = ExponentPos(pattern); ePos >= 0) {
+        const double x = percent ? v * 100 : v;
+        QString out = ScientificText(std::fabs(x), pattern, ePos);
+        if (x < 0 && !negSection)
+            out.prepend(QLatin1Char('-'));
+        return Literals(section, true) + out + Literals(section, false);
+    }
     const bool grouping = pattern.contains(QLatin1Char(','));
     int decimals = 0;
     if (const int dot = int(pattern.indexOf(QLatin1Char('.'))); dot >= 0)
@@ -304,9 +490,7 @@ QString FormatValue(const TValue& value, const QString& format)
     double x = percent ? v * 100 : v;
     if (negSection)
         x = std::fabs(x);
-    double r = std::fabs(x);
-    const double scale = std::pow(10.0, decimals);
-    r = std::floor(Significant15(r * scale) + 0.5) / scale;
+    const double r = RoundDecimals(std::fabs(x), decimals);
     QString s = QString::number(r, 'f', decimals);
     QString whole = s, frac;
     if (const int dot = int(s.indexOf(QLatin1Char('.'))); dot >= 0) {

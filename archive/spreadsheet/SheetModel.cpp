@@ -51,6 +51,12 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
         return m_showFormulas ? m_book->CellText(m_sheet, row, col) : m_book->DisplayText(m_sheet, row, col);
     case Qt::EditRole: return m_book->CellText(m_sheet, row, col);
     case NumberRole: return !m_showFormulas && m_book->Value(m_sheet, row, col).IsNumber();
+    case GeneralNumberRole: {
+        const TValue value = m_book->Value(m_sheet, row, col);
+        if (m_showFormulas || !value.IsNumber() || !IsGeneralFormat(m_book->CellStyle(m_sheet, row, col).NumberFormat))
+            return {};
+        return value.Number;
+    }
     case Qt::FontRole: {
         const TCell* cell = m_book->Cell(m_sheet, row, col);
         const int style = cell ? cell->Style : 0;

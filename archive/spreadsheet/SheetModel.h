@@ -20,8 +20,11 @@ class TSheetModel : public QAbstractTableModel {
 public:
     TSheetModel(TWorkbook* book, int sheet, QObject* parent = nullptr);
     // Whether a cell shows a number (a date too): one that does not fit its
-    // cell is shown as "###" and never cut.
+    // cell is never cut; in a format of its own it shows "###".
     static constexpr int NumberRole = Qt::UserRole + 1;
+    // The number of a cell in the general format (none for other cells):
+    // one too wide for its cell shows the digits that fit (FitGeneralText).
+    static constexpr int GeneralNumberRole = Qt::UserRole + 2;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

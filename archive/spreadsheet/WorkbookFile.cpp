@@ -949,8 +949,15 @@ bool LoadWorkbookFile(TWorkbook& book, const QString& fileName, TLoadReport* rep
 {
     bool ods = false;
     {
-        const FileParts::TZip zip(fileName);
-        ods = !zip.Has(QStringLiteral("xl/workbook.xml")) && zip.Has(QStringLiteral("content.xml"));
+        // An archive of neither kind (another zip, an ODF text) is no
+        // workbook, not a workbook that lacks its parts.
+        FileParts::TZip zip(fileName);
+        const bool xlsx = zip.Has(QStringLiteral("xl/workbook.xml"));
+        ods = !xlsx && zip.Has(QStringLiteral("content.xml"))
+              && (!zip.Has(QStringLiteral("mimetype"))
+                  || zip.Read(QStringLiteral("mimetype")).trimmed().startsWith("application/vnd.oasis.opendocument.spreadsheet"));
+        if (!xlsx && !ods)
+            FileParts::Fail(NotAWorkbookFormat(), {QFileInfo(fileName).fileName()});
     }
     return LoadWith(ods ? FileParts::ReadOds : FileParts::ReadXlsx, book, fileName, report, confirm);
 }

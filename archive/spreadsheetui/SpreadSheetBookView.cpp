@@ -1,5 +1,6 @@
 #include "archive/spreadsheetui/SpreadSheetBookView.h"
 
+#include "archive/spreadsheet/SheetFormat.h"
 #include "archive/spreadsheet/SheetModel.h"
 #include "archive/spreadsheet/SpreadSheetBook.h"
 #include "archive/spreadsheetui/Global_SpreadSheetPainter.h"
@@ -49,7 +50,8 @@ double PixelsToPoints(int pixels)
 
 // A cell as the grid shows it: its background (the highlight when selected),
 // its text on one line in its font, colour and alignment, cut at the cell's
-// edge (a number or date too wide for it as "###" filling the cell), and the
+// edge (a number in the general format too wide for it with the digits that
+// fit, another number or date as "###" filling the cell), and the
 // focus frame of the current cell. The text is laid out once;
 // the style's item painting lays it out three times (size, elision, drawing),
 // which made a page of cells take longer than the time between two keys of
@@ -81,9 +83,18 @@ public:
             const QRect inner = option.rect.adjusted(margin, 0, -margin, 0);
             const QFontMetrics metrics = painter->fontMetrics();
             QString shown = text;
-            if (index.data(Sheet::TSheetModel::NumberRole).toBool() && metrics.horizontalAdvance(text) > inner.width())
-                shown = QString(std::max(1, inner.width() / std::max(1, metrics.horizontalAdvance(QLatin1Char('#')))),
-                                QLatin1Char('#'));
+            if (index.data(Sheet::TSheetModel::NumberRole).toBool() && metrics.horizontalAdvance(text) > inner.width()) {
+                const QVariant general = index.data(Sheet::TSheetModel::GeneralNumberRole);
+                if (general.isValid())
+                    shown = Sheet::FitGeneralText(general.toDouble(), [&](const QString& s) {
+                        return metrics.horizontalAdvance(s) <= inner.width();
+                    });
+                else
+                    shown.clear();
+                if (shown.isEmpty())
+                    shown = QString(std::max(1, inner.width() / std::max(1, metrics.horizontalAdvance(QLatin1Char('#')))),
+                                    QLatin1Char('#'));
+            }
             painter->drawText(inner, index.data(Qt::TextAlignmentRole).toInt() | Qt::TextSingleLine, shown);
             painter->restore();
         }

@@ -18,6 +18,7 @@
 #include <QChartView>
 #include <QFile>
 #include <QGraphicsView>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -27,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QTableView>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -434,10 +436,13 @@ private:
                 const QSize span = m_model->span(index);
                 lastRow = std::max(lastRow, r);
                 lastColumn = std::max(lastColumn, c);
+                // A merged range reaches the used range out to its last
+                // printed row and column; it never draws the used range in
+                // (a merge at the foot of a wider table).
                 for (qsizetype k = r + 1; k < qsizetype(m_rows.size()) && m_rows[k].Index.row() < index.row() + span.height(); ++k)
-                    lastRow = k;
+                    lastRow = std::max(lastRow, k);
                 for (qsizetype k = c + 1; k < m_columns.size() && m_columns[k].Column < index.column() + span.width(); ++k)
-                    lastColumn = k;
+                    lastColumn = std::max(lastColumn, k);
             }
         if (lastRow < 0)
             return; // an empty sheet prints its grid
@@ -844,8 +849,17 @@ bool TComponentPrinter::Print(bool iShowDialog, TReportLink* iLink)
         PaintOn(&printer, link);
         return true;
     }
-    QPrintPreviewDialog dialog(&printer, QApplication::activeWindow());
+    QWidget* parent = QApplication::activeWindow();
+    QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(TranslateText(PreviewCaption));
+    // Large enough to read a page: nine tenths of the screen the program's
+    // window is on, centred on it (the dialog's own size shows a page at a
+    // third of its size).
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        dialog.resize(area.size() * 9 / 10);
+        dialog.move(area.center() - dialog.rect().center());
+    }
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this, link](QPrinter* p) { PaintOn(p, link); });
     const bool printed = dialog.exec() == QDialog::Accepted;
     PageFromPrinter(printer, link->PrinterPage);

@@ -3,7 +3,8 @@
 // component printer and one report link per kind of printable control. A
 // window that prints picks the link of its control, gives the link's page
 // the shared page layout CurrentPrintLayout (LoadPrintLayout), prints
-// through the print preview (with its print and page set-up buttons) and
+// through the print preview (with its print and page set-up buttons; it
+// opens at nine tenths of the screen, the page whole in it) and
 // copies the page the user chose back (SavePrintLayout), so that the next
 // print of the run starts from it.
 //

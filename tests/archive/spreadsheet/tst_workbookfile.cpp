@@ -22,6 +22,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -555,6 +556,112 @@ private slots:
                                                    << QStringLiteral("12h 05m");
         QTest::newRow("escaped letter not a code") << QStringLiteral("DD\\d") << 46370.0 << QStringLiteral("14d");
         QTest::newRow("currency") << QStringLiteral("#,##0.00\\ \"€\"") << 1234.5 << QStringLiteral("1.234,50 €");
+        // Scientific formats as Calc shows them.
+        const auto scientific = [](const char* name, const char* format, double value, const char* shown) {
+            QTest::newRow(name) << QString::fromLatin1(format) << value << QString::fromLatin1(shown);
+        };
+        scientific("scientific, small", "0.00E+00", 0.000123, "1,23E-04");
+        scientific("scientific, large", "0.00E+00", 123456, "1,23E+05");
+        scientific("scientific, negative", "0.00E+00", -0.000123, "-1,23E-04");
+        scientific("scientific, zero", "0.00E+00", 0, "0,00E+00");
+        scientific("scientific, rounded up", "0.00E+00", 9.996, "1,00E+01");
+        scientific("scientific, half away from zero", "0.0E+00", 2.25, "2,3E+00");
+        scientific("scientific, three-digit exponent", "0.00E+00", 1e100, "1,00E+100");
+        scientific("scientific, sign only when negative", "0.00E-00", 12345, "1,23E04");
+        scientific("scientific, negative exponent shown", "0.00E-00", 0.000123, "1,23E-04");
+        scientific("scientific, no decimals", "0E+00", 5, "5E+00");
+        scientific("scientific, zero places padded", "00.0E+0", 12345, "01,2E+4");
+        scientific("engineering", "##0.0E+0", 12345, "12,3E+3");
+        scientific("engineering, three digits", "##0.0E+0", 123456, "123,5E+3");
+        scientific("engineering, small", "##0.0E+0", 0.000123, "123,0E-6");
+        scientific("engineering, rounded up", "##0.0E+0", 999.96, "1,0E+3");
+    }
+
+    // A number in the general format in a cell too narrow for its text
+    // shows the digits that fit, as Calc does: fewer decimals (rounded),
+    // then scientific with fewer digits, nothing (the cell shows "###") when
+    // not even that fits. Here a text fits when it has at most `fit`
+    // characters.
+    void generalNumbersFitTheirCell_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("fit");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](double value, int fit, const char* shown) {
+            QTest::addRow("%.10g in %d", value, fit) << value << fit << QString::fromLatin1(shown);
+        };
+        row(1234567.891, 11, "1234567,891");
+        row(1234567.891, 10, "1234567,89");
+        row(1234567.891, 7, "1234568");
+        row(1234567.891, 5, "1E+06");
+        row(1234567.891, 4, "");
+        row(12345678, 7, "1,2E+07");
+        row(12345678, 5, "1E+07");
+        row(99999.96, 6, "100000");
+        row(99999.96, 5, "1E+05");
+        row(3.14159265358979, 4, "3,14");
+        row(3.14159265358979, 1, "3");
+        row(123.456, 3, "123");
+        row(123.456, 2, "");
+        row(-1234.5678, 5, "-1235");
+        row(-1234.5678, 4, "");
+        row(0.000123456, 7, "0,00012");
+        row(0.000123456, 6, "0,0001");
+        row(0.000123456, 1, "0");
+        row(-0.000987654, 6, "-0,001");
+        row(-0.000987654, 1, "0");
+        row(1.5e-10, 7, "1,5E-10");
+        row(1.5e-10, 5, "2E-10");
+        row(0.125, 4, "0,13");
+        row(1e15, 5, "1E+15");
+        row(1e15, 4, "");
+    }
+
+    void generalNumbersFitTheirCell()
+    {
+        QFETCH(double, value);
+        QFETCH(int, fit);
+        QFETCH(QString, shown);
+        QCOMPARE(FitGeneralText(value, [fit](const QString& text) { return text.size() <= fit; }), shown);
+    }
+
+    // An archive of another kind (a zip of other files, an OpenDocument
+    // text) is no workbook: a file says so with its name, the stored
+    // content of a calculation without one.
+    void otherArchivesAreNoWorkbook_data()
+    {
+        QTest::addColumn<TParts>("parts");
+        QTest::newRow("zip of other files") << TParts{{QStringLiteral("liesmich.txt"), QStringLiteral("'Hallo'")}};
+        QTest::newRow("OpenDocument text")
+            << TParts{{QStringLiteral("mimetype"), QStringLiteral("'application/vnd.oasis.opendocument.text'")},
+                      {QStringLiteral("content.xml"),
+                       QStringLiteral("'<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\">"
+                                      "<office:body><office:text/></office:body></office:document-content>'")}};
+    }
+
+    void otherArchivesAreNoWorkbook()
+    {
+        QFETCH(TParts, parts);
+        const QString file = dir.filePath(QStringLiteral("anderes.zip"));
+        QCOMPARE(WriteZip(file, parts), QString());
+        TWorkbook book;
+        Sample(book);
+        try {
+            LoadWorkbookFile(book, file);
+            QFAIL("loaded");
+        } catch (const TWorkbookFileError& e) {
+            QCOMPARE(e.Reason(), QStringLiteral("Die Datei \"anderes.zip\" ist keine Arbeitsmappe."));
+        }
+        QCOMPARE(book.CellText(0, 0, 0), QStringLiteral("Posten"));
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        TcxSpreadSheetBook stored;
+        try {
+            stored.LoadFromStream(f.readAll());
+            QFAIL("loaded");
+        } catch (const TWorkbookFileError& e) {
+            QCOMPARE(e.Reason(), QStringLiteral("Der gespeicherte Inhalt ist keine Arbeitsmappe."));
+        }
     }
 
     void numberFormats()

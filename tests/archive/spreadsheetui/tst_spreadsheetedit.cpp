@@ -37,9 +37,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QFontComboBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -715,6 +717,55 @@ private slots:
         Global_Print_Form = nullptr;
     }
 
+    // Every column holding a value prints, also when a merged range at the
+    // foot of the table is narrower than the table: an .ods of LibreOffice
+    // (a heading merged over A to C under values out to E) and a typed
+    // sheet with values out to H and a merged A10:C10 below them. The page
+    // shows the column headers of the used range and no more.
+    void printsEveryColumnInUse_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("ods of LibreOffice") << QStringLiteral("kalkulation.ods") << QStringLiteral("E");
+        QTest::newRow("typed, merged at the foot") << QString() << QStringLiteral("H");
+    }
+
+    void printsEveryColumnInUse()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, last);
+        TGlobal_Print_Form print;
+        Global_Print_Form = &print;
+        if (!file.isEmpty()) {
+            QVERIFY(book->LoadFromFile(qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/tests/archive/spreadsheet/data/")
+                                       + file));
+            book->SetProtected(true);
+            editor->InitParams();
+        } else {
+            for (int row = 1; row <= 9; ++row)
+                for (char col = 'A'; col <= 'H'; ++col)
+                    Put(QLatin1Char(col) + QString::number(row), QString::number(row * 10 + col - 'A'));
+            Put("A10", "Summe");
+            editor->SpreadSheetView->SelectCells(0, 9, 2, 9);
+            editor->Entry(QStringLiteral("MenuMerge"))->trigger();
+        }
+        editor->SpreadSheetView->ShowBook();
+        QVERIFY(!Book()->Sheet(0).Merges.isEmpty());
+        KcTest::TextRecorder paper;
+        KcTest::OnNextModal([&](QWidget*) {
+            QPainter painter(&paper);
+            const QRect page = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()).fullRectPixels(300);
+            print.ComponentPrinter->RenderPages(print.cpSpreadSheetBook, &painter, QRectF(page), 300, [] {});
+        });
+        editor->Entry(QStringLiteral("MenuPrint"))->trigger();
+        Global_Print_Form = nullptr;
+        QString printed;
+        for (char col = 'A'; col <= 'Z'; ++col)
+            if (paper.Count(QString(QLatin1Char(col))) > 0)
+                printed += QLatin1Char(col);
+        QCOMPARE(printed, QStringLiteral("ABCDEFGH").left(last[0].unicode() - 'A' + 1));
+    }
+
     // A merged range is drawn as one cell: its text runs over the whole
     // range, in the editor and in print.
     void mergedCellsDrawnAsOne()
@@ -871,6 +922,32 @@ private slots:
         KcTest::TextRecorder wide;
         grid->viewport()->render(&wide);
         QCOMPARE(wide.Count(QStringLiteral("14.12.2026")), 2);
+    }
+
+    // A number in the general format too wide for its cell shows the digits
+    // that fit (fewer decimals, then scientific), as Calc does; a number in
+    // a scientific format shows its mantissa and exponent.
+    void narrowCellsShowTheDigitsThatFit()
+    {
+        Put("B2", "1234567,891");
+        Put("C2", "123456789012345");
+        Put("D2", "0,000123");
+        Sheet::TCellStyle scientific;
+        scientific.NumberFormat = QStringLiteral("0.00E+00");
+        Book()->SetCellStyle(0, 1, 3, scientific);
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        const QFontMetrics metrics(qvariant_cast<QFont>(grid->model()->index(1, 1).data(Qt::FontRole)));
+        const int margin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        // Each column just wide enough for the text expected in it.
+        grid->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("1234568")) + 2 * margin + 1);
+        grid->setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral("1,2E+14")) + 2 * margin + 1);
+        QApplication::processEvents();
+        KcTest::TextRecorder paper;
+        grid->viewport()->render(&paper);
+        for (const char* shown : {"1234568", "1,2E+14", "1,23E-04"})
+            QVERIFY2(paper.Count(QLatin1String(shown)) == 1, shown);
+        for (const QString& t : paper.Texts)
+            QVERIFY2(t.isEmpty() || t.count(QLatin1Char('#')) != t.size(), qPrintable(t));
     }
 
     // The import offers every kind of file the workbook reads, loads an

@@ -3,7 +3,8 @@
 // kind of link writes a PDF, the shared page layout goes into a link's page
 // and back, the print dialog's choices reach the next print while the
 // dialogs' own prints and the print on the standard page leave the shared
-// layout alone, and the service is registered.
+// layout alone, the preview opens large enough to read a page, and the
+// service is registered.
 #include "support/PaintRecorder.h"
 #include "support/TestMain.h"
 
@@ -28,6 +29,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -107,6 +110,7 @@ private slots:
     void openDialogPrintsItsTree();
     void lowerWindowPrintsUnderTheSharedHeader();
     void sheetPrintsRowsWithoutHeaders();
+    void previewOpensLargeEnoughToRead();
 };
 
 void TestPrint::init()
@@ -484,6 +488,30 @@ void TestPrint::sheetPrintsRowsWithoutHeaders()
     TextRecorder again;
     Render(Global_Print_Form->cpGrid, again);
     QCOMPARE(again.Count("Name"), 1);
+}
+
+// The print preview opens large enough to read a page: nine tenths of the
+// screen, centred on it, with the whole page in it (the dialog's own size
+// showed a page at a third of its size).
+void TestPrint::previewOpensLargeEnoughToRead()
+{
+    PeopleGrid grid;
+    QSize size;
+    QRect frame, area;
+    QPrintPreviewWidget::ZoomMode zoom = QPrintPreviewWidget::CustomZoom;
+    AnswerPreview([&](QPrintPreviewDialog* preview) {
+        size = preview->size();
+        frame = preview->frameGeometry();
+        area = preview->screen()->availableGeometry();
+        if (auto* page = preview->findChild<QPrintPreviewWidget*>())
+            zoom = page->zoomMode();
+    });
+    Global_Print_Form->PrintGrid(&grid.View);
+    QCOMPARE(size, area.size() * 9 / 10);
+    // Centred, give or take the window frame of the platform.
+    QVERIFY2((frame.center() - area.center()).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2").arg(frame.center().x()).arg(frame.center().y())));
+    QCOMPARE(zoom, QPrintPreviewWidget::FitInView);
 }
 
 KC_TEST_MAIN(TestPrint)
