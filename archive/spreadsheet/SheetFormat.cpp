@@ -80,7 +80,14 @@ TFormatChars SplitFormat(const QString& s)
             ++i;
             continue;
         }
-        out.Add(c, false);
+        // Signs, brackets, the blank and a few more stand for themselves
+        // without quotes ("-#,##0.00", "(#,##0)", "#,##0 €"); a sign right
+        // after the "E" of an exponent belongs to the exponent.
+        static const QString plain = QStringLiteral("$-+/():!^&'~{}<>= ");
+        const bool exponentSign = (c == QLatin1Char('+') || c == QLatin1Char('-')) && !out.Chars.isEmpty()
+                                  && !out.Literal.constLast()
+                                  && (out.Chars.back() == QLatin1Char('E') || out.Chars.back() == QLatin1Char('e'));
+        out.Add(c, plain.contains(c) && !exponentSign);
     }
     return out;
 }

@@ -556,6 +556,22 @@ private slots:
                                                    << QStringLiteral("12h 05m");
         QTest::newRow("escaped letter not a code") << QStringLiteral("DD\\d") << 46370.0 << QStringLiteral("14d");
         QTest::newRow("currency") << QStringLiteral("#,##0.00\\ \"€\"") << 1234.5 << QStringLiteral("1.234,50 €");
+        // Signs, brackets and blanks stand for themselves without quotes;
+        // the negative section shows its own minus or brackets.
+        QTest::newRow("negative section with its minus") << QStringLiteral("#,##0.00;-#,##0.00") << -1234.5
+                                                         << QStringLiteral("-1.234,50");
+        QTest::newRow("negative section in red with its minus") << QStringLiteral("0.00E+00;[Red]-0.00E+00")
+                                                                << -0.05 << QStringLiteral("-5,00E-02");
+        QTest::newRow("negative section in brackets") << QStringLiteral("#,##0;(#,##0)") << -1234.0
+                                                      << QStringLiteral("(1.234)");
+        QTest::newRow("general with a plain minus") << QStringLiteral("General;-General") << -2.5
+                                                    << QStringLiteral("-2,5");
+        QTest::newRow("currency after a plain blank") << QStringLiteral("#,##0.00 [$€-407]") << 1234.5
+                                                      << QStringLiteral("1.234,50 €");
+        QTest::newRow("date with plain slashes") << QStringLiteral("DD/MM/YYYY") << 46370.0
+                                                 << QStringLiteral("14/12/2026");
+        QTest::newRow("time with plain colons") << QStringLiteral("hh:mm") << 0.5 + 5.0 / 1440
+                                                << QStringLiteral("12:05");
         // Scientific formats as Calc shows them.
         const auto scientific = [](const char* name, const char* format, double value, const char* shown) {
             QTest::newRow(name) << QString::fromLatin1(format) << value << QString::fromLatin1(shown);
