@@ -941,6 +941,7 @@ private slots:
         // Each column just wide enough for the text expected in it.
         grid->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("1234568")) + 2 * margin + 1);
         grid->setColumnWidth(2, metrics.horizontalAdvance(QStringLiteral("1,2E+14")) + 2 * margin + 1);
+        grid->setColumnWidth(3, metrics.horizontalAdvance(QStringLiteral("1,23E-04")) + 2 * margin + 1);
         QApplication::processEvents();
         KcTest::TextRecorder paper;
         grid->viewport()->render(&paper);
