@@ -84,6 +84,26 @@ public:
         return m_Rows.at(i);
     }
 
+    // Whether a pair not taken yet does not know its partner's UID (made
+    // before the pairs kept it): a copy of its partner named otherwise is
+    // not recognised.
+    bool Unlearned() const
+    {
+        for (int i = 0; i < m_Rows.size(); ++i)
+            if (!m_Taken.at(i) && m_Rows.at(i).SYNUID.isEmpty())
+                return true;
+        return false;
+    }
+    // The local records of those pairs.
+    QSet<int> UnlearnedLocals() const
+    {
+        QSet<int> locals;
+        for (int i = 0; i < m_Rows.size(); ++i)
+            if (!m_Taken.at(i) && m_Rows.at(i).SYNUID.isEmpty() && m_Rows.at(i).Local != -1)
+                locals.insert(m_Rows.at(i).Local);
+        return locals;
+    }
+
 private:
     void Index(QHash<QString, int>& ioIndex, QSet<QString>& ioAmbiguous, const QString& iKey, int iRow)
     {
@@ -141,25 +161,35 @@ QDateTime PartnerChangeMoment(const TSyncRow& iPair, const TPimItem& iItem, cons
     return at.isValid() ? at : NotAfter(RunMoment(iItem.StoredTime), iNow);
 }
 
-TPairAction DecidePair(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
-                       const QDateTime& iHere, const QDateTime& iNow)
+TPairChanges PairChanges(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
+                         const QDateTime& iHere)
 {
     const QDateTime last = RunMoment(iPair.SYNDAT);
     const QDateTime stamp = RunMoment(iPartnerTime);
     const QString tag = StoredSyncTag(iItem.Tag);
-    const bool there = !iPair.SYNTAG.isEmpty() && !tag.isEmpty() ? iPair.SYNTAG != tag : stamp.isValid() && stamp != last;
+    TPairChanges changes;
+    changes.There = !iPair.SYNTAG.isEmpty() && !tag.isEmpty() ? iPair.SYNTAG != tag : stamp.isValid() && stamp != last;
     const QDateTime here = RunMoment(iHere);
     // A local moment equal to the partner's time, to the second, is no
     // change after it (equal times change nothing).
-    const bool changedHere = (iPair.SYNLOC.isValid() ? here != RunMoment(iPair.SYNLOC) : last.isValid() && here > last)
-                             && here != stamp;
-    if (!changedHere)
-        return there ? TPairAction::FromStore : TPairAction::Nothing;
-    if (!there)
+    changes.Here = (iPair.SYNLOC.isValid() ? here != RunMoment(iPair.SYNLOC) : last.isValid() && here > last)
+                   && here != stamp;
+    return changes;
+}
+
+TPairAction DecidePair(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
+                       const QDateTime& iHere, const QDateTime& iNow)
+{
+    const TPairChanges changes = PairChanges(iPair, iItem, iPartnerTime, iHere);
+    if (!changes.Here)
+        return changes.There ? TPairAction::FromStore : TPairAction::Nothing;
+    if (!changes.There)
         return TPairAction::ToStore;
     // Both changed: the later change stays.
     const QDateTime thereAt = PartnerChangeMoment(iPair, iItem, iPartnerTime, iNow);
-    const QDateTime hereAt = NotAfter(here, iNow);
+    const QDateTime hereAt = NotAfter(RunMoment(iHere), iNow);
+    if (!thereAt.isValid() && !hereAt.isValid())
+        return TPairAction::KeepBoth;
     return thereAt.isValid() && (!hereAt.isValid() || thereAt > hereAt) ? TPairAction::FromStore : TPairAction::ToStore;
 }
 
@@ -181,6 +211,11 @@ QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCoun
         text += TranslateFormatValue(QStringLiteral("%s in Groupware aktualisiert"), iCounts.OLModify) + br;
         text += TranslateFormatValue(QStringLiteral("%s in Groupware gelöscht"), iCounts.OLDelete) + br;
     }
+    if (!iCounts.KeptBoth.isEmpty())
+        text += br
+                + TranslateFormatValue(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten: %s"),
+                                       iCounts.KeptBoth.join(QStringLiteral(", ")))
+                + br;
     if (!iCounts.Unreadable.isEmpty())
         text += br
                 + TranslateFormatValue(QStringLiteral("Nicht lesbar und unverändert gelassen: %s"),
@@ -270,15 +305,26 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     };
 
     const TOrphanColumns& oc = ioKind.Orphans;
+    // A list of items with the kind's columns and a decision.
+    const auto openList = [&](TMemTable& list) {
+        list.AddField(QStringLiteral("SYNNUM"), TFieldType::ftString, 300);
+        list.AddField(oc.Text1, TFieldType::ftString, oc.Length1)->DisplayLabel = TranslateText(oc.Label1);
+        if (!oc.Text2.isEmpty())
+            list.AddField(oc.Text2, TFieldType::ftString, oc.Length2)->DisplayLabel = TranslateText(oc.Label2);
+        list.AddField(oc.Check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(oc.CheckLabel);
+        list.AddField(oc.Select, TFieldType::ftString, 10)->DisplayLabel = TranslateText(QStringLiteral("Aktion"));
+        list.KeyFields = QStringList{QStringLiteral("SYNNUM")};
+        list.Open();
+    };
+    const auto listItem = [&](TMemTable& list, const TPimItem& item, const QString& key, const QString& decision) {
+        const QVariantList values = QVariantList{key} + ioKind.OrphanValues(item) + QVariantList{decision};
+        list.Append();
+        for (int f = 0; f < values.size(); ++f)
+            list.Fields().at(f)->SetValue(values.at(f));
+        list.Post();
+    };
     TMemTable orphans;
-    orphans.AddField(QStringLiteral("SYNNUM"), TFieldType::ftString, 300);
-    orphans.AddField(oc.Text1, TFieldType::ftString, oc.Length1)->DisplayLabel = TranslateText(oc.Label1);
-    if (!oc.Text2.isEmpty())
-        orphans.AddField(oc.Text2, TFieldType::ftString, oc.Length2)->DisplayLabel = TranslateText(oc.Label2);
-    orphans.AddField(oc.Check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(oc.CheckLabel);
-    orphans.AddField(oc.Select, TFieldType::ftString, 10)->DisplayLabel = TranslateText(QStringLiteral("Aktion"));
-    orphans.KeyFields = QStringList{QStringLiteral("SYNNUM")};
-    orphans.Open();
+    openList(orphans);
 
     const auto usable = [&](const TPimItem& item) {
         return !item.Unreadable && item.Kind() == ioKind.ItemKind
@@ -291,6 +337,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     // store).
     const QHash<QString, int> pending = state->PendingRows();
     std::optional<TOtherPairs> others;
+    QList<std::pair<TPimItem, QString>> doubtful;
     // The pair of an item without one of this store: the partner of a write
     // that a run ended before the pair was complete (its UID noted), or the
     // partner of a pair of another store (the same folder moved, the same
@@ -326,6 +373,21 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         state->InsertRow(before->Local, *before);
         return int(state->Rows.size()) - 1;
     };
+    // An item new to the program taken in with its pair; false when it
+    // failed (the message was shown).
+    const auto takeIn = [&](const TPimItem& item, const QString& key) {
+        // A time after now is the item's, not the record's.
+        QDateTime stamp = PartnerChangeMoment(TSyncRow(), item, partnerTime(item, -1), now());
+        if (!stamp.isValid())
+            stamp = now();
+        const QDateTime time = partnerTime(item, -1);
+        TSyncRow pair = agreed(item, key, time.isValid() ? time : stamp.toLocalTime(), -1);
+        pair.SYNLOC = stamp;
+        if (!ioKind.LoadNew(item, pair, stamp.toLocalTime()))
+            return false;
+        ++oCounts.DBAdd;
+        return true;
+    };
     {
         TProgressBarScope bar(qMax(1, count), false, TranslateText(storeProgress));
         for (int i = 1; i <= count; ++i) {
@@ -344,12 +406,12 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             if (!usable(item))
                 continue;
             if (row >= 0 && state->Rows.at(row).Local == -1) {
-                const QVariantList values = QVariantList{key} + ioKind.OrphanValues(item) + QVariantList{QStringLiteral("T")};
-                orphans.Append();
-                for (int f = 0; f < values.size(); ++f)
-                    orphans.Fields().at(f)->SetValue(values.at(f));
-                orphans.Post();
-                state->MarkHandled(row);
+                listItem(orphans, item, key, QStringLiteral("T"));
+                // The pair learns its partner's UID (a copy of the store
+                // recognises the partner by it).
+                TSyncRow seen = state->Rows.at(row);
+                seen.SYNUID = item.Uid;
+                state->MarkHandled(row, seen);
             } else if (row >= 0) {
                 const int local = state->Rows.at(row).Local;
                 if (!state->Local.contains(local) || ioKind.PassOver(item))
@@ -359,9 +421,45 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 const QDateTime here = RunMoment(state->Local.value(local).Changed);
                 const QDateTime partner = partnerTime(item, row);
                 const QDateTime moment = now();
+                // Both changed: when the store wrote the item may tell which
+                // change came later (a server tells it apart from the item).
+                const TPairChanges changes = PairChanges(state->Rows.at(row), item, partner, here);
+                if (changes.There && changes.Here && !item.StoredTime.isValid())
+                    item.StoredTime = ioStore.StoredMoment(item);
                 switch (DecidePair(state->Rows.at(row), item, partner, here, moment)) {
                 case TPairAction::Nothing:
                     break;
+                case TPairAction::KeepBoth: {
+                    // Neither change tells when it was made: the item's
+                    // content stays as a new item (taken in as a new record),
+                    // the record goes into the item.
+                    if (!toStore) {
+                        state->MarkHandled(row);
+                        continue;
+                    }
+                    TPimItem copy = item;
+                    copy.EntryID.clear();
+                    copy.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                    copy.Tag.clear();
+                    copy.StoredTime = QDateTime();
+                    try {
+                        ioStore.Save(copy);
+                    } catch (const EPimError& e) {
+                        ShowMessage(ioKind.SaveFailedText(local) + QStringLiteral("\n\n") + e.Message());
+                        state->MarkHandled(row);
+                        continue;
+                    }
+                    ++oCounts.OLAdd;
+                    oCounts.KeptBoth << item.Name();
+                    if (fromStore)
+                        takeIn(copy, RunPartnerKey(copy));
+                    if (!save(item, local)) {
+                        state->MarkHandled(row);
+                        continue;
+                    }
+                    ++oCounts.OLModify;
+                    break;
+                }
                 case TPairAction::ToStore:
                     if (!toStore || !save(item, local)) {
                         // Not written (this direction, or the store refused):
@@ -386,18 +484,52 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 }
                 }
                 state->MarkHandled(row, agreed(item, key, partnerTime(item, row), local));
+            } else if (others && others->Unlearned()) {
+                // Perhaps the copy of a partner of another store whose pair
+                // does not know its UID yet: decided after the pass.
+                doubtful.append({item, key});
             } else if (fromStore) {
-                // A time after now is the item's, not the record's.
-                QDateTime stamp = PartnerChangeMoment(TSyncRow(), item, partnerTime(item, -1), now());
-                if (!stamp.isValid())
-                    stamp = now();
-                const QDateTime time = partnerTime(item, -1);
-                TSyncRow pair = agreed(item, key, time.isValid() ? time : stamp.toLocalTime(), -1);
-                pair.SYNLOC = stamp;
-                if (ioKind.LoadNew(item, pair, stamp.toLocalTime()))
-                    ++oCounts.DBAdd;
+                takeIn(item, key);
             }
         }
+    }
+
+    // Items that may be copies of partners of other stores, while pairs of
+    // those stores do not know their partners' UIDs (made by an older
+    // version; a run with their own store teaches them): taken in only as
+    // the user decides; and while some are not, the records of those pairs
+    // are not sent either (their partners may be among them).
+    QSet<int> heldBack;
+    if (!doubtful.isEmpty() && others->Unlearned()) {
+        bool takeAll = false;
+        if (fromStore) {
+            TMemTable list;
+            openList(list);
+            for (const auto& [item, key] : std::as_const(doubtful))
+                listItem(list, item, key, QStringLiteral("F"));
+            list.First();
+            TChoice choice{&list, QStringLiteral("SYNNUM"), oc.Text1, oc.Text2, oc.Check, oc.Select,
+                           TranslateFormatValue(ioKind.Texts.CopyHint, ProductName),
+                           {{QStringLiteral("T"), TranslateText(QStringLiteral("Übernehmen"))},
+                            {QStringLiteral("F"), TranslateText(QStringLiteral("Nicht übernehmen"))}}};
+            QSet<QString> chosen;
+            if (TUN_Exchange_Form::Chooser && TUN_Exchange_Form::Chooser(choice)) {
+                const int keyField = list.FieldByName(QStringLiteral("SYNNUM"))->Index();
+                const int selField = list.FieldByName(oc.Select)->Index();
+                for (int r = 0; r < list.RecordCount(); ++r)
+                    if (list.RowValue(r, selField).toString() == QLatin1String("T"))
+                        chosen.insert(list.RowValue(r, keyField).toString());
+            }
+            for (const auto& [item, key] : std::as_const(doubtful))
+                if (chosen.contains(key))
+                    takeIn(item, key);
+            takeAll = chosen.size() == doubtful.size();
+        }
+        if (!takeAll)
+            heldBack = others->UnlearnedLocals();
+    } else if (fromStore) {
+        for (const auto& [item, key] : std::as_const(doubtful))
+            takeIn(item, key);
     }
 
     // The items whose local record was deleted here.
@@ -457,6 +589,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         for (int r = 0; r < state->Rows.size(); ++r) {
             const TSyncRow row = state->Rows.at(r);
             if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local)
+                || heldBack.contains(row.Local)
                 || (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))) {
                 bar.NextStep();
                 continue;

@@ -30,6 +30,10 @@ struct TRunCounts {
     // The names of the items the store holds but that could not be read
     // (left as they are, their pairs kept).
     QStringList Unreadable;
+    // The names of the items changed on both sides where neither change
+    // tells when it was made: the local record went into the item, the
+    // item's content stays as a new item beside it.
+    QStringList KeptBoth;
     // Why the kind's folder could not be read (the run of the kind ended,
     // the other kinds go on); empty when it was.
     QString Failure;
@@ -50,6 +54,9 @@ struct TOrphanColumns {
 // the orphan list ("%s": the product name) and the access error.
 struct TKindTexts {
     QString StoreProgress, DbProgress, OrphanHint, AccessError;
+    // The hint of the list of items that may be copies of partners of
+    // another store ("%s": the product name).
+    QString CopyHint;
 };
 
 class TGroupwareKind {
@@ -102,7 +109,15 @@ bool OpenStoreFolder(Pim::IPimStore& ioStore, Pim::TPimFolder iFolder, TRunCount
 // its pair (iRow, -1: none) handled as seen and kept.
 bool SeenUnreadable(const Pim::TPimItem& iItem, int iRow, TRunCounts& ioCounts);
 // What a run does with a pair both of whose sides it sees.
-enum class TPairAction { Nothing, ToStore, FromStore };
+// KeepBoth: both sides changed and neither tells when: each change stays.
+enum class TPairAction { Nothing, ToStore, FromStore, KeepBoth };
+// Which sides of a pair changed since the run that left it agreeing (as
+// DecidePair tells them).
+struct TPairChanges {
+    bool There = false, Here = false;
+};
+TPairChanges PairChanges(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
+                         const QDateTime& iHere);
 // Which side changed since the run that left the pair agreeing decides:
 // the partner by its content tag where both are known, else by its time
 // against the pair's (iPartnerTime, local: the time the store gives, or the
@@ -111,8 +126,8 @@ enum class TPairAction { Nothing, ToStore, FromStore };
 // time), a moment equal to the partner's time being no change after it.
 // Only when both changed do moments decide, the later change staying: the
 // partner's is PartnerChangeMoment; a moment after iNow is no moment, and a
-// change without one gives way to the other (both without, or in the same
-// second: the change made here).
+// change without one gives way to the other (in the same second: the change
+// made here); when neither has one, both stay (KeepBoth).
 TPairAction DecidePair(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
                        const QDateTime& iHere, const QDateTime& iNow);
 // The moment of the partner's change since the pair's last run as far as

@@ -83,7 +83,10 @@ public:
         Plural = QStringLiteral("Adressen");
         Texts = {QStringLiteral("Groupware, Adressen"), QStringLiteral("Datenbank, Adressen"),
                  QStringLiteral("Es gibt Adressen in der Groupware, die nicht in %s vorhanden sind."),
-                 QStringLiteral("Fehler beim Zugriff auf Groupware Adressen")};
+                 QStringLiteral("Fehler beim Zugriff auf Groupware Adressen"),
+                 QStringLiteral("Es gibt Adressen in der Groupware, die Kopien schon mit %s abgeglichener Adressen sein können "
+                                "(Paare aus einer früheren Version kennen die UID ihres Partners erst nach einem "
+                                "Abgleich mit ihrem bisherigen Speicher). Bitte nur übernehmen, was keine Kopie ist.")};
         Orphans = {QStringLiteral("ADRNAM"), QStringLiteral("Name"), 500, QString(), QString(), 0,
                    QStringLiteral("PRIVAT"), QStringLiteral("Privat"), QStringLiteral("ADRSEL")};
         m_Attribute.Load(attribute);

@@ -77,7 +77,10 @@ public:
         Plural = QStringLiteral("Termine");
         Texts = {QStringLiteral("Groupware, Termine"), QStringLiteral("Datenbank, Termine"),
                  QStringLiteral("Es gibt Termine in der Groupware, die nicht in %s vorhanden sind."),
-                 QStringLiteral("Fehler beim Zugriff auf Groupware Termine")};
+                 QStringLiteral("Fehler beim Zugriff auf Groupware Termine"),
+                 QStringLiteral("Es gibt Termine in der Groupware, die Kopien schon mit %s abgeglichener Termine sein können "
+                                "(Paare aus einer früheren Version kennen die UID ihres Partners erst nach einem "
+                                "Abgleich mit ihrem bisherigen Speicher). Bitte nur übernehmen, was keine Kopie ist.")};
         Orphans = {QStringLiteral("TERTX1"), QStringLiteral("Betreff"), 100, QStringLiteral("TERTX2"),
                    QStringLiteral("Start/Ende"), 80, QStringLiteral("PRIVAT"), QStringLiteral("Privat"),
                    QStringLiteral("TERSEL")};

@@ -43,7 +43,10 @@ public:
         Plural = QStringLiteral("Aufgaben");
         Texts = {QStringLiteral("Groupware, Aufgaben"), QStringLiteral("Datenbank, Aufgaben"),
                  QStringLiteral("Es gibt Aufgaben in der Groupware, die nicht in %s vorhanden sind."),
-                 QStringLiteral("Fehler beim Zugriff auf Groupware Aufgaben")};
+                 QStringLiteral("Fehler beim Zugriff auf Groupware Aufgaben"),
+                 QStringLiteral("Es gibt Aufgaben in der Groupware, die Kopien schon mit %s abgeglichener Aufgaben sein können "
+                                "(Paare aus einer früheren Version kennen die UID ihres Partners erst nach einem "
+                                "Abgleich mit ihrem bisherigen Speicher). Bitte nur übernehmen, was keine Kopie ist.")};
         Orphans = {QStringLiteral("AUFTXT"), QStringLiteral("Text"), 100, QString(), QString(), 0,
                    QStringLiteral("ISERLE"), QStringLiteral("Erledigt"), QStringLiteral("AUFSEL")};
     }

@@ -38,11 +38,14 @@ bool ChooseInDialog(const TChoice& c)
 {
     TDataSource source(c.List);
     RunDialog(Global_SelectRange_Form, nullptr, [&](TGlobal_SelectRange_Form& form) {
+        TSelectRangeValues values;
+        for (const auto& [value, text] : c.Values)
+            values.append({value, text});
+        if (values.isEmpty())
+            values = {{QStringLiteral("T"), TranslateText(QStringLiteral("Löschen"))},
+                      {QStringLiteral("F"), TranslateText(QStringLiteral("Beibehalten"))}};
         form.LoadGrid(&source, c.KeyField, c.TextField1, c.TextField2, c.CheckField, c.SelectField,
-                      QStringLiteral("ComboBox"),
-                      {{QStringLiteral("T"), TranslateText(QStringLiteral("Löschen"))},
-                       {QStringLiteral("F"), TranslateText(QStringLiteral("Beibehalten"))}},
-                      c.Hint);
+                      QStringLiteral("ComboBox"), values, c.Hint);
     });
     return LastDialogResult == 0;
 }

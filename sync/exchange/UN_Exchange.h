@@ -75,6 +75,9 @@ struct TLocalInfo {
 struct TChoice {
     TMemTable* List = nullptr;
     QString KeyField, TextField1, TextField2, CheckField, SelectField, Hint;
+    // The selection's values and their texts (translated); empty: "T"
+    // "Löschen" and "F" "Beibehalten".
+    QList<std::pair<QString, QString>> Values = {};
 };
 using TChooser = std::function<bool(const TChoice&)>;
 

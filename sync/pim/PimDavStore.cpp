@@ -12,6 +12,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QHostAddress>
+#include <QLocale>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
@@ -40,6 +41,7 @@ struct TDavEntry {
     bool Collection = false;
     bool Ok = true; // its propstat was 200
     QString SyncToken; // the collection's sync-token property
+    QDateTime LastModified; // DAV:getlastmodified, UTC; invalid when not given
 };
 
 QString ServerName(const QUrl& url)
@@ -72,6 +74,23 @@ QString DavGarbageText(const QUrl& url)
         QStringLiteral("Der Server %s hat keine gültige CardDAV- oder CalDAV-Antwort gegeben."), ServerName(url));
 }
 
+// An HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT") in UTC; invalid when it
+// is none.
+QDateTime HttpDate(const QString& text)
+{
+    QString t = text.trimmed();
+    QDateTime at = QDateTime::fromString(t, Qt::RFC2822Date);
+    if (!at.isValid()) {
+        t = t.mid(t.indexOf(QLatin1Char(',')) + 1).trimmed();
+        if (t.endsWith(QLatin1String("GMT")))
+            t.chop(3);
+        at = QLocale::c().toDateTime(t.trimmed(), QStringLiteral("d MMM yyyy HH:mm:ss"));
+        if (at.isValid())
+            at = QDateTime(at.date(), at.time(), Qt::UTC);
+    }
+    return at.isValid() ? QDateTime::fromSecsSinceEpoch(at.toSecsSinceEpoch(), Qt::UTC) : QDateTime();
+}
+
 bool IsLoopback(const QUrl& url)
 {
     const QString host = url.host();
@@ -91,6 +110,7 @@ bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out, QString* oS
     bool inResponse = false;
     QByteArray propData;
     QByteArray propEtag;
+    QDateTime propLastModified;
     bool propCollection = false;
     int propStatus = 200;
     bool inPropstat = false;
@@ -119,10 +139,13 @@ bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out, QString* oS
                 propSyncToken.clear();
                 propData.clear();
                 propEtag.clear();
+                propLastModified = QDateTime();
                 propCollection = false;
                 propStatus = 200;
             } else if (name == QLatin1String("getetag")) {
                 propEtag = xml.readElementText().trimmed().toUtf8();
+            } else if (name == QLatin1String("getlastmodified")) {
+                propLastModified = HttpDate(xml.readElementText());
             } else if (name == QLatin1String("address-data") || name == QLatin1String("calendar-data")) {
                 propData = xml.readElementText().toUtf8();
             } else if (name == QLatin1String("collection")) {
@@ -144,6 +167,8 @@ bool ParseMultistatus(const QByteArray& body, QList<TDavEntry>& out, QString* oS
                         entry.ETag = propEtag;
                     if (!propData.isEmpty())
                         entry.Data = propData;
+                    if (propLastModified.isValid())
+                        entry.LastModified = propLastModified;
                     entry.Collection = entry.Collection || propCollection;
                     if (!propSyncToken.isEmpty())
                         entry.SyncToken = propSyncToken;
@@ -225,6 +250,9 @@ struct TPimDavStore::TPrivate {
     QByteArray Authorization;
     QHash<QString, TDavCollectionCache> Caches; // by collection URL
     QSet<QString> Loaded;                               // collections whose cache file was read
+    // When the server last wrote an item (DAV:getlastmodified), by href
+    // path, as it told in this connection.
+    QHash<QString, QDateTime> Written;
 
     QUrl Collection(TPimFolder f) const
     {
@@ -456,6 +484,8 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
             }
             if (full && e.ETag.isEmpty())
                 continue;
+            if (e.LastModified.isValid())
+                d->Written.insert(path, e.LastModified);
             present.insert(path);
             const auto it = cache.Items.constFind(path);
             if (e.ETag.isEmpty() || it == cache.Items.cend() || it->ETag != e.ETag)
@@ -481,7 +511,7 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
         const QByteArray report = "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                                   "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>"
             + XmlEscape(token).toUtf8()
-            + "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop></d:sync-collection>";
+            + "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/><d:getlastmodified/></d:prop></d:sync-collection>";
         const TDavReply r = d->Send("REPORT", collection, report, {{"Depth", "1"}});
         QList<TDavEntry> entries;
         if (r.Status == 207 && ParseMultistatus(r.Body, entries, &newToken) && !newToken.isEmpty()) {
@@ -498,7 +528,7 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
         // the server keeps one.
         const QByteArray propfind = QByteArrayLiteral(
             "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
-            "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:resourcetype/><d:sync-token/></d:prop></d:propfind>");
+            "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:getlastmodified/><d:resourcetype/><d:sync-token/></d:prop></d:propfind>");
         const TDavReply listing = d->Call("PROPFIND", collection, propfind, {{"Depth", "1"}});
         QList<TDavEntry> entries;
         if (listing.Status != 207 || !ParseMultistatus(listing.Body, entries))
@@ -514,10 +544,10 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
     for (qsizetype start = 0; start < changed.size(); start += batch) {
         QByteArray report = card ? QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                                                      "<c:addressbook-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:carddav\">"
-                                                     "<d:prop><d:getetag/><c:address-data/></d:prop>")
+                                                     "<d:prop><d:getetag/><d:getlastmodified/><c:address-data/></d:prop>")
                                  : QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>"
                                                      "<c:calendar-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
-                                                     "<d:prop><d:getetag/><c:calendar-data/></d:prop>");
+                                                     "<d:prop><d:getetag/><d:getlastmodified/><c:calendar-data/></d:prop>");
         for (qsizetype i = start; i < qMin(changed.size(), start + batch); ++i)
             report += "<d:href>" + XmlEscape(changed.at(i)).toUtf8() + "</d:href>";
         report += card ? "</c:addressbook-multiget>" : "</c:calendar-multiget>";
@@ -529,6 +559,8 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
             const QUrl url = DavItemUrl(collection, e.Href);
             if (url.isEmpty() || e.Data.isEmpty())
                 continue;
+            if (e.LastModified.isValid())
+                d->Written.insert(url.path(QUrl::FullyEncoded), e.LastModified);
             cache.Items.insert(url.path(QUrl::FullyEncoded), {e.ETag, e.Data});
             cache.Dirty = true;
         }
@@ -556,6 +588,7 @@ QList<TPimItem> TPimDavStore::ReadFolder(TPimFolder iFolder)
         }
         item.EntryID = href;
         item.Tag = QString::fromUtf8(it->ETag);
+        item.StoredTime = d->Written.value(href);
         out << item;
     }
     return out;
@@ -607,6 +640,8 @@ void TPimDavStore::WriteItem(TPimItem& ioItem)
         r = d->Call("PUT", url, text, headers);
     }
     const QString path = url.path(QUrl::FullyEncoded);
+    d->Written.remove(path);
+    ioItem.StoredTime = QDateTime();
     ioItem.Source = text;
     if (r.ETag.isEmpty() || r.ETag.startsWith("W/")) {
         cache.remove(path); // read again on the next run
@@ -616,6 +651,37 @@ void TPimDavStore::WriteItem(TPimItem& ioItem)
         ioItem.Tag = QString::fromUtf8(r.ETag);
     }
     ioItem.EntryID = path;
+}
+
+QDateTime TPimDavStore::StoredMoment(const TPimItem& iItem)
+{
+    if (iItem.StoredTime.isValid())
+        return iItem.StoredTime;
+    const QUrl collection = d->Collection(iItem.Folder());
+    const QUrl url = collection.isEmpty() || iItem.EntryID.isEmpty() ? QUrl() : DavItemUrl(collection, iItem.EntryID);
+    if (url.isEmpty() || d->Authorization.isEmpty())
+        return {};
+    const QString path = url.path(QUrl::FullyEncoded);
+    if (const auto it = d->Written.constFind(path); it != d->Written.cend())
+        return *it;
+    // The servers that give the time in a listing of properties only.
+    const QByteArray propfind = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+        "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:getetag/><d:getlastmodified/></d:prop></d:propfind>");
+    const TDavReply r = d->Send("PROPFIND", url, propfind, {{"Depth", "0"}});
+    QList<TDavEntry> entries;
+    if (r.Status != 207 || !ParseMultistatus(r.Body, entries))
+        return {};
+    for (const TDavEntry& e : entries) {
+        if (DavItemUrl(collection, e.Href) != url || !e.LastModified.isValid())
+            continue;
+        // A time of a content other than the one read dates nothing of it.
+        if (!e.ETag.isEmpty() && !iItem.Tag.isEmpty() && QString::fromUtf8(e.ETag) != iItem.Tag)
+            return {};
+        d->Written.insert(path, e.LastModified);
+        return e.LastModified;
+    }
+    return {};
 }
 
 QString TPimDavStore::Identity() const

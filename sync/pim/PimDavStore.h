@@ -6,7 +6,8 @@
 // path on the server), the UID stays inside the item; a new item is named
 // "<UID>.vcf" or "<UID>.ics" as in the folder store (a random name where the
 // UID is no plain name or the name is taken); the modification time is REV /
-// LAST-MODIFIED of the item.
+// LAST-MODIFIED of the item, the moment the server wrote it its
+// DAV:getlastmodified (given with the listings, else asked for per item).
 //
 // The connection: https with the server's certificate verified (plain http
 // only to the own machine), basic authentication; the password is given or
@@ -53,6 +54,8 @@ public:
     // Writes the caches that changed.
     void Disconnect() override;
     QString Identity() const override;
+    // The server's DAV:getlastmodified of the item.
+    QDateTime StoredMoment(const TPimItem& iItem) override;
 
 protected:
     QList<TPimItem> ReadFolder(TPimFolder iFolder) override;

@@ -202,6 +202,11 @@ public:
     // Which store this is (its folder, its server and user): the pairs of
     // one store are not those of another.
     virtual QString Identity() const = 0;
+    // When the store last wrote the item's content as read (its
+    // StoredTime; a server that did not give it with the listing is asked
+    // for it); invalid when the store does not tell, or the item changed
+    // since it was read.
+    virtual QDateTime StoredMoment(const TPimItem& iItem) { return iItem.StoredTime; }
 };
 
 // The time zone the wall-clock times of appointments and tasks belong to

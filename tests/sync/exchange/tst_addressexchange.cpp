@@ -321,6 +321,9 @@ private slots:
     void stampAheadLosesNoChange();
     void copiedStoreDoublesNothing_data();
     void copiedStoreDoublesNothing();
+    void untoldChangesKeepBoth_data();
+    void untoldChangesKeepBoth();
+    void copyBeforePairsKnowUidsDoublesNothing();
 };
 
 // After a first run that pairs the address "Lokal" with a new contact, the
@@ -1191,14 +1194,14 @@ void TestAddressExchange::quietEditAgainstAChangeHere_data()
     QTest::addColumn<bool>("hereWins");
     QTest::newRow("folder: edit before the change here") << "folder" << true << true;
     QTest::newRow("folder: edit after the change here") << "folder" << false << false;
-    // The server does not say when: the change here stays.
+    // The server tells when it wrote the card (DAV:getlastmodified).
     QTest::newRow("server: edit before the change here") << "dav" << true << true;
-    QTest::newRow("server: edit after the change here") << "dav" << false << true;
+    QTest::newRow("server: edit after the change here") << "dav" << false << false;
 }
 
 // A card edited by another program that leaves its REV as it was, and the
-// address changed here since the last run: the later change stays, where
-// the folder tells by the file's time; the server's edit gives way.
+// address changed here since the last run: the later change stays, told by
+// the time the folder or the server wrote the card.
 void TestAddressExchange::quietEditAgainstAChangeHere()
 {
     QFETCH(QString, backend);
@@ -1256,10 +1259,14 @@ void TestAddressExchange::stampAheadLosesNoChange_data()
         for (const auto& [label, ahead] : {std::pair{"an hour", qint64(3600)}, std::pair{"a year", qint64(365) * 86400}})
             for (const char* change : {"there", "here", "both, here later"})
                 QTest::addRow("%s, %s ahead, %s", backend, label, change) << backend << ahead << change;
-    // The folder tells when a file was written: a change there with a stamp
-    // ahead after the one here wins.
-    QTest::newRow("folder, an hour ahead, both, there later") << "folder" << qint64(3600) << "both, there later";
-    QTest::newRow("folder, a year ahead, both, there later") << "folder" << qint64(365) * 86400 << "both, there later";
+    // The folder and the server tell when they wrote an item (the file's
+    // time, DAV:getlastmodified): a change there with a stamp ahead after
+    // the one here wins.
+    for (const char* backend : {"folder", "dav"}) {
+        QTest::addRow("%s, an hour ahead, both, there later", backend) << backend << qint64(3600) << "both, there later";
+        QTest::addRow("%s, a year ahead, both, there later", backend) << backend << qint64(365) * 86400
+                                                                      << "both, there later";
+    }
 }
 
 // A card, an appointment and a to-do whose stamps lie ahead of the run's
@@ -1402,6 +1409,175 @@ void TestAddressExchange::copiedStoreDoublesNothing()
     QVERIFY2(change.count(QStringLiteral("2 in Groupware aktualisiert")) == 3, qPrintable(change));
     QCOMPARE(foreign.Values(*copy), QStringLiteral("0221 3333 / 0221 3333 / 0221 3333"));
     QCOMPARE(counts(*copy), QStringLiteral("2 2 2 / 2 2 2"));
+}
+
+void TestAddressExchange::untoldChangesKeepBoth_data()
+{
+    KcTest::AddStoreBackends();
+}
+
+// A card, an appointment and a to-do changed on both sides since the last
+// run, where neither change tells when it was made: the other program's
+// stamps and the store's own time of the write lie ahead of the run, and so
+// does the moment of the change here (a clock running ahead). Neither value
+// is lost: the item takes the value here, a new item beside it keeps the
+// other program's value, and both come in here; the next run finds nothing
+// to do.
+void TestAddressExchange::untoldChangesKeepBoth()
+{
+    QFETCH(QString, backend);
+    if (backend == QLatin1String("dav") && !HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    QTemporaryDir dir;
+    EmptyContacts(backend, dir.path(), {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks});
+    const ForeignItems foreign;
+    QVERIFY(foreign.Put(backend, dir.path(), QStringLiteral("0221 1111"), QDateTime::currentDateTimeUtc()));
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    const QString first = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
+    QCOMPARE(first.count(QStringLiteral("1 in kelmar_cm übernommen")), 3);
+
+    QTest::qWait(1100);
+    const QDateTime ahead = QDateTime::currentDateTimeUtc().addDays(365);
+    QVERIFY(foreign.Put(backend, dir.path(), QStringLiteral("0221 2222"), ahead));
+    for (const auto& [folder, name] : {std::pair{QStringLiteral("contacts"), foreign.CardName},
+                                       std::pair{QStringLiteral("calendar"), foreign.DateName},
+                                       std::pair{QStringLiteral("tasks"), foreign.TaskName}}) {
+        QFile file(QDir(KcTest::StoreFiles(backend, dir.path(), folder)).filePath(name));
+        QVERIFY2(file.open(QIODevice::ReadWrite) && file.setFileTime(ahead, QFileDevice::FileModificationTime),
+                 qPrintable(file.fileName()));
+    }
+    const QVariantMap v{{QStringLiteral("V"), QStringLiteral("0221 3333")}, {QStringLiteral("U"), ahead.addSecs(60)}};
+    ExecCommitted(tr, QStringLiteral("update T_AD00001 set TEL_01 = :V, SYSUTC = :U"), v);
+    ExecCommitted(tr, QStringLiteral("update T_CL00001 set CAPTIO = :V, SYSUTC = :U"), v);
+    ExecCommitted(tr, QStringLiteral("update T_TD00001 set AUFTXT = :V, SYSUTC = :U"), v);
+
+    const QString text = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
+    QVERIFY2(text.count(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten")) == 3, qPrintable(text));
+    const auto here = [&] {
+        QStringList values;
+        for (const QString& sql : {QStringLiteral("select TEL_01 from T_AD00001 order by 1"),
+                                   QStringLiteral("select CAPTIO from T_CL00001 order by 1"),
+                                   QStringLiteral("select AUFTXT from T_TD00001 order by 1")})
+            for (const QVariantList& row : IBSQL::SelectRows(tr, sql))
+                values << row.value(0).toString();
+        return values.join(QStringLiteral(", "));
+    };
+    const auto there = [&] {
+        auto store = KcTest::OpenStore(backend, dir.path());
+        store->Connect();
+        QStringList values;
+        for (const auto& [folder, name] : StoreFolders) {
+            store->OpenFolder(folder);
+            QStringList of;
+            for (int i = 1; i <= store->Count(folder); ++i) {
+                const TPimItem item = store->Item(folder, i);
+                of << (folder == TPimFolder::Contacts   ? item.Contact().BusinessTelephoneNumber
+                       : folder == TPimFolder::Calendar ? item.Appointment().Subject
+                                                        : item.Task().Subject);
+            }
+            of.sort();
+            values << of;
+        }
+        store->Disconnect();
+        return values.join(QStringLiteral(", "));
+    };
+    const QString both = QStringLiteral("0221 2222, 0221 3333, 0221 2222, 0221 3333, 0221 2222, 0221 3333");
+    QCOMPARE(here(), both);
+    QCOMPARE(there(), both);
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    const QString again = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
+    QVERIFY2(NothingDone(again), qPrintable(again));
+    QCOMPARE(here(), both);
+    QCOMPARE(there(), both);
+}
+
+// Pairs with the server made by a version that did not keep the partners'
+// UIDs, and the first run after the upgrade with a copy of the server in a
+// folder (vdirsyncer: named by the UIDs, which are not the names on the
+// server): its items may be copies of the pairs' partners, a deleted
+// address's card among them. The run asks before taking them in (declined:
+// nothing is doubled, nothing deleted here comes back, and nothing paired
+// with the server is sent to the copy). A run with the server teaches the
+// pairs their UIDs: then the copy's items are the partners, nothing is asked.
+void TestAddressExchange::copyBeforePairsKnowUidsDoublesNothing()
+{
+    if (!HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    QTemporaryDir source, target;
+    const QList<TPimFolder> all{TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks};
+    EmptyContacts(QStringLiteral("dav"), source.path(), all);
+    EmptyContacts(QStringLiteral("folder"), target.path(), all);
+    const ForeignItems foreign;
+    QVERIFY(foreign.Put(QStringLiteral("dav"), source.path(), QStringLiteral("0221 1111"),
+                        QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)));
+    QVERIFY(KcTest::PutRaw(QStringLiteral("dav"), source.path(), QStringLiteral("contacts"), QStringLiteral("weg.vcf"),
+                           "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:weg-karte\r\nFN:Wilma Weg\r\nN:Weg;Wilma;;;\r\n"
+                           "REV:2026-01-01T00:00:00Z\r\nEND:VCARD\r\n"));
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    const auto server = [&] { return KcTest::OpenStore(QStringLiteral("dav"), source.path()); };
+    const QString first = RunAllKinds(*server());
+    QVERIFY2(first.contains(QStringLiteral("2 in kelmar_cm übernommen")), qPrintable(first));
+    // An address deleted here, its card kept on the server.
+    ExecCommitted(tr, QStringLiteral("delete from T_AD00001 where NACNAM = 'Weg'"));
+    answers.Decision = QStringLiteral("F");
+    Run(*server());
+    QCOMPARE(answers.Names, QStringList{QStringLiteral("Weg, Wilma")});
+    // The pairs as the older version left them.
+    for (const char* table : {"T_EX00001", "T_EX00010", "T_EX00020"})
+        ExecCommitted(tr, QStringLiteral("update %1 set SYNUID = null").arg(QLatin1String(table)));
+
+    // The copy: every item under its UID, its text as it is.
+    {
+        auto store = server();
+        store->Connect();
+        for (const auto& [folder, name] : StoreFolders) {
+            store->OpenFolder(folder);
+            for (int i = 1; i <= store->Count(folder); ++i) {
+                const TPimItem item = store->Item(folder, i);
+                const QString suffix = folder == TPimFolder::Contacts ? QStringLiteral(".vcf") : QStringLiteral(".ics");
+                QVERIFY(KcTest::PutRaw(QStringLiteral("folder"), target.path(), name, item.Uid + suffix, item.Source));
+            }
+        }
+        store->Disconnect();
+    }
+    const auto counts = [&](IPimStore& store) {
+        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
+            .arg(Count(tr, QStringLiteral("T_AD00001")))
+            .arg(Count(tr, QStringLiteral("T_CL00001")))
+            .arg(Count(tr, QStringLiteral("T_TD00001")))
+            .arg(ItemCount(store, TPimFolder::Contacts))
+            .arg(ItemCount(store, TPimFolder::Calendar))
+            .arg(ItemCount(store, TPimFolder::Tasks));
+    };
+    auto copy = KcTest::OpenStore(QStringLiteral("folder"), target.path());
+    QCOMPARE(counts(*copy), QStringLiteral("1 1 1 / 2 1 1"));
+    answers.Hints.clear();
+    answers.Names.clear();
+    const QString declined = RunAllKinds(*copy);
+    QVERIFY2(NothingDone(declined), qPrintable(declined));
+    QCOMPARE(answers.Hints.filter(QStringLiteral("Kopien")).size(), 3);
+    QCOMPARE(answers.Names.size(), 4); // the two cards, the appointment, the to-do
+    QCOMPARE(counts(*copy), QStringLiteral("1 1 1 / 2 1 1"));
+
+    // A run with the server; then the copy's items are the partners.
+    Run(*server());
+    EX_OutlookDate_Form->ExchangeDate(*server(), 0, false, QDate());
+    EX_OutlookToDo_Form->ExchangeToDo(*server(), 0, false);
+    answers.Hints.clear();
+    const QString after = RunAllKinds(*copy);
+    QVERIFY2(NothingDone(after), qPrintable(after));
+    QVERIFY2(answers.Hints.filter(QStringLiteral("Kopien")).isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    QCOMPARE(counts(*copy), QStringLiteral("1 1 1 / 2 1 1"));
+    // The pairs go on: a change here arrives in the copy.
+    QTest::qWait(1100);
+    ChangeAllHere(tr, QStringLiteral("0221 3333"));
+    const QString change = RunAllKinds(*copy);
+    QVERIFY2(change.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(change));
+    QCOMPARE(foreign.Values(*copy), QStringLiteral("0221 3333 / 0221 3333 / 0221 3333"));
 }
 
 KC_TEST_MAIN(TestAddressExchange)
