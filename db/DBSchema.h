@@ -15,6 +15,9 @@
 //   the database: when the database is being built, when the script created a
 //   table in this run, or when the script names a version ("-- version x.y.z"
 //   on a line of its own) above the database's.
+// The search pieces of the addresses are written anew (P_AD00090B) only
+// where they are not complete or made another way now: see
+// 055_addresssearch.sql and its "-- pieces version x.y.z" tag.
 // The definitions run in one transaction, the data statements and the new
 // version in a second one: Firebird makes new tables and columns usable only
 // after their commit. A failed definition changes nothing; a failed data step

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -57,6 +58,8 @@ private slots:
     void olderFileComesUpWithItsData();
     void currentFileIsLeftAlone();
     void searchPiecesGetTheirTexts();
+    void searchPiecesStayWhereTheirFormStays_data();
+    void searchPiecesStayWhereTheirFormStays();
     void backgroundWriterWaitsForTheUpgrade();
     void upgradeWritesWithoutForcedWrites();
     void storedFilesGoWithTheirDocuments();
@@ -259,6 +262,70 @@ void TestUpgrade::searchPiecesGetTheirTexts()
              QString("0"));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and ADRNUM = 7 and TRIGRM = 'ZWI'"),
              QString("1"));
+}
+
+void TestUpgrade::searchPiecesStayWhereTheirFormStays_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("anew");
+    QTest::newRow("same form") << QString() << false;
+    QTest::newRow("other maker") << "P_AD00090P" << true;
+    QTest::newRow("incomplete") << "mark" << true;
+}
+
+// An upgrade renews the address trigger (which takes the pieces' mark away)
+// but writes the search pieces anew only where they are incomplete or made
+// another way: otherwise every piece and text stays the row it was (the
+// same record keys, none written), and they stay marked complete.
+void TestUpgrade::searchPiecesStayWhereTheirFormStays()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, anew);
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 300) do begin "
+                    "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, ORT_01) values (1, :i, 'Quappe ' || :i, "
+                    "'Köln'); i = i + 1; end end");
+    IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
+    if (change == "mark")
+        IBSQL::Exec(tr, "delete from T_AD00090 where MANDAT = -1");
+    tr->Commit();
+    tr->StartTransaction();
+    if (change.startsWith("P_")) {
+        // The body an older program made the pieces with.
+        for (const TSchemaScript& script : DeliveredSchemaScripts())
+            for (const QString& statement : SplitSqlScript(script.Text))
+                if (statement.contains("CREATE PROCEDURE " + change + " ")) {
+                    QString older = statement;
+                    older.replace("CREATE PROCEDURE", "CREATE OR ALTER PROCEDURE");
+                    older.replace(QRegularExpression("\\bBEGIN\\b"), "BEGIN\n  -- older\n");
+                    IBSQL::Exec(tr, older);
+                }
+        tr->Commit();
+        tr->StartTransaction();
+    }
+    const auto keys = [](IBTransaction* t) {
+        QStringList out;
+        for (const char* table : {"T_AD00090", "T_AD00092"})
+            for (const QVariantList& row : IBSQL::SelectRows(
+                     t, QString("select rdb$db_key from %1 where MANDAT >= 0 order by MANDAT, ADRNUM").arg(table)))
+                out << QString::fromLatin1(row.value(0).toByteArray().toHex());
+        return out;
+    };
+    const QStringList before = keys(tr);
+    QVERIFY(before.size() > 300);
+    UpgradeFrom(copy, "1.60.0");
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList after = keys(Tr());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after == before, !anew);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and TRIGRM = 'QUA'"), QString("300"));
+    // A change after the upgrade is noted and written as before.
+    IBSQL::Exec(Tr(), "update T_AD00001 set NACNAM = 'Zwirbel' where MANDAT = 1 and ADRNUM = 7");
+    IBSQL::Exec(Tr(), "execute procedure P_AD00090C(1)");
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and TRIGRM = 'ZWI'"), QString("1"));
 }
 
 // The search pieces of many changed addresses being written in the
