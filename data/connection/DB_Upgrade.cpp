@@ -13,10 +13,17 @@
 #include "platform/ib/IBError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +49,54 @@ QString Reason(const std::exception_ptr& error)
     return {};
 }
 
+// The file's pages on the disk (a copy that has to survive what follows).
+void SyncFile(const QString& name)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Copies from to the name to, replacing a file of that name only once the
+// copy is whole and on the disk: the copy goes to "<to>.part" first. A
+// failure leaves what stood under to as it was. reason receives the
+// system's text.
+bool CopyWhole(const QString& from, const QString& to, QString* reason)
+{
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile source(from);
+    if (!source.copy(part)) {
+        if (reason)
+            *reason = source.errorString();
+        QFile::remove(part);
+        return false;
+    }
+    SyncFile(part);
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+// Whether the failure is that of a full disk: the system's text of it in
+// the engine's message, or next to nothing left free beside the file.
+bool DiskFull(const QString& reason, const QString& file)
+{
+    if (reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive)
+        || reason.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive))
+        return true;
+    const QStorageInfo storage(QFileInfo(file).absolutePath());
+    return storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < (1 << 20);
+}
+
+QString Megabytes(qint64 bytes) { return QLocale().toString(std::max<qint64>(1, (bytes + (1 << 20) - 1) >> 20)); }
+
 } // namespace
 
 QString SearchPiecesIndex() { return QStringLiteral("I_AD00090A"); }
@@ -50,6 +105,12 @@ QString UpgradeBackupName(const QString& databaseFile, const QString& version)
 {
     return databaseFile + QLatin1Char('.') + (version.isEmpty() ? QStringLiteral("0") : version)
            + QStringLiteral(".bak");
+}
+
+QString UpgradeRetryBackupName(const QString& databaseFile, const QString& version)
+{
+    return databaseFile + QLatin1Char('.') + (version.isEmpty() ? QStringLiteral("0") : version)
+           + QStringLiteral(".retry.bak");
 }
 
 TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& scripts, const QString& version,
@@ -84,14 +145,22 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     c.Transaction->Commit();
     c.Database->Close();
     const QString file = c.Database->DatabaseName;
+    // The copy of the state before the first attempt stays until an
+    // upgrade completes (and after it, as the backup of that version): an
+    // attempt after one that ended without completing (the program ended
+    // meanwhile, or its copy put back and worked on since) copies the file
+    // to a name of its own and leaves the first copy as it is.
     const QString backup = UpgradeBackupName(file, current);
+    const QString retry = UpgradeRetryBackupName(file, current);
+    bool retried = false;
+    const qint64 size = QFileInfo(file).size();
     if (SingleUser()) {
-        QFile::remove(backup);
-        QFile database(file);
-        if (!database.copy(backup)) {
+        retried = QFileInfo(backup).isFile();
+        QString reason;
+        if (!CopyWhole(file, retried ? retry : backup, &reason)) {
             Reopen(c);
             if (message)
-                *message = BackupFailedText(backup, database.size(), database.errorString());
+                *message = BackupFailedText(retried ? retry : backup, size, reason, retried ? backup : QString());
             return TDatabaseUpgrade::Failed;
         }
     }
@@ -103,18 +172,19 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         db.DatabaseName = file;
         db.Params = c.Database->Params;
         db.SQLDialect = c.Database->SQLDialect;
+        std::optional<TForcedWritesOff> forcedWritesOff;
+        std::optional<TPlainIndexesOff> piecesIndexOff;
         try {
             db.Open();
             // Written as the import writes (the search pieces of every
             // address anew, as there): with forced writes off meanwhile
             // (single-user, the copy above stands beside it).
-            const TForcedWritesOff forcedWritesOff(&db);
+            forcedWritesOff.emplace(&db);
             // Single-user, nobody else writes search pieces meanwhile: their
             // index is off while they are written anew and built from them
             // in one pass afterwards (kept up piece by piece, it costs more
             // than all the rest of the writing). A login after an upgrade
             // that ended before builds it from the mark.
-            std::optional<TPlainIndexesOff> piecesIndexOff;
             ApplySchema(&db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version,
                         [&](bool piecesAnew) {
                             if (piecesAnew && SingleUser())
@@ -122,8 +192,23 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
                         });
             if (piecesIndexOff)
                 piecesIndexOff->Build();
+            forcedWritesOff.reset();
         } catch (...) {
             error = std::current_exception();
+            // Single-user, the failed file is given up for its copy: its
+            // indexes are not built nor its forced writes switched on (on a
+            // full disk neither would end).
+            if (SingleUser()) {
+                if (piecesIndexOff)
+                    piecesIndexOff->Dismiss();
+                if (forcedWritesOff)
+                    forcedWritesOff->Dismiss();
+            }
+            try {
+                piecesIndexOff.reset();
+                forcedWritesOff.reset();
+            } catch (...) {
+            }
         }
         try {
             db.Close();
@@ -131,31 +216,63 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         }
     }
     bool restored = false;
+    bool diskFull = false;
     if (error && SingleUser()) {
-        // The copy goes back; the failed file is dropped only once it is.
-        const QString failed = file + QStringLiteral(".failed");
-        QFile::remove(failed);
-        if (QFile::rename(file, failed)) {
-            if (QFile::copy(backup, file)) {
-                QFile::remove(failed);
-                restored = true;
-            } else {
-                QFile::rename(failed, file);
+        diskFull = DiskFull(Reason(error), file);
+        if (retried) {
+            // This attempt's own copy takes the file's place at once.
+            restored = ::rename(QFile::encodeName(retry).constData(), QFile::encodeName(file).constData()) == 0;
+        } else {
+            // The copy goes back; the failed file is dropped only once it
+            // is, or first where there is no room for the copy beside it
+            // (the copy stays in any case).
+            const QString failed = file + QStringLiteral(".failed");
+            QFile::remove(failed);
+            if (QFile::rename(file, failed)) {
+                restored = CopyWhole(backup, file, nullptr);
+                if (!restored && QFileInfo(backup).size() == size) {
+                    QFile::remove(failed);
+                    restored = CopyWhole(backup, file, nullptr);
+                }
+                if (restored)
+                    QFile::remove(failed);
+                else if (QFileInfo::exists(failed))
+                    QFile::rename(failed, file);
             }
         }
+    } else if (!error && retried) {
+        QFile::remove(retry);
     }
-    Reopen(c);
+    try {
+        Reopen(c);
+    } catch (const EIBError&) {
+        if (!error)
+            throw;
+    }
     if (!error)
         return TDatabaseUpgrade::Upgraded;
-    if (message)
-        *message = UpgradeFailedText(shown, version, Reason(error), SingleUser(), restored, backup, file);
+    if (message) {
+        *message = UpgradeFailedText(shown, version, Reason(error), SingleUser(), restored, retried ? retry : backup,
+                                     file, retried ? backup : QString(),
+                                     diskFull ? DiskFullText(QFileInfo(file).absolutePath(), size) : QString());
+    }
     return TDatabaseUpgrade::Failed;
 }
 
-QString BackupFailedText(const QString& backup, qint64 size, const QString& reason)
+QString DiskFullText(const QString& folder, qint64 size)
+{
+    return FormatText(TranslateText(QStringLiteral("Auf dem Laufwerk ist kein Platz mehr frei (Ordner \"%s\"). Die "
+                                                   "Aktualisierung braucht dort neben der Datenbank und ihrer "
+                                                   "Sicherungskopie mindestens %s MB freien Platz, so viel, wie die "
+                                                   "Datenbank groß ist. Geben Sie so viel Platz frei; beim nächsten "
+                                                   "Start wird die Aktualisierung erneut versucht.")),
+                      {folder, Megabytes(size)});
+}
+
+QString BackupFailedText(const QString& backup, qint64 size, const QString& reason, const QString& firstBackup)
 {
     // The database file's size in whole megabytes, at least 1.
-    const QString megabytes = QLocale().toString(std::max<qint64>(1, (size + (1 << 20) - 1) >> 20));
+    const QString megabytes = Megabytes(size);
     return FormatText(TranslateText(QStringLiteral("Die Datenbank wurde nicht aktualisiert: Die Sicherungskopie "
                                                    "\"%s\" kann nicht angelegt werden. Das Programm arbeitet mit "
                                                    "der Datenbank in ihrem bisherigen Stand weiter.")),
@@ -170,12 +287,21 @@ QString BackupFailedText(const QString& backup, qint64 size, const QString& reas
                                                    "immer nicht anlegen, wenden Sie sich mit dieser Meldung an Ihren "
                                                    "Administrator.")),
                         {megabytes})
+           + (firstBackup.isEmpty() ? QString() : QStringLiteral(" ") + FirstBackupText(firstBackup))
            + QStringLiteral("\r\n\r\n") + TranslateText(QStringLiteral("Meldung des Systems:"))
            + QStringLiteral("\r\n") + reason;
 }
 
+QString FirstBackupText(const QString& firstBackup)
+{
+    return FormatText(TranslateText(QStringLiteral("Die Sicherungskopie des Zustands vor dem ersten Versuch liegt "
+                                                   "unverändert unter \"%s\".")),
+                      {firstBackup});
+}
+
 QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,
-                          bool restored, const QString& backup, const QString& file)
+                          bool restored, const QString& backup, const QString& file, const QString& firstBackup,
+                          const QString& cause)
 {
     // What failed: the step of a script names the script (the server's text
     // follows as it is, for the administrator).
@@ -189,6 +315,10 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
                                             "Ursache beheben und die Aktualisierung wiederholen, indem er sich mit "
                                             "diesem Programm als SYSDBA anmeldet; eine Sicherung der Datenbank "
                                             "sollte er vorher anlegen."));
+    else if (restored && !firstBackup.isEmpty())
+        todo = TranslateText(QStringLiteral("Die Datenbank ist wieder im Zustand vor diesem Versuch. Beim nächsten "
+                                            "Start wird die Aktualisierung erneut versucht. Schlägt sie wieder fehl, "
+                                            "wenden Sie sich mit dieser Meldung an Ihren Administrator."));
     else if (restored)
         todo = FormatText(TranslateText(QStringLiteral("Die Datenbank ist wieder im Zustand vor dem Versuch; eine "
                                                        "Sicherungskopie dieses Zustands liegt unter \"%s\". Beim "
@@ -203,10 +333,12 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
                                                        "Kopie, oder wenden Sie sich mit dieser Meldung an Ihren "
                                                        "Administrator.")),
                           {backup, file});
+    if (singleUser && !firstBackup.isEmpty())
+        todo += QStringLiteral(" ") + FirstBackupText(firstBackup);
     return FormatText(TranslateText(QStringLiteral("Die Datenbank konnte nicht von der Version %s auf die Version %s "
                                                    "gebracht werden und bleibt auf der Version %s.")),
                       {current, version, current})
-           + QStringLiteral("\r\n\r\n") + step + QStringLiteral("\r\n\r\n") + todo + QStringLiteral("\r\n\r\n")
+           + (cause.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + cause) + QStringLiteral("\r\n\r\n") + step + QStringLiteral("\r\n\r\n") + todo + QStringLiteral("\r\n\r\n")
            + TranslateText(QStringLiteral("Meldung der Datenbank:")) + QStringLiteral("\r\n") + reason;
 }
 

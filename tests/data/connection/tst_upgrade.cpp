@@ -18,7 +18,10 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -79,12 +82,16 @@ private slots:
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void backupThatCannotBeMadeSaysWhatToDo();
+    void fullDiskPutsTheCopyBack();
+    void attemptAfterAnInterruptedOneKeepsTheFirstCopy();
+    void attemptOnAFullDiskKeepsTheFirstCopy();
     void serverUpgradeOnlyByTheAdministrator();
 
 private:
     void Attach(const QString& connect, const QString& user, const QString& password = QString());
     void AttachAtVersion117(KcTest::TestDatabase& copy);
     void UpgradeFrom(KcTest::TestDatabase& copy, const QString& version);
+    void InterruptedAt160(const QString& file);
     IBTransaction* Tr() const { return MainConnector.Transaction; }
     std::unique_ptr<TDB_Interbase_Form> m_module;
 };
@@ -882,6 +889,193 @@ void TestUpgrade::backupThatCannotBeMadeSaysWhatToDo()
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.14.0"));
     QVERIFY(QFile::exists(backup + "/alt.FB"));
     QDir(backup).removeRecursively();
+}
+
+// A small file system of its own (ext4 in a file, loop-mounted by root),
+// unmounted at the end; Path() empty where it cannot be mounted, Reason()
+// says why.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(qint64 bytes)
+    {
+        if (!m_image.isValid() || !m_dir.isValid()) {
+            m_reason = "no temporary folder";
+            return;
+        }
+        const QString image = m_image.filePath("disk.img");
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes)) {
+            m_reason = "cannot make the file of the small file system";
+            return;
+        }
+        file.close();
+        const auto run = [this](const QString& program, const QStringList& arguments) {
+            QProcess p;
+            p.start(program, arguments);
+            if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+                return true;
+            m_reason = QString("cannot mount a small file system (%1 needs root and loop devices): %2 %3")
+                           .arg(program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed(), p.errorString());
+            return false;
+        };
+        if (!run("mkfs.ext4", {"-q", "-F", "-m", "0", image})
+            || !run("mount", {"-o", "loop", image, m_dir.path()}))
+            return;
+        m_mounted = true;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            if (QProcess::execute("umount", {m_dir.path()}) != 0)
+                QProcess::execute("umount", {"-l", m_dir.path()});
+    }
+    QString Path() const { return m_mounted ? m_dir.path() : QString(); }
+    QString Reason() const { return m_reason; }
+
+private:
+    QTemporaryDir m_image;
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_reason;
+};
+
+// The disk fills while the upgrade writes its data (single-user): the
+// program says so in German with the room it needs, puts the copy back and
+// works on as after any failed upgrade; the copy stays where it says.
+void TestUpgrade::fullDiskPutsTheCopyBack()
+{
+    const qint64 size = QFileInfo(KcTest::TemplateDatabase()).size();
+    // Room for the file and its copy and a little more.
+    SmallFileSystem disk(2 * size + (4 << 20));
+    if (disk.Path().isEmpty())
+        QSKIP(qPrintable(disk.Reason()));
+    const QString file = disk.Path() + "/kelmar_cm.FB";
+    {
+        KcTest::TestDatabase copy;
+        IBSQL::Exec(copy.Transaction(), "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')");
+        IBSQL::Exec(copy.Transaction(), "update T_SY10000 set VERSIO = '1.60.0'");
+        // The search pieces to be written anew: their index is off meanwhile.
+        IBSQL::Exec(copy.Transaction(), "delete from T_AD00090 where MANDAT = -1");
+        copy.Transaction()->Commit();
+        copy.Database()->Close();
+        QVERIFY(QFile::copy(copy.FileName(), file));
+    }
+    Attach(file, "SYSDBA");
+    QList<TSchemaScript> scripts = DeliveredSchemaScripts();
+    scripts << TSchemaScript{"999_fill.sql", "CREATE TABLE T_ZZ00003 (T VARCHAR(8000));\n"
+                                             "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO "
+                                             "BEGIN INSERT INTO T_ZZ00003 (T) VALUES (LPAD('', 8000, UUID_TO_CHAR("
+                                             "GEN_UUID()))); I = I + 1; END END^\nSET TERM ; ^\n"};
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, scripts, Current, &message), TDatabaseUpgrade::Failed);
+    const QString backup = UpgradeBackupName(file, "1.60.0");
+    for (const QString& part : {QString("bleibt auf der Version 1.60.0"), QString("Auf dem Laufwerk ist kein Platz mehr"),
+                                QString("Die Datenbank ist wieder im Zustand vor dem Versuch"), "\"" + backup + "\""})
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QVERIFY2(message.contains(QRegularExpression("mindestens [0-9.]+ MB")), qPrintable(message));
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.60.0"));
+    QCOMPARE(Scalar(Tr(), "select NACNAM from T_AD00001 where ADRNUM = 7"), QString("Quappe"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ZZ00003'"), QString("0"));
+    QVERIFY(QFile::exists(backup));
+    MainConnector.Database->Close();
+}
+
+// The database file of version 1.60.0 with the address "Quappe" as the
+// first attempt copied it, then changed since (an address "Zwischenstand"):
+// as an attempt that ended without completing leaves it, or one whose copy
+// was put back and worked on. Detached.
+void TestUpgrade::InterruptedAt160(const QString& file)
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.60.0'");
+    tr->Commit();
+    copy.Database()->Close();
+    QVERIFY(QFile::copy(copy.FileName(), UpgradeBackupName(file, "1.60.0")));
+    copy.Database()->Open();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 8, 'Zwischenstand')");
+    tr->Commit();
+    copy.Database()->Close();
+    QVERIFY(QFile::copy(copy.FileName(), file));
+}
+
+QByteArray FileHash(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&f);
+    return hash.result();
+}
+
+// An attempt after one that did not complete keeps the copy of the state
+// before the first attempt as it is, whether it fails (its own copy goes
+// back: the state before this attempt) or completes; the message says
+// where the first copy lies.
+void TestUpgrade::attemptAfterAnInterruptedOneKeepsTheFirstCopy()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("kelmar_cm.FB");
+    InterruptedAt160(file);
+    if (QTest::currentTestFailed())
+        return;
+    const QString backup = UpgradeBackupName(file, "1.60.0");
+    const QByteArray first = FileHash(backup);
+    Attach(file, "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector,
+                             WithScript("100_history.sql", {"099_broken.sql", "CREATE TABLE T_ZZ00001 (A INTEGER);\n"
+                                                                              "INSERT INTO T_ZZ00001 (A) VALUES ('x');"}),
+                             Current, &message),
+             TDatabaseUpgrade::Failed);
+    for (const QString& part : {QString("bleibt auf der Version 1.60.0"),
+                                QString("Die Datenbank ist wieder im Zustand vor diesem Versuch."),
+                                "Die Sicherungskopie des Zustands vor dem ersten Versuch liegt unverändert unter \""
+                                    + backup + "\"."})
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QCOMPARE(FileHash(backup), first);
+    QCOMPARE(Scalar(Tr(), "select list(NACNAM) from (select NACNAM from T_AD00001 order by ADRNUM)"),
+             QString("Quappe,Zwischenstand"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ZZ00001'"), QString("0"));
+
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("2"));
+    QCOMPARE(FileHash(backup), first);
+    QVERIFY(!QFile::exists(UpgradeRetryBackupName(file, "1.60.0")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// The same on a disk without room for another copy: nothing changes, the
+// first copy stays as it is, and the message names it.
+void TestUpgrade::attemptOnAFullDiskKeepsTheFirstCopy()
+{
+    SmallFileSystem disk(2 * QFileInfo(KcTest::TemplateDatabase()).size() + (4 << 20));
+    if (disk.Path().isEmpty())
+        QSKIP(qPrintable(disk.Reason()));
+    const QString file = disk.Path() + "/kelmar_cm.FB";
+    InterruptedAt160(file);
+    if (QTest::currentTestFailed())
+        return;
+    const QString backup = UpgradeBackupName(file, "1.60.0");
+    const QByteArray first = FileHash(backup);
+    Attach(file, "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Failed);
+    for (const QString& part : {"Die Sicherungskopie \"" + UpgradeRetryBackupName(file, "1.60.0")
+                                    + "\" kann nicht angelegt werden.",
+                                QString("in ihrem bisherigen Stand weiter"), QString("Platz für eine Kopie der Datenbank"),
+                                "Die Sicherungskopie des Zustands vor dem ersten Versuch liegt unverändert unter \""
+                                    + backup + "\"."})
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QCOMPARE(FileHash(backup), first);
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.60.0"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("2"));
+    MainConnector.Database->Close();
 }
 
 void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
