@@ -177,9 +177,13 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         try {
             db.Open();
             // Written as the import writes (the search pieces of every
-            // address anew, as there): with forced writes off meanwhile
-            // (single-user, the copy above stands beside it).
-            forcedWritesOff.emplace(&db);
+            // address anew, as there): with forced writes off meanwhile,
+            // single-user only, where the copy above stands beside it. A
+            // server database has no copy, and forced writes switched off
+            // there would stay off once another attachment came meanwhile
+            // or the program ended: it keeps them.
+            if (SingleUser())
+                forcedWritesOff.emplace(&db);
             // Single-user, nobody else writes search pieces meanwhile: their
             // index is off while they are written anew and built from them
             // in one pass afterwards (kept up piece by piece, it costs more

@@ -8,7 +8,8 @@
 // "<file>.<old version>.retry.bak") and put back when the upgrade fails. Multi-user: only the administrator upgrades; any
 // other user is told to have him log in once. The schema's definitions go in
 // one transaction, its data and the new version in a second one (single-user,
-// with the index of the search pieces off between them and built after).
+// with the index of the search pieces off between them and built after,
+// and with forced writes off; a server database keeps them on).
 #include <QList>
 #include <QString>
 

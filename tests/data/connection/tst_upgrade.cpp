@@ -86,6 +86,7 @@ private slots:
     void attemptAfterAnInterruptedOneKeepsTheFirstCopy();
     void attemptOnAFullDiskKeepsTheFirstCopy();
     void serverUpgradeOnlyByTheAdministrator();
+    void serverUpgradeKeepsForcedWrites();
 
 private:
     void Attach(const QString& connect, const QString& user, const QString& password = QString());
@@ -1107,6 +1108,42 @@ void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
     QVERIFY(Scalar(Tr(), "select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_TI00001BIU'")
                 .contains("ANWSTD"));
+}
+
+// A server database has no copy beside it: the upgrade writes with its
+// forced writes on, so that nothing (another user logging in meanwhile, the
+// program ended) can leave them off.
+void TestUpgrade::serverUpgradeKeepsForcedWrites()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ConnectionMode = QStringLiteral("MultiUser");
+    KcTest::ServerDatabase server;
+    {
+        // An installed database writes with forced writes.
+        auto on = std::make_unique<IBDatabase>();
+        on->DatabaseName = server.ConnectString();
+        on->Params.insert("user_name", "SYSDBA");
+        on->Params.insert("password", KcTest::ServerDatabase::Password());
+        on->Params.insert("force_write", "1");
+        on->Open();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(on.get());
+        IBSQL::Exec(&tr, "update T_SY10000 set VERSIO = '1.60.0'");
+        tr.Commit();
+        on->Close();
+    }
+    Attach(server.ConnectString(), "SYSDBA", KcTest::ServerDatabase::Password());
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QList<TSchemaScript> scripts = DeliveredSchemaScripts();
+    scripts << TSchemaScript{"999_probe.sql", "CREATE TABLE T_ZZ00002 (FW INTEGER);\n"
+                                              "INSERT INTO T_ZZ00002 (FW) SELECT MON$FORCED_WRITES FROM MON$DATABASE;"};
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, scripts, Current, &message), TDatabaseUpgrade::Upgraded);
+    QCOMPARE(Scalar(Tr(), "select FW from T_ZZ00002"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'"),
+             QString("0"));
 }
 
 KC_TEST_MAIN(TestUpgrade)
