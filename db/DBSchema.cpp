@@ -341,8 +341,13 @@ QString ReadSchemaVersion(IBTransaction* tr)
 }
 
 void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
-                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses)
+                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses,
+                 const TSchemaProgress& progress)
 {
+    const auto report = [&progress](TSchemaStep step, int done, int total) {
+        if (progress)
+            progress(step, done, total);
+    };
     // The builder creates an object only when its name is missing: a second
     // definition under a name already used would silently never arrive.
     CheckSchemaNames(scripts);
@@ -366,7 +371,9 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
         const bool piecesMarked = !building && PiecesMarked(&tr);
         const QStringList piecesMakers = building ? QStringList() : PiecesMakers(&tr);
         bool piecesOlder = false;
+        int scriptsDone = 0;
         for (const TSchemaScript& script : scripts) {
+            report(TSchemaStep::Definitions, scriptsDone++, int(scripts.size()));
             QList<Classified> statements;
             for (const QString& s : SplitSqlScript(script.Text))
                 statements << Classify(s);
@@ -438,6 +445,7 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
             && Exists(&tr, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_AD00001AIUD' "
                                           "and coalesce(RDB$TRIGGER_INACTIVE, 0) = 0"), {}))
             IBSQL::Exec(&tr, QStringLiteral("insert into T_AD00090 (MANDAT, TRIGRM, ADRNUM) values (-1, '', -1)"));
+        report(TSchemaStep::Definitions, int(scripts.size()), int(scripts.size()));
         CommitDefinitions(&tr, made);
     } catch (...) {
         if (tr.InTransaction())
@@ -449,11 +457,20 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
         betweenPasses(piecesAnew);
     tr.StartTransaction();
     try {
+        int statements = 0;
         for (const Pending& p : data)
-            for (const QString& sql : p.Statements)
+            statements += int(p.Statements.size());
+        int done = 0;
+        for (const Pending& p : data)
+            for (const QString& sql : p.Statements) {
+                report(TSchemaStep::Data, done++, statements);
                 Run(&tr, *p.Script, sql);
-        if (piecesAnew)
+            }
+        report(TSchemaStep::Data, done, statements);
+        if (piecesAnew) {
+            report(TSchemaStep::Pieces, 0, 1);
             IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090B(null)"));
+        }
         IBSQL::Exec(&tr, QStringLiteral("delete from T_SY10000"));
         IBSQL::Exec(&tr, QStringLiteral("insert into T_SY10000 (VERSIO) values (:V)"),
                     {{QStringLiteral("V"), toVersion}});

@@ -64,5 +64,11 @@ QString ReadSchemaVersion(IBTransaction* tr);
 // std::runtime_error. betweenPasses, where given, is called after the
 // definitions' commit and before the data's transaction, with whether the
 // data's pass writes the search pieces of every address anew.
+// progress, where given, is called before each script of the definitions,
+// each data statement and the writing of the search pieces, with how many
+// of how many are done.
+enum class TSchemaStep { Definitions, Data, Pieces };
+using TSchemaProgress = std::function<void(TSchemaStep step, int done, int total)>;
 void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
-                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses = {});
+                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses = {},
+                 const TSchemaProgress& progress = {});

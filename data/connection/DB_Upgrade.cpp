@@ -1,5 +1,6 @@
 #include "data/connection/DB_Upgrade.h"
 #include "core/app/Global_Bar.h"
+#include "core/app/Global_Status.h"
 #include "data/connection/DB_ForcedWrites.h"
 
 #include "core/language/Global_Language.h"
@@ -11,10 +12,13 @@
 #include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
@@ -59,21 +63,93 @@ void SyncFile(const QString& name)
     ::close(fd);
 }
 
+// The status window of the upgrade: which step (the copy, the definitions,
+// the data, the search pieces and their index) and how far it is, in words;
+// painted again at every change. The work's long statements run while the
+// window's thread serves its events (IBLongWork).
+class TUpgradeStatus {
+public:
+    TUpgradeStatus()
+    {
+        Global_Status_Form = new TGlobal_Status_Form();
+        m_form = Global_Status_Form;
+        m_form->SetCaption(QStringLiteral(" ") + TranslateText(QStringLiteral("Datenbank aktualisieren")));
+        m_form->Label1->setText(TranslateText(QStringLiteral("Schritt")));
+        m_form->Label2->setText(TranslateText(QStringLiteral("Stand")));
+        m_form->Label3->clear();
+        m_form->Label4->clear();
+        m_form->show();
+        KeepResponsive(m_form, true);
+    }
+    ~TUpgradeStatus()
+    {
+        if (m_form)
+            m_form->Release();
+    }
+    TUpgradeStatus(const TUpgradeStatus&) = delete;
+    TUpgradeStatus& operator=(const TUpgradeStatus&) = delete;
+
+    // The step and "done von total" (with the unit, where given); only the
+    // step where total is 0.
+    void Show(const QString& step, qint64 done = 0, qint64 total = 0, const QString& unit = QString())
+    {
+        if (!m_form)
+            return;
+        const bool changed = m_form->Label3->text() != step;
+        m_form->Label3->setText(step);
+        m_form->Label4->setText(
+            total <= 0 ? QString()
+                       : FormatText(TranslateText(QStringLiteral("%s von %s")),
+                                    {QLocale().toString(done), QLocale().toString(total)})
+                    + (unit.isEmpty() ? QString() : QStringLiteral(" ") + unit));
+        KeepResponsive(m_form, changed);
+    }
+
+private:
+    QPointer<TGlobal_Status_Form> m_form;
+};
+
 // Copies from to the name to, replacing a file of that name only once the
 // copy is whole and on the disk: the copy goes to "<to>.part" first. A
 // failure leaves what stood under to as it was. reason receives the
-// system's text.
-bool CopyWhole(const QString& from, const QString& to, QString* reason)
+// system's text. status, where given, shows how many megabytes are copied.
+bool CopyWhole(const QString& from, const QString& to, QString* reason, TUpgradeStatus* status = nullptr)
 {
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
     QFile source(from);
-    if (!source.copy(part)) {
+    QFile target(part);
+    const auto fail = [&](const QString& text) {
         if (reason)
-            *reason = source.errorString();
+            *reason = text;
+        target.close();
         QFile::remove(part);
         return false;
+    };
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(target.errorString());
+    const qint64 total = source.size();
+    const QString copyStep = TranslateText(QStringLiteral("Kopie"));
+    const QString mb = TranslateText(QStringLiteral("MB"));
+    QByteArray buffer(8 << 20, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (status)
+            status->Show(copyStep, done >> 20, std::max<qint64>(1, total >> 20), mb);
+        const qint64 n = source.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return fail(source.errorString());
+        if (n == 0)
+            break;
+        if (target.write(buffer.constData(), n) != n)
+            return fail(target.errorString());
+        done += n;
     }
+    if (!target.flush())
+        return fail(target.errorString());
+    target.close();
     SyncFile(part);
     if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) != 0) {
         if (reason)
@@ -138,8 +214,7 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     IBBackgroundHold background;
     // The copy of a large file and the scripts (the search pieces of every
     // address written anew) take minutes: the window says what is going on.
-    TProgressBarScope bar(2, false, TranslateText(QStringLiteral("Datenbank aktualisieren")));
-    KeepResponsive(Global_Bar_Form, true);
+    TUpgradeStatus status;
     // The upgrade works on a connection of its own; the main connection
     // lets go of the file meanwhile (single-user: so that it can be copied).
     c.Transaction->Commit();
@@ -157,15 +232,13 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     if (SingleUser()) {
         retried = QFileInfo(backup).isFile();
         QString reason;
-        if (!CopyWhole(file, retried ? retry : backup, &reason)) {
+        if (!CopyWhole(file, retried ? retry : backup, &reason, &status)) {
             Reopen(c);
             if (message)
                 *message = BackupFailedText(retried ? retry : backup, size, reason, retried ? backup : QString());
             return TDatabaseUpgrade::Failed;
         }
     }
-    bar.NextStep();
-    KeepResponsive(Global_Bar_Form, true);
     std::exception_ptr error;
     {
         IBDatabase db;
@@ -189,13 +262,31 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             // in one pass afterwards (kept up piece by piece, it costs more
             // than all the rest of the writing). A login after an upgrade
             // that ended before builds it from the mark.
-            ApplySchema(&db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version,
-                        [&](bool piecesAnew) {
-                            if (piecesAnew && SingleUser())
-                                piecesIndexOff.emplace(&db, QStringList(), QStringList{SearchPiecesIndex()});
-                        });
-            if (piecesIndexOff)
+            // The statements run while the window is served.
+            IBLongWork work(&db);
+            ApplySchema(
+                &db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version,
+                [&](bool piecesAnew) {
+                    if (piecesAnew && SingleUser())
+                        piecesIndexOff.emplace(&db, QStringList(), QStringList{SearchPiecesIndex()});
+                },
+                [&status](TSchemaStep step, int done, int total) {
+                    switch (step) {
+                    case TSchemaStep::Definitions:
+                        status.Show(TranslateText(QStringLiteral("Definitionen")), done, total);
+                        break;
+                    case TSchemaStep::Data:
+                        status.Show(TranslateText(QStringLiteral("Daten")), done, total);
+                        break;
+                    case TSchemaStep::Pieces:
+                        status.Show(TranslateText(QStringLiteral("Suchbegriffe")));
+                        break;
+                    }
+                });
+            if (piecesIndexOff) {
+                status.Show(TranslateText(QStringLiteral("Suchindex")));
                 piecesIndexOff->Build();
+            }
             forcedWritesOff.reset();
         } catch (...) {
             error = std::current_exception();
@@ -223,6 +314,7 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     bool diskFull = false;
     if (error && SingleUser()) {
         diskFull = DiskFull(Reason(error), file);
+        status.Show(TranslateText(QStringLiteral("Zurückspielen")));
         if (retried) {
             // This attempt's own copy takes the file's place at once.
             restored = ::rename(QFile::encodeName(retry).constData(), QFile::encodeName(file).constData()) == 0;

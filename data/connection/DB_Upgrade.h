@@ -5,8 +5,10 @@
 // with the scripts built into the program (db/DBSchema.h). Single-user: the
 // file is copied beside itself first ("<file>.<old version>.bak", a copy
 // that stays; an attempt after one that did not complete copies to
-// "<file>.<old version>.retry.bak") and put back when the upgrade fails. Multi-user: only the administrator upgrades; any
-// other user is told to have him log in once. The schema's definitions go in
+// "<file>.<old version>.retry.bak") and put back when the upgrade fails.
+// Multi-user: only the administrator upgrades; any other user is told to
+// have him log in once. The status window says which step runs and how far
+// it is, and stays served while the statements run. The schema's definitions go in
 // one transaction, its data and the new version in a second one (single-user,
 // with the index of the search pieces off between them and built after,
 // and with forced writes off; a server database keeps them on).

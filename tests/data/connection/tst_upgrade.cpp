@@ -4,6 +4,7 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
+#include "core/app/Global_Status.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
 #include "data/connection/DB_Interbase.h"
@@ -23,7 +24,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -65,6 +68,7 @@ private slots:
     void searchPiecesStayWhereTheirFormStays();
     void backgroundWriterWaitsForTheUpgrade();
     void upgradeWritesWithoutForcedWrites();
+    void upgradeShowsItsStepsAndStaysServed();
     void storedFilesGoWithTheirDocuments();
     void bodiesGoWithTheirRecords_data();
     void bodiesGoWithTheirRecords();
@@ -402,6 +406,47 @@ void TestUpgrade::upgradeWritesWithoutForcedWrites()
              QString("1"));
     QVERIFY_THROWS_EXCEPTION(EIBError, IBSQL::Exec(Tr(), "insert into T_AD00090 (MANDAT, TRIGRM, ADRNUM) "
                                                          "values (1, 'QUA', 7)"));
+}
+
+// The upgrade's window says which step runs and how far it is (the copy in
+// megabytes, the definitions by script, the data by statement, the search
+// pieces and their index), and the program's events are served while a
+// long statement runs: a timer keeps firing, so the window stays painted.
+void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 3000) do begin "
+                    "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, NOTICE) values (1, :i, 'Hans', "
+                    "'Quappenfaenger ' || :i, lpad('', 3000, 'Zwirbel und Söhne ')); i = i + 1; end end");
+    IBSQL::Exec(tr, "delete from T_AD00090 where MANDAT = -1");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.60.0'");
+    tr->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QStringList seen;
+    QTimer timer;
+    timer.setInterval(2);
+    QObject::connect(&timer, &QTimer::timeout, [&seen] {
+        if (Global_Status_Form && Global_Status_Form->isVisible())
+            seen << Global_Status_Form->Label3->text() + "|" + Global_Status_Form->Label4->text();
+    });
+    timer.start();
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    timer.stop();
+    QVERIFY(!Global_Status_Form);
+    const auto count = [&seen](const QString& pattern) {
+        return int(seen.filter(QRegularExpression(pattern)).size());
+    };
+    QVERIFY2(count("^Kopie\\|\\d+ von \\d+ MB$") > 0, qPrintable(seen.join(", ")));
+    QVERIFY2(count("^Definitionen\\|\\d+ von \\d+$") > 0, qPrintable(seen.join(", ")));
+    QVERIFY2(count("^Daten\\|(\\d+ von \\d+)?$") > 0, qPrintable(seen.join(", ")));
+    QVERIFY2(count("^Suchindex\\|$") > 0, qPrintable(seen.join(", ")));
+    // Served again and again while the pieces of every address are written
+    // in one statement.
+    QVERIFY2(count("^Suchbegriffe\\|$") >= 3, qPrintable(seen.join(", ")));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
 }
 
 // A database of 1.18.0: a stored file whose document was deleted stays
