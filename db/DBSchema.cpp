@@ -188,6 +188,35 @@ Classified Classify(const QString& statement)
     return c;
 }
 
+// The version named by the script's tag of the form of the search pieces
+// ("-- pieces version x.y.z"): a database below it holds pieces of an older
+// form.
+QString PiecesVersion(const QString& text)
+{
+    static const QRegularExpression tag(QStringLiteral("^--\\s*pieces\\s+version\\s+(\\d+(\\.\\d+)*)\\s*$"),
+                                        QRegularExpression::MultilineOption | QRegularExpression::CaseInsensitiveOption);
+    return tag.match(text).captured(1);
+}
+
+// The stored bodies of the procedures that make the search pieces: where the
+// definitions change them, the pieces are made another way.
+QStringList PiecesMakers(IBTransaction* tr)
+{
+    QStringList out;
+    const QList<QVariantList> rows = IBSQL::SelectRows(
+        tr, QStringLiteral("select RDB$PROCEDURE_NAME, RDB$PROCEDURE_SOURCE from RDB$PROCEDURES "
+                           "where RDB$PROCEDURE_NAME in ('P_AD00090P', 'P_AD00090A') order by 1"));
+    for (const QVariantList& row : rows)
+        out << row.value(0).toString().trimmed() << row.value(1).toString();
+    return out;
+}
+
+bool PiecesMarked(IBTransaction* tr)
+{
+    return TableExists(tr, QStringLiteral("T_AD00090"))
+        && Exists(tr, QStringLiteral("select count(*) from T_AD00090 where MANDAT = -1"), {});
+}
+
 QString ScriptVersion(const QString& text)
 {
     static const QRegularExpression tag(QStringLiteral("^--\\s*version\\s+(\\d+(\\.\\d+)*)\\s*$"),
@@ -312,8 +341,13 @@ QString ReadSchemaVersion(IBTransaction* tr)
 }
 
 void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
-                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses)
+                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses,
+                 const TSchemaProgress& progress)
 {
+    const auto report = [&progress](TSchemaStep step, int done, int total) {
+        if (progress)
+            progress(step, done, total);
+    };
     // The builder creates an object only when its name is missing: a second
     // definition under a name already used would silently never arrive.
     CheckSchemaNames(scripts);
@@ -332,7 +366,14 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
     QSet<QString> created;
     bool piecesAnew = false;
     try {
+        // The search pieces as they stand: complete (the mark) and made by
+        // which bodies.
+        const bool piecesMarked = !building && PiecesMarked(&tr);
+        const QStringList piecesMakers = building ? QStringList() : PiecesMakers(&tr);
+        bool piecesOlder = false;
+        int scriptsDone = 0;
         for (const TSchemaScript& script : scripts) {
+            report(TSchemaStep::Definitions, scriptsDone++, int(scripts.size()));
             QList<Classified> statements;
             for (const QString& s : SplitSqlScript(script.Text))
                 statements << Classify(s);
@@ -340,6 +381,9 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
             // the script's version is above the database's, or when one of
             // its tables is missing.
             const QString version = ScriptVersion(script.Text);
+            if (const QString pieces = PiecesVersion(script.Text);
+                !pieces.isEmpty() && CompareSchemaVersions(pieces, fromVersion) > 0)
+                piecesOlder = true;
             bool fresh = building || (!version.isEmpty() && CompareSchemaVersions(version, fromVersion) > 0);
             for (const Classified& c : statements)
                 if (!fresh && !c.Table.isEmpty() && c.Kind == StatementKind::IfMissing && !TableExists(&tr, c.Table))
@@ -384,13 +428,24 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
             if (!pending.Statements.isEmpty())
                 data << pending;
         }
-        // The search pieces are written anew when they are not marked
-        // complete: a new search table, pieces of an older form, or the
-        // address trigger re-created above (which takes the mark away).
-        // (A table created in this transaction is read only after its commit.)
-        piecesAnew = created.contains(QStringLiteral("T_AD00090"))
+        // The search pieces are written anew only where they are not
+        // complete or made another way now: a new search table or table of
+        // their texts, no mark before the upgrade, a database below the
+        // form of its pieces, or changed bodies of the procedures that make
+        // them. Writing them takes longer than all the rest and grows the
+        // file by half. Otherwise the pieces stay as they are, and so does
+        // their mark, which the address trigger's renewal above took away
+        // (the trigger notes every change before and after it, in this
+        // transaction): it comes back here. (A table created in this
+        // transaction is read only after its commit.)
+        piecesAnew = created.contains(QStringLiteral("T_AD00090")) || created.contains(QStringLiteral("T_AD00092"))
             || (TableExists(&tr, QStringLiteral("T_AD00090"))
-                && !Exists(&tr, QStringLiteral("select count(*) from T_AD00090 where MANDAT = -1"), {}));
+                && (!piecesMarked || piecesOlder || PiecesMakers(&tr) != piecesMakers));
+        if (piecesMarked && !piecesAnew && !PiecesMarked(&tr)
+            && Exists(&tr, QStringLiteral("select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_AD00001AIUD' "
+                                          "and coalesce(RDB$TRIGGER_INACTIVE, 0) = 0"), {}))
+            IBSQL::Exec(&tr, QStringLiteral("insert into T_AD00090 (MANDAT, TRIGRM, ADRNUM) values (-1, '', -1)"));
+        report(TSchemaStep::Definitions, int(scripts.size()), int(scripts.size()));
         CommitDefinitions(&tr, made);
     } catch (...) {
         if (tr.InTransaction())
@@ -402,11 +457,20 @@ void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QStr
         betweenPasses(piecesAnew);
     tr.StartTransaction();
     try {
+        int statements = 0;
         for (const Pending& p : data)
-            for (const QString& sql : p.Statements)
+            statements += int(p.Statements.size());
+        int done = 0;
+        for (const Pending& p : data)
+            for (const QString& sql : p.Statements) {
+                report(TSchemaStep::Data, done++, statements);
                 Run(&tr, *p.Script, sql);
-        if (piecesAnew)
+            }
+        report(TSchemaStep::Data, done, statements);
+        if (piecesAnew) {
+            report(TSchemaStep::Pieces, 0, 1);
             IBSQL::Exec(&tr, QStringLiteral("execute procedure P_AD00090B(null)"));
+        }
         IBSQL::Exec(&tr, QStringLiteral("delete from T_SY10000"));
         IBSQL::Exec(&tr, QStringLiteral("insert into T_SY10000 (VERSIO) values (:V)"),
                     {{QStringLiteral("V"), toVersion}});

@@ -15,6 +15,9 @@
 //   the database: when the database is being built, when the script created a
 //   table in this run, or when the script names a version ("-- version x.y.z"
 //   on a line of its own) above the database's.
+// The search pieces of the addresses are written anew (P_AD00090B) only
+// where they are not complete or made another way now: see
+// 055_addresssearch.sql and its "-- pieces version x.y.z" tag.
 // The definitions run in one transaction, the data statements and the new
 // version in a second one: Firebird makes new tables and columns usable only
 // after their commit. A failed definition changes nothing; a failed data step
@@ -61,5 +64,11 @@ QString ReadSchemaVersion(IBTransaction* tr);
 // std::runtime_error. betweenPasses, where given, is called after the
 // definitions' commit and before the data's transaction, with whether the
 // data's pass writes the search pieces of every address anew.
+// progress, where given, is called before each script of the definitions,
+// each data statement and the writing of the search pieces, with how many
+// of how many are done.
+enum class TSchemaStep { Definitions, Data, Pieces };
+using TSchemaProgress = std::function<void(TSchemaStep step, int done, int total)>;
 void ApplySchema(IBDatabase* db, const QList<TSchemaScript>& scripts, const QString& fromVersion,
-                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses = {});
+                 const QString& toVersion, const std::function<void(bool piecesAnew)>& betweenPasses = {},
+                 const TSchemaProgress& progress = {});

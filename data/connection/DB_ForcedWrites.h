@@ -18,6 +18,11 @@ public:
     ~TForcedWritesOff();
     TForcedWritesOff(const TForcedWritesOff&) = delete;
     TForcedWritesOff& operator=(const TForcedWritesOff&) = delete;
+    // Leaves forced writes off and the mark in place: for a file that is
+    // given up (a failed single-user upgrade puts its copy back), whose
+    // disk may be full. Should the file stay after all, the next login
+    // switches them on.
+    void Dismiss() { m_switched = false; }
 
 private:
     IBDatabase* m_db;
@@ -48,6 +53,9 @@ public:
     bool Switched() const { return m_switched; }
     // False where the database refused: the mark stays for the next login.
     bool Build();
+    // Leaves the indexes off and the mark in place (see
+    // TForcedWritesOff::Dismiss).
+    void Dismiss() { m_switched = false; }
 
 private:
     IBDatabase* m_db;

@@ -1,5 +1,6 @@
 #include "data/connection/DB_Upgrade.h"
 #include "core/app/Global_Bar.h"
+#include "core/app/Global_Status.h"
 #include "data/connection/DB_ForcedWrites.h"
 
 #include "core/language/Global_Language.h"
@@ -11,12 +12,22 @@
 #include "platform/ib/IBBackgroundExec.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLocale>
+#include <QPointer>
+#include <QStorageInfo>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +53,126 @@ QString Reason(const std::exception_ptr& error)
     return {};
 }
 
+// The file's pages on the disk (a copy that has to survive what follows).
+void SyncFile(const QString& name)
+{
+    const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The status window of the upgrade: which step (the copy, the definitions,
+// the data, the search pieces and their index) and how far it is, in words;
+// painted again at every change. The work's long statements run while the
+// window's thread serves its events (IBLongWork).
+class TUpgradeStatus {
+public:
+    TUpgradeStatus()
+    {
+        Global_Status_Form = new TGlobal_Status_Form();
+        m_form = Global_Status_Form;
+        m_form->SetCaption(QStringLiteral(" ") + TranslateText(QStringLiteral("Datenbank aktualisieren")));
+        m_form->Label1->setText(TranslateText(QStringLiteral("Schritt")));
+        m_form->Label2->setText(TranslateText(QStringLiteral("Stand")));
+        m_form->Label3->clear();
+        m_form->Label4->clear();
+        m_form->show();
+        KeepResponsive(m_form, true);
+    }
+    ~TUpgradeStatus()
+    {
+        if (m_form)
+            m_form->Release();
+    }
+    TUpgradeStatus(const TUpgradeStatus&) = delete;
+    TUpgradeStatus& operator=(const TUpgradeStatus&) = delete;
+
+    // The step and "done von total" (with the unit, where given); only the
+    // step where total is 0.
+    void Show(const QString& step, qint64 done = 0, qint64 total = 0, const QString& unit = QString())
+    {
+        if (!m_form)
+            return;
+        const bool changed = m_form->Label3->text() != step;
+        m_form->Label3->setText(step);
+        m_form->Label4->setText(
+            total <= 0 ? QString()
+                       : FormatText(TranslateText(QStringLiteral("%s von %s")),
+                                    {QLocale().toString(done), QLocale().toString(total)})
+                    + (unit.isEmpty() ? QString() : QStringLiteral(" ") + unit));
+        KeepResponsive(m_form, changed);
+    }
+
+private:
+    QPointer<TGlobal_Status_Form> m_form;
+};
+
+// Copies from to the name to, replacing a file of that name only once the
+// copy is whole and on the disk: the copy goes to "<to>.part" first. A
+// failure leaves what stood under to as it was. reason receives the
+// system's text. status, where given, shows how many megabytes are copied.
+bool CopyWhole(const QString& from, const QString& to, QString* reason, TUpgradeStatus* status = nullptr)
+{
+    const QString part = to + QStringLiteral(".part");
+    QFile::remove(part);
+    QFile source(from);
+    QFile target(part);
+    const auto fail = [&](const QString& text) {
+        if (reason)
+            *reason = text;
+        target.close();
+        QFile::remove(part);
+        return false;
+    };
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
+    if (!target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return fail(target.errorString());
+    const qint64 total = source.size();
+    const QString copyStep = TranslateText(QStringLiteral("Kopie"));
+    const QString mb = TranslateText(QStringLiteral("MB"));
+    QByteArray buffer(8 << 20, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        if (status)
+            status->Show(copyStep, done >> 20, std::max<qint64>(1, total >> 20), mb);
+        const qint64 n = source.read(buffer.data(), buffer.size());
+        if (n < 0)
+            return fail(source.errorString());
+        if (n == 0)
+            break;
+        if (target.write(buffer.constData(), n) != n)
+            return fail(target.errorString());
+        done += n;
+    }
+    if (!target.flush())
+        return fail(target.errorString());
+    target.close();
+    SyncFile(part);
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(to).constData()) != 0) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        return false;
+    }
+    return true;
+}
+
+// Whether the failure is that of a full disk: the system's text of it in
+// the engine's message, or next to nothing left free beside the file.
+bool DiskFull(const QString& reason, const QString& file)
+{
+    if (reason.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)), Qt::CaseInsensitive)
+        || reason.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive))
+        return true;
+    const QStorageInfo storage(QFileInfo(file).absolutePath());
+    return storage.isValid() && storage.bytesAvailable() >= 0 && storage.bytesAvailable() < (1 << 20);
+}
+
+QString Megabytes(qint64 bytes) { return QLocale().toString(std::max<qint64>(1, (bytes + (1 << 20) - 1) >> 20)); }
+
 } // namespace
 
 QString SearchPiecesIndex() { return QStringLiteral("I_AD00090A"); }
@@ -50,6 +181,12 @@ QString UpgradeBackupName(const QString& databaseFile, const QString& version)
 {
     return databaseFile + QLatin1Char('.') + (version.isEmpty() ? QStringLiteral("0") : version)
            + QStringLiteral(".bak");
+}
+
+QString UpgradeRetryBackupName(const QString& databaseFile, const QString& version)
+{
+    return databaseFile + QLatin1Char('.') + (version.isEmpty() ? QStringLiteral("0") : version)
+           + QStringLiteral(".retry.bak");
 }
 
 TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& scripts, const QString& version,
@@ -77,53 +214,96 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     IBBackgroundHold background;
     // The copy of a large file and the scripts (the search pieces of every
     // address written anew) take minutes: the window says what is going on.
-    TProgressBarScope bar(2, false, TranslateText(QStringLiteral("Datenbank aktualisieren")));
-    KeepResponsive(Global_Bar_Form, true);
+    TUpgradeStatus status;
     // The upgrade works on a connection of its own; the main connection
     // lets go of the file meanwhile (single-user: so that it can be copied).
     c.Transaction->Commit();
     c.Database->Close();
     const QString file = c.Database->DatabaseName;
+    // The copy of the state before the first attempt stays until an
+    // upgrade completes (and after it, as the backup of that version): an
+    // attempt after one that ended without completing (the program ended
+    // meanwhile, or its copy put back and worked on since) copies the file
+    // to a name of its own and leaves the first copy as it is.
     const QString backup = UpgradeBackupName(file, current);
+    const QString retry = UpgradeRetryBackupName(file, current);
+    bool retried = false;
+    const qint64 size = QFileInfo(file).size();
     if (SingleUser()) {
-        QFile::remove(backup);
-        QFile database(file);
-        if (!database.copy(backup)) {
+        retried = QFileInfo(backup).isFile();
+        QString reason;
+        if (!CopyWhole(file, retried ? retry : backup, &reason, &status)) {
             Reopen(c);
             if (message)
-                *message = BackupFailedText(backup, database.size(), database.errorString());
+                *message = BackupFailedText(retried ? retry : backup, size, reason, retried ? backup : QString());
             return TDatabaseUpgrade::Failed;
         }
     }
-    bar.NextStep();
-    KeepResponsive(Global_Bar_Form, true);
     std::exception_ptr error;
     {
         IBDatabase db;
         db.DatabaseName = file;
         db.Params = c.Database->Params;
         db.SQLDialect = c.Database->SQLDialect;
+        std::optional<TForcedWritesOff> forcedWritesOff;
+        std::optional<TPlainIndexesOff> piecesIndexOff;
         try {
             db.Open();
             // Written as the import writes (the search pieces of every
-            // address anew, as there): with forced writes off meanwhile
-            // (single-user, the copy above stands beside it).
-            const TForcedWritesOff forcedWritesOff(&db);
+            // address anew, as there): with forced writes off meanwhile,
+            // single-user only, where the copy above stands beside it. A
+            // server database has no copy, and forced writes switched off
+            // there would stay off once another attachment came meanwhile
+            // or the program ended: it keeps them.
+            if (SingleUser())
+                forcedWritesOff.emplace(&db);
             // Single-user, nobody else writes search pieces meanwhile: their
             // index is off while they are written anew and built from them
             // in one pass afterwards (kept up piece by piece, it costs more
             // than all the rest of the writing). A login after an upgrade
             // that ended before builds it from the mark.
-            std::optional<TPlainIndexesOff> piecesIndexOff;
-            ApplySchema(&db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version,
-                        [&](bool piecesAnew) {
-                            if (piecesAnew && SingleUser())
-                                piecesIndexOff.emplace(&db, QStringList(), QStringList{SearchPiecesIndex()});
-                        });
-            if (piecesIndexOff)
+            // The statements run while the window is served.
+            IBLongWork work(&db);
+            ApplySchema(
+                &db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version,
+                [&](bool piecesAnew) {
+                    if (piecesAnew && SingleUser())
+                        piecesIndexOff.emplace(&db, QStringList(), QStringList{SearchPiecesIndex()});
+                },
+                [&status](TSchemaStep step, int done, int total) {
+                    switch (step) {
+                    case TSchemaStep::Definitions:
+                        status.Show(TranslateText(QStringLiteral("Definitionen")), done, total);
+                        break;
+                    case TSchemaStep::Data:
+                        status.Show(TranslateText(QStringLiteral("Daten")), done, total);
+                        break;
+                    case TSchemaStep::Pieces:
+                        status.Show(TranslateText(QStringLiteral("Suchbegriffe")));
+                        break;
+                    }
+                });
+            if (piecesIndexOff) {
+                status.Show(TranslateText(QStringLiteral("Suchindex")));
                 piecesIndexOff->Build();
+            }
+            forcedWritesOff.reset();
         } catch (...) {
             error = std::current_exception();
+            // Single-user, the failed file is given up for its copy: its
+            // indexes are not built nor its forced writes switched on (on a
+            // full disk neither would end).
+            if (SingleUser()) {
+                if (piecesIndexOff)
+                    piecesIndexOff->Dismiss();
+                if (forcedWritesOff)
+                    forcedWritesOff->Dismiss();
+            }
+            try {
+                piecesIndexOff.reset();
+                forcedWritesOff.reset();
+            } catch (...) {
+            }
         }
         try {
             db.Close();
@@ -131,31 +311,64 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         }
     }
     bool restored = false;
+    bool diskFull = false;
     if (error && SingleUser()) {
-        // The copy goes back; the failed file is dropped only once it is.
-        const QString failed = file + QStringLiteral(".failed");
-        QFile::remove(failed);
-        if (QFile::rename(file, failed)) {
-            if (QFile::copy(backup, file)) {
-                QFile::remove(failed);
-                restored = true;
-            } else {
-                QFile::rename(failed, file);
+        diskFull = DiskFull(Reason(error), file);
+        status.Show(TranslateText(QStringLiteral("Zurückspielen")));
+        if (retried) {
+            // This attempt's own copy takes the file's place at once.
+            restored = ::rename(QFile::encodeName(retry).constData(), QFile::encodeName(file).constData()) == 0;
+        } else {
+            // The copy goes back; the failed file is dropped only once it
+            // is, or first where there is no room for the copy beside it
+            // (the copy stays in any case).
+            const QString failed = file + QStringLiteral(".failed");
+            QFile::remove(failed);
+            if (QFile::rename(file, failed)) {
+                restored = CopyWhole(backup, file, nullptr);
+                if (!restored && QFileInfo(backup).size() == size) {
+                    QFile::remove(failed);
+                    restored = CopyWhole(backup, file, nullptr);
+                }
+                if (restored)
+                    QFile::remove(failed);
+                else if (QFileInfo::exists(failed))
+                    QFile::rename(failed, file);
             }
         }
+    } else if (!error && retried) {
+        QFile::remove(retry);
     }
-    Reopen(c);
+    try {
+        Reopen(c);
+    } catch (const EIBError&) {
+        if (!error)
+            throw;
+    }
     if (!error)
         return TDatabaseUpgrade::Upgraded;
-    if (message)
-        *message = UpgradeFailedText(shown, version, Reason(error), SingleUser(), restored, backup, file);
+    if (message) {
+        *message = UpgradeFailedText(shown, version, Reason(error), SingleUser(), restored, retried ? retry : backup,
+                                     file, retried ? backup : QString(),
+                                     diskFull ? DiskFullText(QFileInfo(file).absolutePath(), size) : QString());
+    }
     return TDatabaseUpgrade::Failed;
 }
 
-QString BackupFailedText(const QString& backup, qint64 size, const QString& reason)
+QString DiskFullText(const QString& folder, qint64 size)
+{
+    return FormatText(TranslateText(QStringLiteral("Auf dem Laufwerk ist kein Platz mehr frei (Ordner \"%s\"). Die "
+                                                   "Aktualisierung braucht dort neben der Datenbank und ihrer "
+                                                   "Sicherungskopie mindestens %s MB freien Platz, so viel, wie die "
+                                                   "Datenbank groß ist. Geben Sie so viel Platz frei; beim nächsten "
+                                                   "Start wird die Aktualisierung erneut versucht.")),
+                      {folder, Megabytes(size)});
+}
+
+QString BackupFailedText(const QString& backup, qint64 size, const QString& reason, const QString& firstBackup)
 {
     // The database file's size in whole megabytes, at least 1.
-    const QString megabytes = QLocale().toString(std::max<qint64>(1, (size + (1 << 20) - 1) >> 20));
+    const QString megabytes = Megabytes(size);
     return FormatText(TranslateText(QStringLiteral("Die Datenbank wurde nicht aktualisiert: Die Sicherungskopie "
                                                    "\"%s\" kann nicht angelegt werden. Das Programm arbeitet mit "
                                                    "der Datenbank in ihrem bisherigen Stand weiter.")),
@@ -170,12 +383,21 @@ QString BackupFailedText(const QString& backup, qint64 size, const QString& reas
                                                    "immer nicht anlegen, wenden Sie sich mit dieser Meldung an Ihren "
                                                    "Administrator.")),
                         {megabytes})
+           + (firstBackup.isEmpty() ? QString() : QStringLiteral(" ") + FirstBackupText(firstBackup))
            + QStringLiteral("\r\n\r\n") + TranslateText(QStringLiteral("Meldung des Systems:"))
            + QStringLiteral("\r\n") + reason;
 }
 
+QString FirstBackupText(const QString& firstBackup)
+{
+    return FormatText(TranslateText(QStringLiteral("Die Sicherungskopie des Zustands vor dem ersten Versuch liegt "
+                                                   "unverändert unter \"%s\".")),
+                      {firstBackup});
+}
+
 QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,
-                          bool restored, const QString& backup, const QString& file)
+                          bool restored, const QString& backup, const QString& file, const QString& firstBackup,
+                          const QString& cause)
 {
     // What failed: the step of a script names the script (the server's text
     // follows as it is, for the administrator).
@@ -189,6 +411,10 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
                                             "Ursache beheben und die Aktualisierung wiederholen, indem er sich mit "
                                             "diesem Programm als SYSDBA anmeldet; eine Sicherung der Datenbank "
                                             "sollte er vorher anlegen."));
+    else if (restored && !firstBackup.isEmpty())
+        todo = TranslateText(QStringLiteral("Die Datenbank ist wieder im Zustand vor diesem Versuch. Beim nächsten "
+                                            "Start wird die Aktualisierung erneut versucht. Schlägt sie wieder fehl, "
+                                            "wenden Sie sich mit dieser Meldung an Ihren Administrator."));
     else if (restored)
         todo = FormatText(TranslateText(QStringLiteral("Die Datenbank ist wieder im Zustand vor dem Versuch; eine "
                                                        "Sicherungskopie dieses Zustands liegt unter \"%s\". Beim "
@@ -203,10 +429,12 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
                                                        "Kopie, oder wenden Sie sich mit dieser Meldung an Ihren "
                                                        "Administrator.")),
                           {backup, file});
+    if (singleUser && !firstBackup.isEmpty())
+        todo += QStringLiteral(" ") + FirstBackupText(firstBackup);
     return FormatText(TranslateText(QStringLiteral("Die Datenbank konnte nicht von der Version %s auf die Version %s "
                                                    "gebracht werden und bleibt auf der Version %s.")),
                       {current, version, current})
-           + QStringLiteral("\r\n\r\n") + step + QStringLiteral("\r\n\r\n") + todo + QStringLiteral("\r\n\r\n")
+           + (cause.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + cause) + QStringLiteral("\r\n\r\n") + step + QStringLiteral("\r\n\r\n") + todo + QStringLiteral("\r\n\r\n")
            + TranslateText(QStringLiteral("Meldung der Datenbank:")) + QStringLiteral("\r\n") + reason;
 }
 

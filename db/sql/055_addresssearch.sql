@@ -38,8 +38,12 @@
 -- (TR_AD00090DDL), and so does emptying the table. Without it the search
 -- reads the addresses alone. P_AD00090B(MANDAT) writes the pieces of one
 -- tenant anew (NULL: of every tenant, and marks them complete); whatever
--- fills T_AD00001 without its triggers or brings a database of an older
--- version up to date calls P_AD00090B(NULL) at its end.
+-- fills T_AD00001 without its triggers calls P_AD00090B(NULL) at its end,
+-- and so does the upgrade of a database whose pieces are incomplete or of
+-- another form: below the version of the tag below, or made by other
+-- bodies of P_AD00090P and P_AD00090A. (Raise the tag when the pieces of
+-- one text change.)
+-- pieces version 1.18.0
 CREATE TABLE T_AD00090 (
   MANDAT INTEGER NOT NULL,
   TRIGRM VARCHAR(3) CHARACTER SET UTF8 NOT NULL,

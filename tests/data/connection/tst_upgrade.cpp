@@ -4,6 +4,7 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
+#include "core/app/Global_Status.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
 #include "data/connection/DB_Interbase.h"
@@ -18,8 +19,14 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -57,8 +64,11 @@ private slots:
     void olderFileComesUpWithItsData();
     void currentFileIsLeftAlone();
     void searchPiecesGetTheirTexts();
+    void searchPiecesStayWhereTheirFormStays_data();
+    void searchPiecesStayWhereTheirFormStays();
     void backgroundWriterWaitsForTheUpgrade();
     void upgradeWritesWithoutForcedWrites();
+    void upgradeShowsItsStepsAndStaysServed();
     void storedFilesGoWithTheirDocuments();
     void bodiesGoWithTheirRecords_data();
     void bodiesGoWithTheirRecords();
@@ -76,12 +86,17 @@ private slots:
     void failureMidwayChangesNothing_data();
     void failureMidwayChangesNothing();
     void backupThatCannotBeMadeSaysWhatToDo();
+    void fullDiskPutsTheCopyBack();
+    void attemptAfterAnInterruptedOneKeepsTheFirstCopy();
+    void attemptOnAFullDiskKeepsTheFirstCopy();
     void serverUpgradeOnlyByTheAdministrator();
+    void serverUpgradeKeepsForcedWrites();
 
 private:
     void Attach(const QString& connect, const QString& user, const QString& password = QString());
     void AttachAtVersion117(KcTest::TestDatabase& copy);
     void UpgradeFrom(KcTest::TestDatabase& copy, const QString& version);
+    void InterruptedAt160(const QString& file);
     IBTransaction* Tr() const { return MainConnector.Transaction; }
     std::unique_ptr<TDB_Interbase_Form> m_module;
 };
@@ -261,6 +276,70 @@ void TestUpgrade::searchPiecesGetTheirTexts()
              QString("1"));
 }
 
+void TestUpgrade::searchPiecesStayWhereTheirFormStays_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("anew");
+    QTest::newRow("same form") << QString() << false;
+    QTest::newRow("other maker") << "P_AD00090P" << true;
+    QTest::newRow("incomplete") << "mark" << true;
+}
+
+// An upgrade renews the address trigger (which takes the pieces' mark away)
+// but writes the search pieces anew only where they are incomplete or made
+// another way: otherwise every piece and text stays the row it was (the
+// same record keys, none written), and they stay marked complete.
+void TestUpgrade::searchPiecesStayWhereTheirFormStays()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, anew);
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 300) do begin "
+                    "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM, ORT_01) values (1, :i, 'Quappe ' || :i, "
+                    "'Köln'); i = i + 1; end end");
+    IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
+    if (change == "mark")
+        IBSQL::Exec(tr, "delete from T_AD00090 where MANDAT = -1");
+    tr->Commit();
+    tr->StartTransaction();
+    if (change.startsWith("P_")) {
+        // The body an older program made the pieces with.
+        for (const TSchemaScript& script : DeliveredSchemaScripts())
+            for (const QString& statement : SplitSqlScript(script.Text))
+                if (statement.contains("CREATE PROCEDURE " + change + " ")) {
+                    QString older = statement;
+                    older.replace("CREATE PROCEDURE", "CREATE OR ALTER PROCEDURE");
+                    older.replace(QRegularExpression("\\bBEGIN\\b"), "BEGIN\n  -- older\n");
+                    IBSQL::Exec(tr, older);
+                }
+        tr->Commit();
+        tr->StartTransaction();
+    }
+    const auto keys = [](IBTransaction* t) {
+        QStringList out;
+        for (const char* table : {"T_AD00090", "T_AD00092"})
+            for (const QVariantList& row : IBSQL::SelectRows(
+                     t, QString("select rdb$db_key from %1 where MANDAT >= 0 order by MANDAT, ADRNUM").arg(table)))
+                out << QString::fromLatin1(row.value(0).toByteArray().toHex());
+        return out;
+    };
+    const QStringList before = keys(tr);
+    QVERIFY(before.size() > 300);
+    UpgradeFrom(copy, "1.60.0");
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList after = keys(Tr());
+    QCOMPARE(after.size(), before.size());
+    QCOMPARE(after == before, !anew);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and TRIGRM = 'QUA'"), QString("300"));
+    // A change after the upgrade is noted and written as before.
+    IBSQL::Exec(Tr(), "update T_AD00001 set NACNAM = 'Zwirbel' where MANDAT = 1 and ADRNUM = 7");
+    IBSQL::Exec(Tr(), "execute procedure P_AD00090C(1)");
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1 and TRIGRM = 'ZWI'"), QString("1"));
+}
+
 // The search pieces of many changed addresses being written in the
 // background (on a connection of its own) when the upgrade starts: the
 // upgrade waits for that writer and holds it off while it runs, and the
@@ -327,6 +406,47 @@ void TestUpgrade::upgradeWritesWithoutForcedWrites()
              QString("1"));
     QVERIFY_THROWS_EXCEPTION(EIBError, IBSQL::Exec(Tr(), "insert into T_AD00090 (MANDAT, TRIGRM, ADRNUM) "
                                                          "values (1, 'QUA', 7)"));
+}
+
+// The upgrade's window says which step runs and how far it is (the copy in
+// megabytes, the definitions by script, the data by statement, the search
+// pieces and their index), and the program's events are served while a
+// long statement runs: a timer keeps firing, so the window stays painted.
+void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 3000) do begin "
+                    "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, NOTICE) values (1, :i, 'Hans', "
+                    "'Quappenfaenger ' || :i, lpad('', 3000, 'Zwirbel und Söhne ')); i = i + 1; end end");
+    IBSQL::Exec(tr, "delete from T_AD00090 where MANDAT = -1");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.60.0'");
+    tr->Commit();
+    copy.Database()->Close();
+    Attach(copy.FileName(), "SYSDBA");
+    QStringList seen;
+    QTimer timer;
+    timer.setInterval(2);
+    QObject::connect(&timer, &QTimer::timeout, [&seen] {
+        if (Global_Status_Form && Global_Status_Form->isVisible())
+            seen << Global_Status_Form->Label3->text() + "|" + Global_Status_Form->Label4->text();
+    });
+    timer.start();
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    timer.stop();
+    QVERIFY(!Global_Status_Form);
+    const auto count = [&seen](const QString& pattern) {
+        return int(seen.filter(QRegularExpression(pattern)).size());
+    };
+    QVERIFY2(count("^Kopie\\|\\d+ von \\d+ MB$") > 0, qPrintable(seen.join(", ")));
+    QVERIFY2(count("^Definitionen\\|\\d+ von \\d+$") > 0, qPrintable(seen.join(", ")));
+    QVERIFY2(count("^Daten\\|(\\d+ von \\d+)?$") > 0, qPrintable(seen.join(", ")));
+    QVERIFY2(count("^Suchindex\\|$") > 0, qPrintable(seen.join(", ")));
+    // Served again and again while the pieces of every address are written
+    // in one statement.
+    QVERIFY2(count("^Suchbegriffe\\|$") >= 3, qPrintable(seen.join(", ")));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
 }
 
 // A database of 1.18.0: a stored file whose document was deleted stays
@@ -817,6 +937,193 @@ void TestUpgrade::backupThatCannotBeMadeSaysWhatToDo()
     QDir(backup).removeRecursively();
 }
 
+// A small file system of its own (ext4 in a file, loop-mounted by root),
+// unmounted at the end; Path() empty where it cannot be mounted, Reason()
+// says why.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(qint64 bytes)
+    {
+        if (!m_image.isValid() || !m_dir.isValid()) {
+            m_reason = "no temporary folder";
+            return;
+        }
+        const QString image = m_image.filePath("disk.img");
+        QFile file(image);
+        if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes)) {
+            m_reason = "cannot make the file of the small file system";
+            return;
+        }
+        file.close();
+        const auto run = [this](const QString& program, const QStringList& arguments) {
+            QProcess p;
+            p.start(program, arguments);
+            if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+                return true;
+            m_reason = QString("cannot mount a small file system (%1 needs root and loop devices): %2 %3")
+                           .arg(program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed(), p.errorString());
+            return false;
+        };
+        if (!run("mkfs.ext4", {"-q", "-F", "-m", "0", image})
+            || !run("mount", {"-o", "loop", image, m_dir.path()}))
+            return;
+        m_mounted = true;
+    }
+    ~SmallFileSystem()
+    {
+        if (m_mounted)
+            if (QProcess::execute("umount", {m_dir.path()}) != 0)
+                QProcess::execute("umount", {"-l", m_dir.path()});
+    }
+    QString Path() const { return m_mounted ? m_dir.path() : QString(); }
+    QString Reason() const { return m_reason; }
+
+private:
+    QTemporaryDir m_image;
+    QTemporaryDir m_dir;
+    bool m_mounted = false;
+    QString m_reason;
+};
+
+// The disk fills while the upgrade writes its data (single-user): the
+// program says so in German with the room it needs, puts the copy back and
+// works on as after any failed upgrade; the copy stays where it says.
+void TestUpgrade::fullDiskPutsTheCopyBack()
+{
+    const qint64 size = QFileInfo(KcTest::TemplateDatabase()).size();
+    // Room for the file and its copy and a little more.
+    SmallFileSystem disk(2 * size + (4 << 20));
+    if (disk.Path().isEmpty())
+        QSKIP(qPrintable(disk.Reason()));
+    const QString file = disk.Path() + "/kelmar_cm.FB";
+    {
+        KcTest::TestDatabase copy;
+        IBSQL::Exec(copy.Transaction(), "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')");
+        IBSQL::Exec(copy.Transaction(), "update T_SY10000 set VERSIO = '1.60.0'");
+        // The search pieces to be written anew: their index is off meanwhile.
+        IBSQL::Exec(copy.Transaction(), "delete from T_AD00090 where MANDAT = -1");
+        copy.Transaction()->Commit();
+        copy.Database()->Close();
+        QVERIFY(QFile::copy(copy.FileName(), file));
+    }
+    Attach(file, "SYSDBA");
+    QList<TSchemaScript> scripts = DeliveredSchemaScripts();
+    scripts << TSchemaScript{"999_fill.sql", "CREATE TABLE T_ZZ00003 (T VARCHAR(8000));\n"
+                                             "SET TERM ^ ;\nEXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO "
+                                             "BEGIN INSERT INTO T_ZZ00003 (T) VALUES (LPAD('', 8000, UUID_TO_CHAR("
+                                             "GEN_UUID()))); I = I + 1; END END^\nSET TERM ; ^\n"};
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, scripts, Current, &message), TDatabaseUpgrade::Failed);
+    const QString backup = UpgradeBackupName(file, "1.60.0");
+    for (const QString& part : {QString("bleibt auf der Version 1.60.0"), QString("Auf dem Laufwerk ist kein Platz mehr"),
+                                QString("Die Datenbank ist wieder im Zustand vor dem Versuch"), "\"" + backup + "\""})
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QVERIFY2(message.contains(QRegularExpression("mindestens [0-9.]+ MB")), qPrintable(message));
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.60.0"));
+    QCOMPARE(Scalar(Tr(), "select NACNAM from T_AD00001 where ADRNUM = 7"), QString("Quappe"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ZZ00003'"), QString("0"));
+    QVERIFY(QFile::exists(backup));
+    MainConnector.Database->Close();
+}
+
+// The database file of version 1.60.0 with the address "Quappe" as the
+// first attempt copied it, then changed since (an address "Zwischenstand"):
+// as an attempt that ended without completing leaves it, or one whose copy
+// was put back and worked on. Detached.
+void TestUpgrade::InterruptedAt160(const QString& file)
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')");
+    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.60.0'");
+    tr->Commit();
+    copy.Database()->Close();
+    QVERIFY(QFile::copy(copy.FileName(), UpgradeBackupName(file, "1.60.0")));
+    copy.Database()->Open();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 8, 'Zwischenstand')");
+    tr->Commit();
+    copy.Database()->Close();
+    QVERIFY(QFile::copy(copy.FileName(), file));
+}
+
+QByteArray FileHash(const QString& name)
+{
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&f);
+    return hash.result();
+}
+
+// An attempt after one that did not complete keeps the copy of the state
+// before the first attempt as it is, whether it fails (its own copy goes
+// back: the state before this attempt) or completes; the message says
+// where the first copy lies.
+void TestUpgrade::attemptAfterAnInterruptedOneKeepsTheFirstCopy()
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("kelmar_cm.FB");
+    InterruptedAt160(file);
+    if (QTest::currentTestFailed())
+        return;
+    const QString backup = UpgradeBackupName(file, "1.60.0");
+    const QByteArray first = FileHash(backup);
+    Attach(file, "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector,
+                             WithScript("100_history.sql", {"099_broken.sql", "CREATE TABLE T_ZZ00001 (A INTEGER);\n"
+                                                                              "INSERT INTO T_ZZ00001 (A) VALUES ('x');"}),
+                             Current, &message),
+             TDatabaseUpgrade::Failed);
+    for (const QString& part : {QString("bleibt auf der Version 1.60.0"),
+                                QString("Die Datenbank ist wieder im Zustand vor diesem Versuch."),
+                                "Die Sicherungskopie des Zustands vor dem ersten Versuch liegt unverändert unter \""
+                                    + backup + "\"."})
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QCOMPARE(FileHash(backup), first);
+    QCOMPARE(Scalar(Tr(), "select list(NACNAM) from (select NACNAM from T_AD00001 order by ADRNUM)"),
+             QString("Quappe,Zwischenstand"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ZZ00001'"), QString("0"));
+
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("2"));
+    QCOMPARE(FileHash(backup), first);
+    QVERIFY(!QFile::exists(UpgradeRetryBackupName(file, "1.60.0")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// The same on a disk without room for another copy: nothing changes, the
+// first copy stays as it is, and the message names it.
+void TestUpgrade::attemptOnAFullDiskKeepsTheFirstCopy()
+{
+    SmallFileSystem disk(2 * QFileInfo(KcTest::TemplateDatabase()).size() + (4 << 20));
+    if (disk.Path().isEmpty())
+        QSKIP(qPrintable(disk.Reason()));
+    const QString file = disk.Path() + "/kelmar_cm.FB";
+    InterruptedAt160(file);
+    if (QTest::currentTestFailed())
+        return;
+    const QString backup = UpgradeBackupName(file, "1.60.0");
+    const QByteArray first = FileHash(backup);
+    Attach(file, "SYSDBA");
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Failed);
+    for (const QString& part : {"Die Sicherungskopie \"" + UpgradeRetryBackupName(file, "1.60.0")
+                                    + "\" kann nicht angelegt werden.",
+                                QString("in ihrem bisherigen Stand weiter"), QString("Platz für eine Kopie der Datenbank"),
+                                "Die Sicherungskopie des Zustands vor dem ersten Versuch liegt unverändert unter \""
+                                    + backup + "\"."})
+        QVERIFY2(message.contains(part), qPrintable(message));
+    QCOMPARE(FileHash(backup), first);
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.60.0"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("2"));
+    MainConnector.Database->Close();
+}
+
 void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
 {
     if (!KcTest::ServerDatabase::Available())
@@ -846,6 +1153,42 @@ void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
     QVERIFY(Scalar(Tr(), "select RDB$TRIGGER_SOURCE from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TR_TI00001BIU'")
                 .contains("ANWSTD"));
+}
+
+// A server database has no copy beside it: the upgrade writes with its
+// forced writes on, so that nothing (another user logging in meanwhile, the
+// program ended) can leave them off.
+void TestUpgrade::serverUpgradeKeepsForcedWrites()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ConnectionMode = QStringLiteral("MultiUser");
+    KcTest::ServerDatabase server;
+    {
+        // An installed database writes with forced writes.
+        auto on = std::make_unique<IBDatabase>();
+        on->DatabaseName = server.ConnectString();
+        on->Params.insert("user_name", "SYSDBA");
+        on->Params.insert("password", KcTest::ServerDatabase::Password());
+        on->Params.insert("force_write", "1");
+        on->Open();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(on.get());
+        IBSQL::Exec(&tr, "update T_SY10000 set VERSIO = '1.60.0'");
+        tr.Commit();
+        on->Close();
+    }
+    Attach(server.ConnectString(), "SYSDBA", KcTest::ServerDatabase::Password());
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QList<TSchemaScript> scripts = DeliveredSchemaScripts();
+    scripts << TSchemaScript{"999_probe.sql", "CREATE TABLE T_ZZ00002 (FW INTEGER);\n"
+                                              "INSERT INTO T_ZZ00002 (FW) SELECT MON$FORCED_WRITES FROM MON$DATABASE;"};
+    QString message;
+    QCOMPARE(UpgradeDatabase(MainConnector, scripts, Current, &message), TDatabaseUpgrade::Upgraded);
+    QCOMPARE(Scalar(Tr(), "select FW from T_ZZ00002"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'"),
+             QString("0"));
 }
 
 KC_TEST_MAIN(TestUpgrade)
