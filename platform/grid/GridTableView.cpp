@@ -702,6 +702,18 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Escape outside an editor gives up the changes of the record being
+    // edited (a value the record refused among them): the stored values
+    // come back at once and the row is left, without asking the record
+    // again.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        TDataSet* ds = m_controller->DataSet();
+        if (ds && ds->Active() && ds->Editing()) {
+            ds->Cancel();
+            event->accept();
+            return;
+        }
+    }
     if (current.isValid() && m->IsGroupRow(current.row())) {
         switch (event->key()) {
         case Qt::Key_Plus:

@@ -414,6 +414,58 @@ private slots:
         w.close();
     }
 
+    // After a value the row refused, the first Escape gives it up: the
+    // stored value comes back, the refusal is not told again, nothing is
+    // stored and the window stays open; the day takes the next value typed.
+    void escapeGivesUpARefusedValue_data()
+    {
+        QTest::addColumn<double>("held"); // the day's hours before; 0: no entry
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a day without an entry") << 0.0 << QString();
+        QTest::newRow("a day holding 1,5 hours") << 1.5 << QStringLiteral("1,50 Std");
+    }
+    void escapeGivesUpARefusedValue()
+    {
+        QFETCH(double, held);
+        QFETCH(QString, shown);
+        if (held > 0)
+            Book(71, QDate(2026, 3, 10), held);
+        TStart_Form start;
+        start.InstallMessageHook();
+        TPJ_EditZEISTD_Form w;
+        QVERIFY(ShowWindow(w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        KcTest::BoxAnswerer boxes;
+        const QString hours = QStringLiteral("select ZEISTD from T_PJ00030 where PITNUM = 71 and SYSDAT = '2026-03-10'");
+        const QStringList before = Rows(hours);
+        TypeIntoFirstDay(w, QStringLiteral("ZEISTD"), QStringLiteral("-7"));
+        QTest::qWait(200);
+        QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Dauer muss zwischen 0 und 24 Stunden liegen.")});
+        QVERIFY(w.T_PJ00030->Editing());
+
+        // The box gone, the window is the active one again.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.Grid1View);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(100);
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.T_PJ00030->Editing());
+        const QModelIndex cell = w.Grid1View->model()->index(0, w.Grid1View->ColumnByFieldName("ZEISTD")->Index());
+        QCOMPARE(cell.data().toString(), shown);
+        QCOMPARE(Rows(hours), before);
+
+        TypeIntoFirstDay(w, QStringLiteral("ZEISTD"), QStringLiteral("3"));
+        QTest::qWait(200);
+        QCOMPARE(boxes.Texts.size(), 1);
+        QCOMPARE(Rows(hours), QStringList{QStringLiteral("3")});
+        if (w.T_PJ00030->Editing())
+            w.T_PJ00030->Cancel();
+        w.close();
+    }
+
     // Closing the window with a row the database refused tells why again and
     // keeps the window open with what was typed; the row given up, it closes.
     void closingKeepsARefusedRow()
