@@ -1230,10 +1230,11 @@ void TAD_AddressEdit_Form::CancelClick()
 
 void TAD_AddressEdit_Form::reject()
 {
+    // Escape is "Abbrechen" while it is shown (a new address); an address
+    // being changed ignores it: it never stores, and only OK, F8 or the
+    // window's close save what was typed.
     if (!ButtonCancel->isHidden())
         CancelClick();
-    else
-        CloseAddress();
 }
 
 void TAD_AddressEdit_Form::closeEvent(QCloseEvent* event)

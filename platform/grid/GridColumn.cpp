@@ -408,6 +408,24 @@ Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags f, const TGridColumn* c, bool viewEd
     return f;
 }
 
+bool ColumnEditsInPopup(const TGridColumn* c)
+{
+    if (!c)
+        return false;
+    switch (c->Kind) {
+    case TGridColumnKind::Memo:
+    case TGridColumnKind::ComboBox:
+    case TGridColumnKind::ImageComboBox:
+        return true;
+    case TGridColumnKind::Text:
+        if (const TField* f = c->Field())
+            return f->DataType == TFieldType::ftDate || f->DataType == TFieldType::ftDateTime;
+        return false;
+    default:
+        return false;
+    }
+}
+
 QVariant ColumnHeaderData(const TGridColumn* c, Qt::Orientation orientation, int role)
 {
     if (orientation != Qt::Horizontal || !c)

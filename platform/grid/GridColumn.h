@@ -155,6 +155,10 @@ private:
 // where the view and the column allow editing; a check box is toggled, not
 // edited. Shared by the grid's and the tree list's models.
 Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags sourceFlags, const TGridColumn* column, bool viewEditing);
+// Whether the cell's editor is a pop-up (a note, a date, a list): moving
+// onto such a cell by Enter or Tab focuses it without opening the editor;
+// typing or a click opens it.
+bool ColumnEditsInPopup(const TGridColumn* column);
 // The text of a view's cell in printouts, exports and the record viewer:
 // the column's ReadableText of the cell's value where the column shows its
 // own text or a yes/no value, else `shown` (the text the view displays).

@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QSpinBox>
 #include <QStaticText>
 #include <QtMath>
@@ -410,6 +411,8 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
         number->selectAll();
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
         memo->setPlainText(value.toString());
+        // What is typed into the closed cell continues the note.
+        memo->moveCursor(QTextCursor::End);
     } else if (auto* line = qobject_cast<QLineEdit*>(editor); line && DecimalField(m_host->Column(index.column()))) {
         // A decimal number as it is typed, exactly and the German way
         // ("0,125"; never "0.125", which reads as 125).
@@ -473,6 +476,24 @@ bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
     if (handled && before.isValid() && index.data(Qt::CheckStateRole) != before)
         emit ValueCommitted(index);
     return handled;
+}
+
+// Tab and Shift+Tab leave a note cell as they leave every other cell (a
+// note in a cell holds no tab character); Enter starts a new line in it.
+bool TGridCellDelegate::eventFilter(QObject* editor, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(editor)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool back = key->key() == Qt::Key_Backtab
+                          || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier);
+        if ((key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) || back) {
+            auto* widget = static_cast<QWidget*>(editor);
+            emit commitData(widget);
+            emit closeEditor(widget, back ? EditPreviousItem : EditNextItem);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 // ------------------------------------------------------------ TViewCursorLink

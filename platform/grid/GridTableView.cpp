@@ -666,12 +666,27 @@ bool TGridTableView::ToggleGroupAt(const QAbstractItemView* on, const QPoint& po
     return true;
 }
 
-// Enter, when it moves on: the editor closes as by Tab and the next cell
-// is edited.
+// Enter in the editor of the focused cell, when it moves on: the editor
+// closes as by Tab and the next cell is edited. An editor closed because
+// another cell was focused meanwhile (a click, the record moved) moves
+// nothing: what is typed next goes into the cell the user chose. A cell
+// whose editor pops up is only focused when Enter or Tab reaches it.
 void TGridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (m_options.GoToNextCellOnEnter && hint == QAbstractItemDelegate::SubmitModelCache)
+    const bool ownCell = editor && currentIndex().isValid() && indexWidget(currentIndex()) == editor;
+    if (m_options.GoToNextCellOnEnter && hint == QAbstractItemDelegate::SubmitModelCache && ownCell)
         hint = QAbstractItemDelegate::EditNextItem;
+    if (!ownCell && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem))
+        hint = QAbstractItemDelegate::NoHint;
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        const QModelIndex next =
+            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
+        if (next.isValid() && ColumnEditsInPopup(Column(next.column()))) {
+            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            setCurrentIndex(next);
+            return;
+        }
+    }
     QTableView::closeEditor(editor, hint);
 }
 
@@ -686,6 +701,18 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
             setCurrentIndex(next);
         event->accept();
         return;
+    }
+    // Escape outside an editor gives up the changes of the record being
+    // edited (a value the record refused among them): the stored values
+    // come back at once and the row is left, without asking the record
+    // again.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && state() != EditingState) {
+        TDataSet* ds = m_controller->DataSet();
+        if (ds && ds->Active() && ds->Editing()) {
+            ds->Cancel();
+            event->accept();
+            return;
+        }
     }
     if (current.isValid() && m->IsGroupRow(current.row())) {
         switch (event->key()) {

@@ -46,7 +46,8 @@ struct TGridViewOptions {
     bool MultiSelect = false;     // several rows can be selected
     bool Indicator = false;       // the row indicator left of the rows
     bool Header = true;           // the column header
-    bool GoToNextCellOnEnter = false; // Enter moves on to the next cell (and edits it while editing)
+    bool GoToNextCellOnEnter = false; // Enter moves on to the next cell (and edits it while editing,
+                                      // unless its editor pops up)
 };
 
 // What every grid view offers, whatever its widget.

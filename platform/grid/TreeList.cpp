@@ -719,6 +719,26 @@ void TTreeList::SetEditing(bool on)
                        : QAbstractItemView::NoEditTriggers);
 }
 
+// Tab onto a cell whose editor pops up (a note, a date, a list) focuses
+// it; typing or a click opens the editor. An editor closed because another
+// cell was focused meanwhile moves nothing.
+void TTreeList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
+        const bool ownCell = editor && currentIndex().isValid() && indexWidget(currentIndex()) == editor;
+        const QModelIndex next =
+            ownCell ? moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier)
+                    : QModelIndex();
+        if (!ownCell || (next.isValid() && ColumnEditsInPopup(Column(next.column())))) {
+            QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+            if (next.isValid())
+                setCurrentIndex(next);
+            return;
+        }
+    }
+    QTreeView::closeEditor(editor, hint);
+}
+
 void TTreeList::SetMultiSelect(bool on)
 {
     setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);

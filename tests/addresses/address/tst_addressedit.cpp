@@ -110,6 +110,8 @@ private slots:
     void typedNoteIsStoredAsRichTextAndFound();
     void noteToolbarFormatsTheStoredNote_data();
     void noteToolbarFormatsTheStoredNote();
+    void escapeNeverStores_data();
+    void escapeNeverStores();
     void refusedSaveKeepsTheDialogOpen_data();
     void refusedSaveKeepsTheDialogOpen();
     void sameFieldChangedElsewhereIsAskedFor_data();
@@ -334,11 +336,65 @@ void TestAddressEdit::noteToolbarFormatsTheStoredNote()
              1);
 }
 
+void TestAddressEdit::escapeNeverStores_data()
+{
+    QTest::addColumn<bool>("isNew");
+    QTest::addColumn<QString>("asked"); // the question Escape asks; empty: none
+    QTest::newRow("an address being changed") << false << QString();
+    QTest::newRow("a new address, the question cancelled") << true << QStringLiteral("Adresse speichern?");
+}
+
+// Escape in the editor stores nothing: an address being changed keeps the
+// dialog open with what was typed; a new address asks as "Abbrechen" does,
+// and cancelling the question stays. OK stores what was typed afterwards.
+void TestAddressEdit::escapeNeverStores()
+{
+    QFETCH(bool, isNew);
+    QFETCH(QString, asked);
+    TAD_AddressEdit_Form form;
+    int adrnum = -1;
+    if (isNew) {
+        QVERIFY(form.LoadADRNUM(-1, -1, false, QString::fromUtf8("Weiß"), QString(), QString()));
+        adrnum = form.T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
+        QVERIFY(ShowActive(form));
+        auto* name = form.findChild<QLineEdit*>(QStringLiteral("EditNACNAM"));
+        name->setFocus();
+        name->end(false);
+        QTest::keyClicks(name, QStringLiteral("mann"));
+    } else {
+        adrnum = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"));
+        Update(adrnum, QStringLiteral("NACNAM = :N"), {{QStringLiteral("N"), QString::fromUtf8("Weiß")}});
+        QVERIFY(OpenAndTypeLastName(form, adrnum, QStringLiteral("mann")));
+        QCOMPARE(form.windowTitle(), QStringLiteral("Adresse Nr. %1 ändern").arg(adrnum));
+    }
+    auto* name = form.findChild<QLineEdit*>(QStringLiteral("EditNACNAM"));
+    QCOMPARE(name->text(), QString::fromUtf8("Weißmann"));
+    QString question;
+    if (isNew)
+        AnswerNextBox(QMessageBox::Cancel, &question);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::qWait(50);
+    QCOMPARE(question, asked);
+    QVERIFY(form.isVisible());
+    QCOMPARE(name->text(), QString::fromUtf8("Weißmann"));
+    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QString::fromUtf8("Weiß"));
+    // Pressed again, still nothing is stored.
+    if (isNew)
+        AnswerNextBox(QMessageBox::Cancel);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QTest::qWait(50);
+    QVERIFY(form.isVisible());
+    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QString::fromUtf8("Weiß"));
+    form.ButtonOK->click();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(Committed(adrnum, QStringLiteral("NACNAM")).toString(), QString::fromUtf8("Weißmann"));
+}
+
 void TestAddressEdit::refusedSaveKeepsTheDialogOpen_data()
 {
     QTest::addColumn<QString>("closeBy");
     QTest::addColumn<bool>("locked"); // else a value too long for its column
-    for (const char* closeBy : {"OK", "F8", "Esc", "close box"}) {
+    for (const char* closeBy : {"OK", "F8", "close box"}) {
         QTest::newRow(qPrintable(QStringLiteral("%1, row locked elsewhere").arg(closeBy))) << closeBy << true;
         QTest::newRow(qPrintable(QStringLiteral("%1, text too long").arg(closeBy))) << closeBy << false;
     }
@@ -369,8 +425,6 @@ void TestAddressEdit::refusedSaveKeepsTheDialogOpen()
             form.ButtonOK->click();
         else if (closeBy == QLatin1String("F8"))
             QTest::keyClick(&form, Qt::Key_F8);
-        else if (closeBy == QLatin1String("Esc"))
-            QTest::keyClick(&form, Qt::Key_Escape);
         else
             form.close();
     };

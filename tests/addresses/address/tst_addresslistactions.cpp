@@ -621,7 +621,7 @@ void TestAddressListActions::listReadsTheColumnsItShows()
     QTimer::singleShot(0, this, [&kunnum] {
         if (auto* editor = qobject_cast<TAD_AddressEdit_Form*>(QApplication::activeModalWidget())) {
             kunnum = editor->T_AD00001->FieldByName(QStringLiteral("KUNNUM"))->AsString();
-            static_cast<QDialog*>(editor)->reject();
+            editor->ButtonOK->click();
         }
     });
     list->AdvFunctionPanelAnchorClick(QStringLiteral("Edit"));

@@ -100,6 +100,7 @@ private slots:
     void cellEditsPostTheGridMessage();
     void decimalCellsKeepTheirDecimals_data();
     void decimalCellsKeepTheirDecimals();
+    void editorLeftForAnotherRowMovesNothing();
     void checkBoxCellShowsItsBoxAlone();
     void captionsGivenAgainLeaveTheColumnsAlone();
     void gridModeLeftWhileControlsAreOffResetsTheViewsOnce();
@@ -312,6 +313,47 @@ void TestGridView::decimalCellsKeepTheirDecimals()
     QCOMPARE(table.State(), TDataSetState::dsBrowse);
     const QVariant value = table.RowValue(0, table.FieldByName("PRICE")->Index());
     QCOMPARE(IBScaledText(value.value<IBScaled>()), stored);
+}
+
+// A grid whose Enter moves on, its cell being edited: when the window
+// moves the record to another row meanwhile, the value typed is kept and
+// the cell focused on that row stays the focused one: nothing moves on to
+// the next column and no editor opens there.
+void TestGridView::editorLeftForAnotherRowMovesNothing()
+{
+    TMemTable table;
+    table.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
+    table.AddField(QStringLiteral("NAME"), TFieldType::ftString, 40);
+    table.AddField(QStringLiteral("NOTE"), TFieldType::ftString, 300);
+    table.KeyFields = QStringList{QStringLiteral("ID")};
+    table.Open();
+    for (int id : {1, 2}) {
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(id);
+        table.Post();
+    }
+    table.First();
+    TDataSource source(&table);
+    GridWindow grid(&source);
+    TGridViewOptions options = grid.view->Options();
+    options.GoToNextCellOnEnter = true;
+    grid.view->SetOptions(options);
+    grid.view->ColumnByFieldName("NOTE")->Kind = TGridColumnKind::Memo;
+    grid.view->NotifyColumnsChanged();
+    QVERIFY(grid.Show());
+    grid.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&grid.window));
+    SaveOnChangeHook hook;
+    grid.view->setCurrentIndex(grid.Index(0, "NAME"));
+    QTest::keyClick(grid.view, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != grid.view);
+    QTest::keyClicks(editor, QStringLiteral("Anna"));
+    table.Next();
+    Flush();
+    QCOMPARE(grid.view->currentIndex(), grid.Index(1, "NAME"));
+    QVERIFY(!grid.view->indexWidget(grid.Index(1, "NOTE")));
+    QCOMPARE(table.RowValue(0, table.FieldByName("NAME")->Index()).toString(), QStringLiteral("Anna"));
 }
 
 void TestGridView::checkBoxCellShowsItsBoxAlone()

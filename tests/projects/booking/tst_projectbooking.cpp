@@ -332,6 +332,140 @@ private slots:
         w.close();
     }
 
+    // Enter or Tab carries the cursor through a day's row into "Kurzinfo"
+    // and leaves its note editor closed; a click on another day's cell then
+    // takes what is typed next into that cell, whichever it is.
+    void typedValuesGoIntoTheClickedCell_data()
+    {
+        QTest::addColumn<int>("leaveBy");    // the key that moves on
+        QTest::addColumn<QString>("clicked"); // the next day's cell clicked
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("endBy");      // the key that ends the cell
+        QTest::addColumn<QString>("stored"); // the next day: hours|costs|note
+        QTest::newRow("Enter, hours clicked") << int(Qt::Key_Return) << "ZEISTD" << "3" << int(Qt::Key_Return)
+                                              << "3|null|null";
+        QTest::newRow("Tab, hours clicked") << int(Qt::Key_Tab) << "ZEISTD" << "3" << int(Qt::Key_Return)
+                                            << "3|null|null";
+        QTest::newRow("Enter, costs clicked") << int(Qt::Key_Return) << "LFDKOS" << "4,5" << int(Qt::Key_Return)
+                                              << "null|4.5|null";
+        QTest::newRow("Tab, note clicked") << int(Qt::Key_Tab) << "ZEIINF" << "Bericht" << int(Qt::Key_Tab)
+                                           << "null|null|Bericht";
+    }
+    void typedValuesGoIntoTheClickedCell()
+    {
+        QFETCH(int, leaveBy);
+        QFETCH(QString, clicked);
+        QFETCH(QString, typed);
+        QFETCH(int, endBy);
+        QFETCH(QString, stored);
+        TStart_Form start;
+        start.InstallMessageHook();
+        TPJ_EditZEISTD_Form w;
+        QVERIFY(ShowWindow(w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        KcTest::BoxAnswerer boxes;
+        TGridTableView* grid = w.Grid1View;
+        const auto cell = [grid](int row, const QString& field) {
+            return grid->model()->index(row, grid->ColumnByFieldName(field)->Index());
+        };
+        const auto click = [grid, &cell](int row, const QString& field) {
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell(row, field)).center());
+            QTest::qWait(20);
+        };
+        // Each key to what has the focus, the event loop running between
+        // the keys as it does while a user types.
+        const auto press = [](int key) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+            QTest::qWait(20);
+        };
+        const auto type = [](const QString& text) {
+            for (const QChar ch : text) {
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+                QTest::qWait(20);
+            }
+        };
+
+        // The first day's hours: the cell focused already opens its editor
+        // a moment after the click.
+        click(0, QStringLiteral("ZEISTD"));
+        QTRY_VERIFY(grid->indexWidget(cell(0, QStringLiteral("ZEISTD"))));
+        type(QStringLiteral("2"));
+        press(leaveBy);
+        press(leaveBy);
+        QCOMPARE(grid->currentIndex(), cell(0, QStringLiteral("ZEIINF")));
+        QVERIFY2(!grid->indexWidget(grid->currentIndex()), "the note editor opened by itself");
+
+        click(1, clicked);
+        QCOMPARE(grid->currentIndex(), cell(1, clicked));
+        type(typed);
+        QVERIFY(grid->indexWidget(cell(1, clicked)));
+        press(endBy);
+        QTest::qWait(100);
+        QCOMPARE(boxes.Texts, QStringList());
+        QCOMPARE(Rows(QStringLiteral("select ZEISTD, LFDKOS, ZEIINF from T_PJ00030 where PITNUM = 71 "
+                                     "and SYSDAT = '2026-03-10'")),
+                 QStringList{QStringLiteral("2|null|null")});
+        QCOMPARE(Rows(QStringLiteral("select ZEISTD, LFDKOS, ZEIINF from T_PJ00030 where PITNUM = 71 "
+                                     "and SYSDAT = '2026-03-11'")),
+                 QStringList{stored});
+        if (w.T_PJ00030->Editing())
+            w.T_PJ00030->Cancel();
+        w.close();
+    }
+
+    // After a value the row refused, the first Escape gives it up: the
+    // stored value comes back, the refusal is not told again, nothing is
+    // stored and the window stays open; the day takes the next value typed.
+    void escapeGivesUpARefusedValue_data()
+    {
+        QTest::addColumn<double>("held"); // the day's hours before; 0: no entry
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a day without an entry") << 0.0 << QString();
+        QTest::newRow("a day holding 1,5 hours") << 1.5 << QStringLiteral("1,50 Std");
+    }
+    void escapeGivesUpARefusedValue()
+    {
+        QFETCH(double, held);
+        QFETCH(QString, shown);
+        if (held > 0)
+            Book(71, QDate(2026, 3, 10), held);
+        TStart_Form start;
+        start.InstallMessageHook();
+        TPJ_EditZEISTD_Form w;
+        QVERIFY(ShowWindow(w));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        KcTest::BoxAnswerer boxes;
+        const QString hours = QStringLiteral("select ZEISTD from T_PJ00030 where PITNUM = 71 and SYSDAT = '2026-03-10'");
+        const QStringList before = Rows(hours);
+        TypeIntoFirstDay(w, QStringLiteral("ZEISTD"), QStringLiteral("-7"));
+        QTest::qWait(200);
+        QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Dauer muss zwischen 0 und 24 Stunden liegen.")});
+        QVERIFY(w.T_PJ00030->Editing());
+
+        // The box gone, the window is the active one again.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QCOMPARE(QApplication::focusWidget(), w.Grid1View);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTest::qWait(100);
+        QCOMPARE(boxes.Texts.size(), 1);
+        QVERIFY(w.isVisible());
+        QVERIFY(!w.T_PJ00030->Editing());
+        const QModelIndex cell = w.Grid1View->model()->index(0, w.Grid1View->ColumnByFieldName("ZEISTD")->Index());
+        QCOMPARE(cell.data().toString(), shown);
+        QCOMPARE(Rows(hours), before);
+
+        TypeIntoFirstDay(w, QStringLiteral("ZEISTD"), QStringLiteral("3"));
+        QTest::qWait(200);
+        QCOMPARE(boxes.Texts.size(), 1);
+        QCOMPARE(Rows(hours), QStringList{QStringLiteral("3")});
+        if (w.T_PJ00030->Editing())
+            w.T_PJ00030->Cancel();
+        w.close();
+    }
+
     // Closing the window with a row the database refused tells why again and
     // keeps the window open with what was typed; the row given up, it closes.
     void closingKeepsARefusedRow()
