@@ -455,6 +455,13 @@ QString TAD_AddressList_Form::BuildAddressFilter(const QString& iNameFilter) con
 
 void TAD_AddressList_Form::LoadAddressList()
 {
+    // A search of more items than the list's statement can take in good
+    // time is not started: the list and the text stay as they are.
+    if (AddressSearchWords(EditNameFilter->text()).size() > AddressSearchMaxWords) {
+        ShowMessage(TranslateFormatValue(
+            QStringLiteral("Die Suche nimmt höchstens %s Suchbegriffe (durch Komma getrennt)."), AddressSearchMaxWords));
+        return;
+    }
     // A search of many words shows the progress window, with "Abbrechen":
     // such a search can take long. Otherwise it stays hidden on automatic
     // update; there it is made only where it already stands (another work's
@@ -513,6 +520,10 @@ void TAD_AddressList_Form::LoadAddressList()
                 throw;
             cancelled = true;
         }
+        // "Abbrechen" clicked while the last statement ended: the search is
+        // stopped all the same.
+        if (work && work->Cancelled())
+            cancelled = true;
         if (Global_Bar_Form && Global_Bar_Form->ButtonCancel)
             Global_Bar_Form->ButtonCancel->setEnabled(false);
     }

@@ -217,9 +217,15 @@ constexpr int SearchPieceLimit = 10000;
 // part of the word are pieces of the word, so its candidates stay complete.
 constexpr int SearchWordProbe = 64;
 // At most this many pieces are probed per search, and the candidates of the
-// rarest are checked for this many more of the word's pieces.
-constexpr int SearchProbeMax = 256;
+// rarest are checked for this many more of the word's pieces. Each probed
+// piece is counted by a subselect of two contexts; the database allows one
+// statement 255, and the flags and RDB$DATABASE take some of them.
+constexpr int SearchProbeMax = 120;
 constexpr int SearchPieceChecks = 2;
+// The candidates hold the rarest piece of at most this many other words
+// (those whose rarest piece is rarest): each is a subselect of its own in
+// the list's statement, and a few narrow as far as many.
+constexpr int SearchWordChecks = 16;
 // A piece that fewer addresses hold than this is rare: the first count of
 // the pieces stops there. A word with a rare piece is led by it, and its
 // candidates are so few that the order of its further checks costs
@@ -552,10 +558,16 @@ TAddressSearchJoin AddressSearchJoin(IBTransaction* iTransaction, int iMANDAT, c
     };
     QString candidates = QStringLiteral("select A.ADRNUM as KC_HIT from T_AD00090 A where A.MANDAT = ") + tenant
                          + QStringLiteral(" and A.TRIGRM = ") + IBQuotedStr(best->Pieces[order[0]]);
-    if (piecesSure(*best))
+    if (piecesSure(*best)) {
+        QList<const TProbedWord*> others;
         for (const TProbedWord& word : words)
             if (&word != best && piecesSure(word))
-                candidates += holds(word.Pieces[rarestFirst(word)[0]]);
+                others << &word;
+        std::stable_sort(others.begin(), others.end(),
+                         [](const TProbedWord* a, const TProbedWord* b) { return a->Rarest() < b->Rarest(); });
+        for (const TProbedWord* word : others.mid(0, SearchWordChecks))
+            candidates += holds(word->Pieces[rarestFirst(*word)[0]]);
+    }
     // The further pieces of its own word are checked where the leading piece
     // is rare, or behind the pieces of the other words (for few candidates).
     // A word whose pieces are all common is led by one of them alone: its

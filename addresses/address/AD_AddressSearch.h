@@ -24,6 +24,12 @@ class QWidget;
 // one SQL literal.
 constexpr int AddressSearchMaxChars = 16381;
 
+// The most items a search of the address list's form takes: each item is a
+// group of the list's statement, and the database takes the longer the more
+// of them it prepares (a hundred well under a second, three hundred several
+// seconds). More are refused with a message that names this number.
+constexpr int AddressSearchMaxWords = 100;
+
 // The further columns the user chose in the search popup.
 struct TAddressSearchOptions {
     bool STELLE = false; // PopupSTELLE

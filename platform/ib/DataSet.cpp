@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QThreadPool>
 #include <algorithm>
 #include <cmath>
@@ -108,7 +109,7 @@ int FindRow(TDataSet* ds, const QString& keyFields, const QVariant& keyValues, i
         return -1;
     for (int row = 0;; ++row) {
         while (row >= ds->RecordCount()) {
-            if (ds->AllFetched())
+            if (ds->AllFetched() || ds->Fetching())
                 return -1;
             ds->FetchMore(0);
         }
@@ -410,11 +411,16 @@ void TDataSet::DropRows()
 
 int TDataSet::FetchMore(int count)
 {
-    if (!Active() || m_allFetched)
+    if (!Active() || m_allFetched || m_fetching > 0)
         return 0;
     std::vector<QVariantList> fetched;
-    const bool more = m_windowed ? InternalFetchWindow(m_windowStart + int(m_rows.size()), count, fetched)
-                                 : InternalFetch(count, fetched);
+    bool more = false;
+    {
+        ++m_fetching;
+        const auto done = qScopeGuard([this] { --m_fetching; });
+        more = m_windowed ? InternalFetchWindow(m_windowStart + int(m_rows.size()), count, fetched)
+                          : InternalFetch(count, fetched);
+    }
     if (!more)
         m_allFetched = true;
     const int taken = TakeRows(fetched);

@@ -141,7 +141,12 @@ public:
     bool AllFetched() const { return m_allFetched; }
     // Fetches up to count further rows; returns how many came. A count of 0
     // or less fetches one block as the source reads it per round trip.
+    // Asked again while its fetch runs (from an event handled meanwhile, as
+    // the fetch of long work lets the event loop run) it fetches nothing:
+    // the cursor serves one fetch at a time.
     int FetchMore(int count);
+    // Whether a fetch of the dataset is running.
+    bool Fetching() const { return m_fetching > 0; }
     // Grid mode: reads up to count rows (a block when count <= 0) of the
     // source before the first row held and puts them in front; the current
     // record stays. Returns how many came; 0 at the head of the source or
@@ -334,6 +339,7 @@ private:
     int m_insertRow = -1;               // row of a pending insert
     bool m_eof = true, m_bof = true;
     bool m_allFetched = false;
+    int m_fetching = 0;
     int m_windowSize = 0;
     int m_windowStart = 0;
     bool m_windowed = false;            // the rows held came from window reads

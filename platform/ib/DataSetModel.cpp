@@ -182,7 +182,10 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
 
 bool TDataSetModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && m_dataSet && m_dataSet->Active() && !m_dataSet->AllFetched();
+    // Not while the dataset fetches (the fetch of long work lets the views
+    // ask meanwhile): its rows come with the end of that fetch.
+    return !parent.isValid() && m_dataSet && m_dataSet->Active() && !m_dataSet->AllFetched()
+           && !m_dataSet->Fetching();
 }
 
 void TDataSetModel::fetchMore(const QModelIndex& parent)

@@ -157,9 +157,21 @@ void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& ca
     {
         std::unique_lock<std::mutex> hold(worker.Lock);
         // A call from an event handled while another call waits (a timer, a
-        // count that came) runs here; the database takes it after the other.
+        // count that came, a view that asks for rows) waits until the
+        // statement of the work has ended: the attachment serves one request
+        // at a time. Meanwhile the window of the work stays painted and its
+        // "Abbrechen" can be clicked; then the call runs here.
         if (worker.Busy) {
             hold.unlock();
+            QEventLoop loop;
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> check(worker.Lock);
+                    if (worker.Ended)
+                        break;
+                }
+                loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+            }
             call();
             return;
         }

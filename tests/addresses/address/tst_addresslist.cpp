@@ -57,6 +57,8 @@ private slots:
     void unusableStoredFilterValueLetsTheListOpen();
     void stoppedSearchLeavesTheListUsable_data();
     void stoppedSearchLeavesTheListUsable();
+    void searchOfManyWords_data();
+    void searchOfManyWords();
     void largeListCountsBesideTheWindow();
     void searchOfFewAsksTheDatabaseOnlyWhatItNeeds();
     void pressOnSelectedRowsDragsThem();
@@ -260,21 +262,30 @@ void TestAddressList::stoppedSearchLeavesTheListUsable()
     const int number = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzliste eins")});
     TAD_AddressList_Form* list = Open();
     QVERIFY(list);
+    // As many words as a search takes: the database works on the statement
+    // for a while.
     QStringList words;
-    for (int i = 0; i < 1000; ++i)
+    for (int i = 0; i < AddressSearchMaxWords; ++i)
         words << QStringLiteral("wort%1").arg(i);
     const QString typed = words.join(QStringLiteral(", "));
     list->EditNameFilter->setText(typed);
     KcTest::BoxAnswerer boxes;
     // The window stays responsive while the database works: "Abbrechen" is
-    // clicked as soon as the event loop runs.
+    // clicked once it can be, while a statement of the search runs (the
+    // event loop runs only then), however fast or slow the machine.
     bool clicked = false;
-    QTimer::singleShot(0, [&] {
-        QVERIFY(Global_Bar_Form && Global_Bar_Form->ButtonCancel && Global_Bar_Form->ButtonCancel->isVisible());
-        QTest::mouseClick(Global_Bar_Form->ButtonCancel, Qt::LeftButton);
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QPushButton* cancel = Global_Bar_Form ? Global_Bar_Form->ButtonCancel : nullptr;
+        if (clicked || !cancel || !cancel->isVisible() || !cancel->isEnabled())
+            return;
         clicked = true;
+        QTest::mouseClick(cancel, Qt::LeftButton);
     });
+    poll.start();
     list->LoadAddressList();
+    poll.stop();
     QVERIFY(clicked);
     QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Suche wurde abgebrochen.")});
     // Nothing typed is lost; the list shows the rows without the search.
@@ -282,6 +293,59 @@ void TestAddressList::stoppedSearchLeavesTheListUsable()
     QVERIFY(!list->iADRNUMFilter.contains(QStringLiteral("wort")));
     QVERIFY(list->T_AD00001->Active());
     QVERIFY(Shown(list).contains(number));
+}
+
+void TestAddressList::searchOfManyWords_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("as many as a search takes") << AddressSearchMaxWords << true;
+    QTest::newRow("300 words") << 300 << false;
+}
+
+// Words beyond what one statement holds of the search pieces (each word has
+// many) still decide: the last word alone tells the two addresses apart.
+void TestAddressList::searchOfManyWords()
+{
+    QFETCH(int, count);
+    QFETCH(bool, runs);
+    IBTransaction* tr = m_db->Transaction();
+    const QString name = QStringLiteral("Zzvielwortreichadresse");
+    const int both = InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {name});
+    const int other = InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {name});
+    IBSQL::Exec(tr, QStringLiteral("update T_AD00001 set FIRNAM = :F where MANDAT = 1 and ADRNUM = :A"),
+                {{QStringLiteral("F"), QStringLiteral("Kklapperstorch")}, {QStringLiteral("A"), both}});
+    tr->CommitRetaining();
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    // Every word is a part of the name, the last one the company of one.
+    QStringList words;
+    const QString lower = name.toLower();
+    for (int length = int(lower.size()); length >= 3 && words.size() < count - 1; --length)
+        for (int start = 0; start + length <= lower.size() && words.size() < count - 1; ++start)
+            words << lower.mid(start, length);
+    while (words.size() < count - 1)
+        words << words.at(words.size() % 50);
+    words << QStringLiteral("klapperstorch");
+    const QString typed = words.join(QStringLiteral(", "));
+    list->EditNameFilter->setText(QStringLiteral("zzvielwort"));
+    list->LoadAddressList();
+    QCOMPARE(Shown(list), (QSet<int>{both, other}));
+    list->EditNameFilter->setText(typed);
+    KcTest::BoxAnswerer boxes;
+    list->LoadAddressList();
+    // Nothing typed is lost.
+    QCOMPARE(list->EditNameFilter->text(), typed);
+    if (runs) {
+        QCOMPARE(boxes.Texts, QStringList());
+        QCOMPARE(Shown(list), QSet<int>{both});
+    } else {
+        QCOMPARE(boxes.Texts,
+                 QStringList{QStringLiteral("Die Suche nimmt höchstens %1 Suchbegriffe (durch Komma getrennt).")
+                                 .arg(AddressSearchMaxWords)});
+        // The list shows what it showed.
+        QCOMPARE(Shown(list), (QSet<int>{both, other}));
+    }
 }
 
 void TestAddressList::largeListCountsBesideTheWindow()

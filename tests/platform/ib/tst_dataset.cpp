@@ -4,6 +4,7 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
+#include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBLongWork.h"
@@ -110,6 +111,7 @@ private slots:
     void gridModeReadsNextToKnownRows_data();
     void gridModeReadsNextToKnownRows();
     void cancelledStatementLeavesTheDatasetUsable();
+    void requestsDuringLongWorkWaitForItsStatement();
 };
 
 void TestDataSet::rowsAreFetchedOnDemand()
@@ -1241,6 +1243,62 @@ void TestDataSet::cancelledStatementLeavesTheDatasetUsable()
     q.Open();
     QVERIFY(q.Fields()[0]->AsInteger() > 0);
     QCOMPARE(IBSQL::SelectValue(db.Transaction(), "select 1 from RDB$DATABASE").toInt(), 1);
+}
+
+// While the fetch of long work runs on its thread, the event loop runs: a
+// view that asks for rows and a count that a timer starts come meanwhile, on
+// the same connection. The view gets nothing until the fetch has ended, the
+// count waits for it; neither meets the engine's "request synchronization
+// error", and the list ends empty.
+void TestDataSet::requestsDuringLongWorkWaitForItsStatement()
+{
+    KcTest::TestDatabase db;
+    IBQuery q;
+    q.Database = db.Database();
+    // Reads for a while and finds nothing.
+    q.SetSQL("select a.RDB$TYPE from RDB$TYPES a, RDB$CHARACTER_SETS b, RDB$CHARACTER_SETS c "
+             "where a.RDB$TYPE + b.RDB$CHARACTER_SET_ID + c.RDB$CHARACTER_SET_ID < 0");
+    TDataSource source(&q);
+    TDataSetModel model;
+    model.SetDataSource(&source);
+    int asked = 0;
+    bool viewCouldFetch = false;
+    int count = -1;
+    QString failure;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Open: the statement runs and its first rows are fetched (the
+        // event loop runs only while a statement does).
+        if (asked > 0 || !q.Active())
+            return;
+        ++asked;
+        try {
+            viewCouldFetch = model.canFetchMore({});
+            model.fetchMore({});
+            count = IBSQL::SelectValue(db.Transaction(), "select count(*) from RDB$DATABASE").toInt();
+        } catch (const EIBError& e) {
+            failure = e.Message();
+        }
+    });
+    {
+        IBLongWork work(db.Database());
+        poll.start();
+        try {
+            q.Open();
+        } catch (const EIBError& e) {
+            failure += e.Message();
+        }
+        poll.stop();
+    }
+    QCOMPARE(asked, 1);
+    QCOMPARE(failure, QString());
+    QVERIFY(!viewCouldFetch);
+    QCOMPARE(count, 1);
+    QVERIFY(q.Active());
+    QVERIFY(q.AllFetched());
+    QCOMPARE(q.RecordCount(), 0);
+    QCOMPARE(model.rowCount(), 0);
 }
 
 KC_TEST_MAIN(TestDataSet)
