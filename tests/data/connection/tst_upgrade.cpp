@@ -411,7 +411,8 @@ void TestUpgrade::upgradeWritesWithoutForcedWrites()
 // The upgrade's window says which step runs and how far it is (the copy in
 // megabytes, the definitions by script, the data by statement, the search
 // pieces and their index), and the program's events are served while a
-// long statement runs: a timer keeps firing, so the window stays painted.
+// long statement or the commit that builds the index runs: a timer keeps
+// firing, so the window stays painted.
 void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
 {
     KcTest::TestDatabase copy;
@@ -442,10 +443,10 @@ void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
     QVERIFY2(count("^Kopie\\|\\d+ von \\d+ MB$") > 0, qPrintable(seen.join(", ")));
     QVERIFY2(count("^Definitionen\\|\\d+ von \\d+$") > 0, qPrintable(seen.join(", ")));
     QVERIFY2(count("^Daten\\|(\\d+ von \\d+)?$") > 0, qPrintable(seen.join(", ")));
-    QVERIFY2(count("^Suchindex\\|$") > 0, qPrintable(seen.join(", ")));
     // Served again and again while the pieces of every address are written
-    // in one statement.
+    // in one statement, and while their index is built at its commit.
     QVERIFY2(count("^Suchbegriffe\\|$") >= 3, qPrintable(seen.join(", ")));
+    QVERIFY2(count("^Suchindex\\|$") >= 3, qPrintable(seen.join(", ")));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
 }
 
