@@ -2,6 +2,7 @@
 
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 
@@ -56,18 +57,29 @@ bool SwitchForcedWrites(IBDatabase* db, bool on)
 // The pages written while forced writes were off, on the disk: for a
 // database file of this machine (the engine does not write them through
 // when forced writes come on again).
-void SyncDatabaseFile(const QString& name)
+// Long work open on the database serves its window meanwhile.
+void SyncDatabaseFile(IBDatabase* db)
 {
+    const QString name = db->DatabaseName;
     if (!QFileInfo(name).isFile())
         return;
     const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return;
-    ::fsync(fd);
+    IBLongWork::Run(db, [fd] { ::fsync(fd); });
     ::close(fd);
 }
 
 } // namespace
+
+bool ForcedWritesLeftOff(IBDatabase* db)
+{
+    try {
+        return HasForcedWritesMark(db);
+    } catch (const EIBError&) {
+        return false;
+    }
+}
 
 TForcedWritesOff::TForcedWritesOff(IBDatabase* db) : m_db(db)
 {
@@ -99,7 +111,7 @@ void RestoreForcedWritesAfterImport(IBDatabase* db)
     try {
         if (!HasForcedWritesMark(db) || !SwitchForcedWrites(db, true))
             return;
-        SyncDatabaseFile(db->DatabaseName);
+        SyncDatabaseFile(db);
         SetForcedWritesMark(db, false);
     } catch (const EIBError&) {
         // not the administrator, or the database refused: the mark stays
@@ -216,4 +228,15 @@ bool TPlainIndexesOff::Build()
 void RestorePlainIndexesAfterImport(IBDatabase* db)
 {
     BuildMarkedIndexes(db);
+}
+
+QStringList IndexesLeftOff(IBDatabase* db)
+{
+    try {
+        IBOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
+                                QStringLiteral("rec_version"), QStringLiteral("nowait")});
+        return MarkedIndexes(&tr).value_or(QStringList());
+    } catch (const EIBError&) {
+        return {};
+    }
 }

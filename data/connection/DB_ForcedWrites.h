@@ -23,11 +23,17 @@ public:
     // disk may be full. Should the file stay after all, the next login
     // switches them on.
     void Dismiss() { m_switched = false; }
+    // Whether the object switches forced writes on as it goes.
+    bool Switched() const { return m_switched; }
 
 private:
     IBDatabase* m_db;
     bool m_switched = false;
 };
+
+// Whether the mark of forced writes switched off stands (false where it
+// cannot be read).
+bool ForcedWritesLeftOff(IBDatabase* db);
 
 // An import ended before it could switch forced writes on again leaves the
 // mark. Where the mark stands, switches forced writes on and removes it (a
@@ -66,3 +72,7 @@ private:
 // the mark stands, switches the indexes it names on again and removes it (a
 // right of SYSDBA and the owner: for others the mark stays). The login calls it.
 void RestorePlainIndexesAfterImport(IBDatabase* db);
+
+// The indexes the mark names (none without a mark, or where it cannot be
+// read).
+QStringList IndexesLeftOff(IBDatabase* db);

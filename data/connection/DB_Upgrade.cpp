@@ -1,7 +1,6 @@
 #include "data/connection/DB_Upgrade.h"
-#include "core/app/Global_Bar.h"
-#include "core/app/Global_Status.h"
 #include "data/connection/DB_ForcedWrites.h"
+#include "data/connection/DB_StatusWindow.h"
 
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
@@ -16,9 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLocale>
-#include <QPointer>
 #include <QStorageInfo>
 #include <algorithm>
 #include <cerrno>
@@ -63,57 +60,11 @@ void SyncFile(const QString& name)
     ::close(fd);
 }
 
-// The status window of the upgrade: which step (the copy, the definitions,
-// the data, the search pieces and their index) and how far it is, in words;
-// painted again at every change. The work's long statements run while the
-// window's thread serves its events (IBLongWork).
-class TUpgradeStatus {
-public:
-    TUpgradeStatus()
-    {
-        Global_Status_Form = new TGlobal_Status_Form();
-        m_form = Global_Status_Form;
-        m_form->SetCaption(QStringLiteral(" ") + TranslateText(QStringLiteral("Datenbank aktualisieren")));
-        m_form->Label1->setText(TranslateText(QStringLiteral("Schritt")));
-        m_form->Label2->setText(TranslateText(QStringLiteral("Stand")));
-        m_form->Label3->clear();
-        m_form->Label4->clear();
-        m_form->show();
-        KeepResponsive(m_form, true);
-    }
-    ~TUpgradeStatus()
-    {
-        if (m_form)
-            m_form->Release();
-    }
-    TUpgradeStatus(const TUpgradeStatus&) = delete;
-    TUpgradeStatus& operator=(const TUpgradeStatus&) = delete;
-
-    // The step and "done von total" (with the unit, where given); only the
-    // step where total is 0.
-    void Show(const QString& step, qint64 done = 0, qint64 total = 0, const QString& unit = QString())
-    {
-        if (!m_form)
-            return;
-        const bool changed = m_form->Label3->text() != step;
-        m_form->Label3->setText(step);
-        m_form->Label4->setText(
-            total <= 0 ? QString()
-                       : FormatText(TranslateText(QStringLiteral("%s von %s")),
-                                    {QLocale().toString(done), QLocale().toString(total)})
-                    + (unit.isEmpty() ? QString() : QStringLiteral(" ") + unit));
-        KeepResponsive(m_form, changed);
-    }
-
-private:
-    QPointer<TGlobal_Status_Form> m_form;
-};
-
 // Copies from to the name to, replacing a file of that name only once the
 // copy is whole and on the disk: the copy goes to "<to>.part" first. A
 // failure leaves what stood under to as it was. reason receives the
 // system's text. status, where given, shows how many megabytes are copied.
-bool CopyWhole(const QString& from, const QString& to, QString* reason, TUpgradeStatus* status = nullptr)
+bool CopyWhole(const QString& from, const QString& to, QString* reason, TDatabaseStatusWindow* status = nullptr)
 {
     const QString part = to + QStringLiteral(".part");
     QFile::remove(part);
@@ -214,7 +165,7 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     IBBackgroundHold background;
     // The copy of a large file and the scripts (the search pieces of every
     // address written anew) take minutes: the window says what is going on.
-    TUpgradeStatus status;
+    TDatabaseStatusWindow status(TranslateText(QStringLiteral("Datenbank aktualisieren")));
     // The upgrade works on a connection of its own; the main connection
     // lets go of the file meanwhile (single-user: so that it can be copied).
     c.Transaction->Commit();
@@ -287,6 +238,8 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
                 status.Show(TranslateText(QStringLiteral("Suchindex")));
                 piecesIndexOff->Build();
             }
+            if (forcedWritesOff && forcedWritesOff->Switched())
+                status.Show(TranslateText(QStringLiteral("Festschreiben")));
             forcedWritesOff.reset();
         } catch (...) {
             error = std::current_exception();
@@ -436,6 +389,28 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
                       {current, version, current})
            + (cause.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + cause) + QStringLiteral("\r\n\r\n") + step + QStringLiteral("\r\n\r\n") + todo + QStringLiteral("\r\n\r\n")
            + TranslateText(QStringLiteral("Meldung der Datenbank:")) + QStringLiteral("\r\n") + reason;
+}
+
+void FinishInterruptedWriting(IBDatabase* db)
+{
+    const QStringList indexes = IndexesLeftOff(db);
+    const bool forcedWrites = ForcedWritesLeftOff(db);
+    if (indexes.isEmpty() && !forcedWrites)
+        return;
+    // Building the indexes of a large database and writing its pages
+    // through take a while: the window says what is done and stays served.
+    TDatabaseStatusWindow status(TranslateText(QStringLiteral("Datenbank fertigstellen")));
+    IBLongWork work(db);
+    // The indexes first, still without forced writes (as the import and the
+    // upgrade build them).
+    if (!indexes.isEmpty()) {
+        const bool pieces = indexes.size() == 1 && indexes.first().compare(SearchPiecesIndex(), Qt::CaseInsensitive) == 0;
+        status.Show(pieces ? TranslateText(QStringLiteral("Suchindex")) : TranslateText(QStringLiteral("Indizes")));
+    }
+    RestorePlainIndexesAfterImport(db);
+    if (forcedWrites)
+        status.Show(TranslateText(QStringLiteral("Festschreiben")));
+    RestoreForcedWritesAfterImport(db);
 }
 
 void UpgradeMainDatabase()

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 
+class IBDatabase;
 struct TIBConnector;
 struct TSchemaScript;
 
@@ -65,3 +66,10 @@ QString UpgradeRetryBackupName(const QString& databaseFile, const QString& versi
 // scripts to KC_DATABASE_VERSION and shows the message of a refusal or a
 // failure (the program then works on the database as it is).
 void UpgradeMainDatabase();
+
+// Right after the connection opens: what an upgrade or import that ended
+// before its end left (the indexes it switched off, forced writes off) is
+// finished (DB_ForcedWrites.h), the indexes first. Where there is such work,
+// the status window says what is done ("Suchindex" or "Indizes",
+// "Festschreiben") and stays served meanwhile.
+void FinishInterruptedWriting(IBDatabase* db);

@@ -10,7 +10,6 @@
 #include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/DB_Upgrade.h"
 #include "data/connection/Global_IBServer.h"
-#include "data/connection/DB_ForcedWrites.h"
 #include "platform/ib/IBSecurityService.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
@@ -142,10 +141,9 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
         return false;
     try {
         db->Open();
-        // An import that ended before its end left forced writes or plain
-        // indexes off.
-        RestoreForcedWritesAfterImport(db);
-        RestorePlainIndexesAfterImport(db);
+        // An import or upgrade that ended before its end left forced writes
+        // or indexes off.
+        FinishInterruptedWriting(db);
         c.Transaction->StartTransaction();
         // The user administration goes through the same connection: with a
         // server it can be used, with the embedded engine it cannot.

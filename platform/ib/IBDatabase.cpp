@@ -4,6 +4,7 @@
 #include "platform/ib/IBConnectionCopy.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBIcuLibrary.h"
+#include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/shell/QuitSignals.h"
 #include "platform/shell/Shell.h"
@@ -552,7 +553,9 @@ void IBTransaction::Commit()
         return;
     IBStatus st;
     // A failed commit leaves the transaction running (and held) for a rollback.
-    m_tr->commit(&st);
+    // Long work open on the database serves its window meanwhile: the
+    // commit builds the indexes switched on in the transaction.
+    IBLongWork::Run(m_db, [&] { m_tr->commit(&st); });
     st.check();
     m_tr.Forget(); // committing released it
     ++m_commitCount;

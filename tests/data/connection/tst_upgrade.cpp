@@ -7,8 +7,10 @@
 #include "core/app/Global_Status.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
+#include "data/connection/DB_ForcedWrites.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/connection/DB_Upgrade.h"
+#include "data/connection/Global_IBLoginCrypt.h"
 #include "db/DBBuild.h"
 #include "db/DBSchema.h"
 #include "db/DBVersion.h"
@@ -23,10 +25,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QLabel>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <optional>
 
 namespace {
 
@@ -69,6 +73,7 @@ private slots:
     void backgroundWriterWaitsForTheUpgrade();
     void upgradeWritesWithoutForcedWrites();
     void upgradeShowsItsStepsAndStaysServed();
+    void loginFinishesWhatAnEndedUpgradeLeftInView();
     void storedFilesGoWithTheirDocuments();
     void bodiesGoWithTheirRecords_data();
     void bodiesGoWithTheirRecords();
@@ -408,45 +413,158 @@ void TestUpgrade::upgradeWritesWithoutForcedWrites()
                                                          "values (1, 'QUA', 7)"));
 }
 
-// The upgrade's window says which step runs and how far it is (the copy in
-// megabytes, the definitions by script, the data by statement, the search
-// pieces and their index), and the program's events are served while a
-// long statement runs: a timer keeps firing, so the window stays painted.
-void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
+namespace {
+
+// 3000 addresses with long notes (their search pieces come with them), and
+// the database's forced writes on, as an installed database writes.
+void FillForTheWindow(KcTest::TestDatabase& copy)
 {
-    KcTest::TestDatabase copy;
     IBTransaction* tr = copy.Transaction();
     IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 3000) do begin "
                     "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, NOTICE) values (1, :i, 'Hans', "
                     "'Quappenfaenger ' || :i, lpad('', 3000, 'Zwirbel und Söhne ')); i = i + 1; end end");
+    tr->Commit();
+    copy.Database()->Close();
+    IBDatabase on;
+    on.DatabaseName = copy.Database()->DatabaseName;
+    on.Params = copy.Database()->Params;
+    on.Params.insert(QStringLiteral("force_write"), QStringLiteral("1"));
+    on.Open();
+    on.Close();
+    copy.Database()->Open();
+    tr->StartTransaction();
+}
+
+// What the status window shows, read every 2 ms while it stands: the timer
+// fires only while the program's events are served. Each entry is the step
+// and how far ("Suchindex|", "Kopie|3 von 23 MB").
+struct TStatusSeen {
+    QStringList Seen;
+    QSet<QString> Captions;
+    bool Modal = true;
+    QTimer Timer;
+
+    TStatusSeen()
+    {
+        Timer.setInterval(2);
+        QObject::connect(&Timer, &QTimer::timeout, [this] {
+            if (!Global_Status_Form || !Global_Status_Form->isVisible())
+                return;
+            Seen << Global_Status_Form->Label3->text() + "|" + Global_Status_Form->Label4->text();
+            Captions << Global_Status_Form->windowTitle();
+            Modal = Modal && Global_Status_Form->isModal();
+        });
+        Timer.start();
+    }
+    int Count(const QString& pattern) const { return int(Seen.filter(QRegularExpression(pattern)).size()); }
+    // The steps shown, in their order, each once where it follows itself.
+    QStringList Steps() const
+    {
+        QStringList steps;
+        for (const QString& s : Seen)
+            if (!s.startsWith('|') && (steps.isEmpty() || steps.last() != s.section('|', 0, 0)))
+                steps << s.section('|', 0, 0);
+        return steps;
+    }
+    QByteArray Text() const { return Seen.join(", ").toUtf8(); }
+};
+
+} // namespace
+
+// The upgrade's window says which step runs and how far it is (the copy in
+// megabytes, the definitions by script, the data by statement, the search
+// pieces and their index, forced writes switched on again), and the
+// program's events are served while a long statement or the commit that
+// builds the index runs: a timer keeps firing, so the window stays painted.
+void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
+{
+    KcTest::TestDatabase copy;
+    FillForTheWindow(copy);
+    IBTransaction* tr = copy.Transaction();
     IBSQL::Exec(tr, "delete from T_AD00090 where MANDAT = -1");
     IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.60.0'");
     tr->Commit();
     copy.Database()->Close();
     Attach(copy.FileName(), "SYSDBA");
-    QStringList seen;
-    QTimer timer;
-    timer.setInterval(2);
-    QObject::connect(&timer, &QTimer::timeout, [&seen] {
-        if (Global_Status_Form && Global_Status_Form->isVisible())
-            seen << Global_Status_Form->Label3->text() + "|" + Global_Status_Form->Label4->text();
-    });
-    timer.start();
+    std::optional<TStatusSeen> seen(std::in_place);
     QString message;
     QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
-    timer.stop();
+    seen->Timer.stop();
     QVERIFY(!Global_Status_Form);
-    const auto count = [&seen](const QString& pattern) {
-        return int(seen.filter(QRegularExpression(pattern)).size());
-    };
-    QVERIFY2(count("^Kopie\\|\\d+ von \\d+ MB$") > 0, qPrintable(seen.join(", ")));
-    QVERIFY2(count("^Definitionen\\|\\d+ von \\d+$") > 0, qPrintable(seen.join(", ")));
-    QVERIFY2(count("^Daten\\|(\\d+ von \\d+)?$") > 0, qPrintable(seen.join(", ")));
-    QVERIFY2(count("^Suchindex\\|$") > 0, qPrintable(seen.join(", ")));
+    QVERIFY2(seen->Count("^Kopie\\|\\d+ von \\d+ MB$") > 0, seen->Text());
+    QVERIFY2(seen->Count("^Definitionen\\|\\d+ von \\d+$") > 0, seen->Text());
+    QVERIFY2(seen->Count("^Daten\\|(\\d+ von \\d+)?$") > 0, seen->Text());
     // Served again and again while the pieces of every address are written
-    // in one statement.
-    QVERIFY2(count("^Suchbegriffe\\|$") >= 3, qPrintable(seen.join(", ")));
+    // in one statement, and while their index is built at its commit.
+    QVERIFY2(seen->Count("^Suchbegriffe\\|$") >= 3, seen->Text());
+    QVERIFY2(seen->Count("^Suchindex\\|$") >= 3, seen->Text());
+    QVERIFY2(seen->Count("^Festschreiben\\|$") > 0, seen->Text());
+    QCOMPARE(seen->Steps().mid(seen->Steps().size() - 3), QStringList({"Suchbegriffe", "Suchindex", "Festschreiben"}));
+    QCOMPARE(seen->Captions, QSet<QString>{" Datenbank aktualisieren"});
+    QVERIFY(seen->Modal);
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+}
+
+// An upgrade (or import) ended by kill -9 while it writes leaves the index
+// of the search pieces and forced writes off, each with its mark. The next
+// login builds the index first and then switches forced writes on, in the
+// status window, which says what is done and stays served meanwhile. The
+// rows stay as they are, and the index keeps the pieces unique again.
+void TestUpgrade::loginFinishesWhatAnEndedUpgradeLeftInView()
+{
+    KcTest::TestDatabase copy;
+    FillForTheWindow(copy);
+    IBTransaction* tr = copy.Transaction();
+    const QString pieces = Scalar(tr, "select count(*) from T_AD00090");
+    tr->Commit();
+    {
+        // As the upgrade switches them off; the process ends before it
+        // switches them on again.
+        TForcedWritesOff forcedWritesOff(copy.Database());
+        TPlainIndexesOff piecesIndexOff(copy.Database(), {}, {SearchPiecesIndex()});
+        QVERIFY(forcedWritesOff.Switched() && piecesIndexOff.Switched());
+        forcedWritesOff.Dismiss();
+        piecesIndexOff.Dismiss();
+    }
+    QVERIFY(!copy.Database()->ForcedWrites());
+    copy.Database()->Close();
+
+    // The login, as the program makes it.
+    ConnectionMode = "MultiUser";
+    MainConnector.Security = nullptr;
+    MainConnector.Protocol = "Local";
+    MainConnector.DatabaseName = copy.FileName();
+    MainConnector.User = "SYSDBA";
+    std::optional<TStatusSeen> seen(std::in_place);
+    QString error;
+    QVERIFY2(ConnectDatabase("", &error), qPrintable(error));
+    seen->Timer.stop();
+    QVERIFY(!Global_Status_Form);
+    QVERIFY2(seen->Count("^Suchindex\\|$") >= 3, seen->Text());
+    QVERIFY2(seen->Count("^Festschreiben\\|$") > 0, seen->Text());
+    QCOMPARE(seen->Steps(), QStringList({"Suchindex", "Festschreiben"}));
+    QCOMPARE(seen->Captions, QSet<QString>{" Datenbank fertigstellen"});
+    QVERIFY(seen->Modal);
+
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME in "
+                          "('KC_IMPORT_FORCED_WRITES', 'KC_IMPORT_INDEXES')"),
+             QString("0"));
+    QCOMPARE(Scalar(Tr(), "select coalesce(RDB$INDEX_INACTIVE, 0) from RDB$INDICES where RDB$INDEX_NAME = '"
+                              + SearchPiecesIndex() + "'"),
+             QString("0"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("3000"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090"), pieces);
+    QVERIFY_THROWS_EXCEPTION(EIBError, IBSQL::Exec(Tr(), "insert into T_AD00090 (MANDAT, TRIGRM, ADRNUM) "
+                                                         "select MANDAT, TRIGRM, ADRNUM from T_AD00090 rows 1"));
+
+    // The next login finds nothing left: no window.
+    MainConnector.Database->Close();
+    seen.emplace();
+    QVERIFY2(ConnectDatabase("", &error), qPrintable(error));
+    seen->Timer.stop();
+    QCOMPARE(seen->Seen, QStringList());
 }
 
 // A database of 1.18.0: a stored file whose document was deleted stays

@@ -1,0 +1,27 @@
+#pragma once
+// The status window of long work on the database itself (the upgrade, and
+// the login finishing what an upgrade or import that ended before its end
+// left): "Schritt" with the step in words, "Stand" with how far it is
+// ("x von y"). The window is modal while it stands: the events served while
+// the work's statements run (IBLongWork) paint it and reach no other window.
+#include <QPointer>
+#include <QString>
+
+class TGlobal_Status_Form;
+
+class TDatabaseStatusWindow {
+public:
+    // The window comes up (with caption as its title) and stays until the
+    // object goes.
+    explicit TDatabaseStatusWindow(const QString& caption);
+    ~TDatabaseStatusWindow();
+    TDatabaseStatusWindow(const TDatabaseStatusWindow&) = delete;
+    TDatabaseStatusWindow& operator=(const TDatabaseStatusWindow&) = delete;
+
+    // The step and "done von total" (with the unit, where given); only the
+    // step where total is 0. Painted again at once where the step changes.
+    void Show(const QString& step, qint64 done = 0, qint64 total = 0, const QString& unit = QString());
+
+private:
+    QPointer<TGlobal_Status_Form> m_form;
+};
