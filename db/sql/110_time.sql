@@ -241,8 +241,9 @@ END^
 -- as the roll-ups wait), so that a booking of the same day being written at
 -- another workplace is counted once it has ended. A day that stays held
 -- longer, or that a booking committed after this transaction's snapshot
--- holds, is refused as a record in use at another workplace (the engine's
--- own text would name the key of the day's row). The costs are not
+-- holds, is refused as a record in use at another workplace, in German for
+-- any client (the engine's own text is English and would name the key of
+-- the day's row). The costs are not
 -- negative (values stored before these rules stay until they are changed).
 CREATE OR ALTER TRIGGER TR_PJ00030BIU FOR T_PJ00030 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
 DECLARE VARIABLE DAY_ NUMERIC(18,2);
@@ -287,7 +288,7 @@ BEGIN
         HELD = 1;
         WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict DO
           IF (CAST('NOW' AS TIMESTAMP) > UNTIL_) THEN
-            EXCEPTION;
+            EXCEPTION E_PJ00033;
         -- Another workplace's booking put the day's row in and has not
         -- ended, or ended after this transaction's snapshot began.
         WHEN GDSCODE unique_key_violation DO
@@ -321,7 +322,8 @@ END^
 -- user's booking that is still being written holds the activity or the
 -- member for a moment: the renewal is repeated until that transaction has
 -- ended, for at most five seconds (as the sums of operations and projects,
--- P_PJ00001R), so that both bookings count.
+-- P_PJ00001R), so that both bookings count; after that, or when a snapshot
+-- cannot see the other booking, it is refused as a record in use.
 CREATE OR ALTER TRIGGER TR_PJ00030AIUD FOR T_PJ00030 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1 AS
 DECLARE VARIABLE UNTIL_ TIMESTAMP;
 DECLARE VARIABLE DONE_ SMALLINT;
@@ -353,7 +355,7 @@ BEGIN
       DONE_ = 1;
       WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict DO
         IF (CAST('NOW' AS TIMESTAMP) > UNTIL_) THEN
-          EXCEPTION;
+          EXCEPTION E_PJ00033;
     END
   END
 END^
@@ -427,6 +429,7 @@ GRANT USAGE ON EXCEPTION E_PJ00031 TO TRIGGER TR_PJ00030BIU;
 GRANT SELECT ON T_PJ00030 TO TRIGGER TR_PJ00030BIU;
 GRANT USAGE ON EXCEPTION E_PJ00003 TO TRIGGER TR_PJ00030BIU;
 GRANT USAGE ON EXCEPTION E_PJ00033 TO TRIGGER TR_PJ00030BIU;
+GRANT USAGE ON EXCEPTION E_PJ00033 TO TRIGGER TR_PJ00030AIUD;
 GRANT EXECUTE ON PROCEDURE P_SY00010P TO TRIGGER TR_PJ00030BIU;
 GRANT EXECUTE ON PROCEDURE P_TI00010C TO PROCEDURE P_PJ00030A;
 GRANT USAGE ON EXCEPTION E_PJ00030 TO PROCEDURE P_PJ00030A;
