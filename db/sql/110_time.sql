@@ -106,6 +106,7 @@ CREATE TABLE T_PJ00031 (
 ALTER TABLE T_PJ00031 ADD CONSTRAINT PK_PJ00031 PRIMARY KEY (MANDAT, SYSUSR, SYSDAT) USING INDEX I_PJ00031A;
 
 CREATE EXCEPTION E_TI00010 'Fixierung aktiv.';
+CREATE EXCEPTION E_SY00001 'Der Kalender nimmt höchstens zwei Jahre auf einmal auf, vom Jahr 1900 bis 100 Jahre nach dem laufenden.';
 CREATE EXCEPTION E_PJ00030 'Unbekanntes Projektelement.';
 CREATE EXCEPTION E_PJ00031 'Zeit und Kosten werden nur auf Tätigkeiten gebucht.';
 CREATE EXCEPTION E_PJ00033 'Der Datensatz wird gerade an einem anderen Arbeitsplatz bearbeitet. Ihre Eingaben bleiben erhalten; bitte versuchen Sie es später erneut.';
@@ -113,6 +114,10 @@ CREATE EXCEPTION E_PJ00033 'Der Datensatz wird gerade an einem anderen Arbeitspl
 SET TERM ^ ;
 
 -- Adds the days of the years FROMYEAR to TOYEAR that the calendar lacks.
+-- Every account may call it (a reader's windows show the days), so an
+-- account other than the administrator adds what a window shows: at most
+-- two years at once (a period of up to 365 days), none before 1900 or more
+-- than 100 years after the current one.
 CREATE PROCEDURE P_SY00001A (FROMYEAR INTEGER, TOYEAR INTEGER)
 AS
 DECLARE VARIABLE D DATE;
@@ -120,6 +125,9 @@ DECLARE VARIABLE LAST_ DATE;
 BEGIN
   IF (FROMYEAR IS NULL OR TOYEAR IS NULL OR FROMYEAR > TOYEAR OR FROMYEAR < 1 OR TOYEAR > 9999) THEN
     EXIT;
+  IF (CURRENT_USER <> 'SYSDBA' AND CURRENT_ROLE IS DISTINCT FROM 'RDB$ADMIN'
+      AND (TOYEAR - FROMYEAR > 1 OR FROMYEAR < 1900 OR TOYEAR > EXTRACT(YEAR FROM CURRENT_DATE) + 100)) THEN
+    EXCEPTION E_SY00001;
   D = CAST(FROMYEAR || '-01-01' AS DATE);
   LAST_ = CAST(TOYEAR || '-12-31' AS DATE);
   WHILE (D <= LAST_) DO
@@ -413,6 +421,7 @@ SET TERM ; ^
 EXECUTE PROCEDURE P_SY00001A(2000, 2040);
 
 GRANT SELECT, INSERT ON T_SY00001 TO PROCEDURE P_SY00001A;
+GRANT USAGE ON EXCEPTION E_SY00001 TO PROCEDURE P_SY00001A;
 GRANT SELECT ON T_TI00010 TO PROCEDURE P_TI00010C;
 GRANT USAGE ON EXCEPTION E_TI00010 TO PROCEDURE P_TI00010C;
 GRANT EXECUTE ON PROCEDURE P_TI00010C TO PROCEDURE P_TI00001A;
