@@ -280,10 +280,46 @@ QString NotedPiecesColumn()
     return QStringLiteral("(select count(*) from (select first 1 1 as N from T_AD00091 where MANDAT = :M))");
 }
 
+// Whether the user of the connection writes the pieces (P_AD00090C): only
+// who may insert addresses, as the procedure asks; asked once per
+// connection.
+bool SearchPiecesWritable(IBTransaction* iTransaction)
+{
+    IBDatabase* db = iTransaction->DefaultDatabase();
+    if (!db)
+        return false;
+    const char* property = "kcAddressSearchPiecesWriter";
+    const QString known = db->property(property).toString();
+    const QString generation = QString::number(db->Generation());
+    if (known.section(QLatin1Char(':'), 0, 0) == generation)
+        return known.section(QLatin1Char(':'), 1) == QLatin1String("1");
+    bool writable = false;
+    try {
+        writable = IBSQL::SelectValue(
+                       iTransaction,
+                       QStringLiteral("select count(*) from RDB$DATABASE where CURRENT_USER = 'SYSDBA' "
+                                      "or CURRENT_ROLE = 'RDB$ADMIN' or exists (select 1 from RDB$USER_PRIVILEGES "
+                                      "where RDB$OBJECT_TYPE = 0 and RDB$RELATION_NAME = 'T_AD00001' "
+                                      "and RDB$PRIVILEGE = 'I' and RDB$FIELD_NAME is null "
+                                      "and ((RDB$USER_TYPE = 8 and RDB$USER in (CURRENT_USER, 'PUBLIC')) "
+                                      "or (RDB$USER_TYPE = 13 and RDB$USER = CURRENT_ROLE)))"))
+                       .toInt()
+                   > 0;
+    } catch (const EIBError&) {
+        writable = false;
+    }
+    db->setProperty(property, generation + (writable ? QStringLiteral(":1") : QStringLiteral(":0")));
+    return writable;
+}
+
 // Has the pieces of the changed addresses of the tenant written beside the
-// user's work; meanwhile the search takes them as candidates.
+// user's work, where he may write them; meanwhile (and for a reader until
+// a writer's search or change wrote them) the search takes them as
+// candidates.
 void WriteNotedPiecesLater(IBTransaction* iTransaction, int iMANDAT)
 {
+    if (!SearchPiecesWritable(iTransaction))
+        return;
     IBExecInBackground(iTransaction->DefaultDatabase(), AddressSearchWriterKey(),
                        QStringLiteral("execute procedure P_AD00090C(:M)"), {{QStringLiteral("M"), iMANDAT}});
 }

@@ -154,7 +154,7 @@ const TCatalogueRow Procedures[] = {
     // The address search's own objects.
     {"Adressen", "P_AD00090A", "Suchindex einer Adresse", false},
     {"Adressen", "P_AD00090B", "Suchindex aufbauen", false},
-    {"Adressen", "P_AD00090C", "Suchindex schreiben", true},
+    {"Adressen", "P_AD00090C", "Suchindex schreiben", false},
     {"Artikel", "P_AR00001N", "Nächste freie Nr.", false},
     {"Attribute/Adressen", "P_AT00001A", "Texte Auswahl", true},
     {"Attribute/Adressen", "P_AT00001B", "Attribute pro Adresse", true},

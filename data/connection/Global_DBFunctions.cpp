@@ -640,6 +640,13 @@ bool TGlobal_DBFunctions_Form::DBCheckTableState(TDataSet* iDataSet,
         // with what was typed, and the caller stays where it is.
         const QString clearer = iMessage ? iMessage(e) : QString();
         ShowMessage(clearer.isEmpty() ? e.UserMessage() : clearer);
+        // A connection that is gone takes nothing any more: what was typed
+        // cannot be kept by staying, and the window must be able to close.
+        if (e.IsConnectionLost()) {
+            if (iDataSet->Editing())
+                iDataSet->Cancel();
+            return true;
+        }
         return false;
     }
     return true;

@@ -129,6 +129,8 @@ public:
     // text is too long for its column, any other database error). A caller
     // that knows a clearer text for some refusals (a number already taken)
     // passes iMessage: where it gives a text, that text is shown instead.
+    // When the connection to the server is gone the message says so, the
+    // edit is given up and the result is true, so that the window closes.
     bool DBCheckTableState(TDataSet* iDataSet, const std::function<QString(const EIBError&)>& iMessage = {});
     // Re-reads the dataset in place (a query: close, open) and goes back to
     // the remembered record; fails when that record is gone.

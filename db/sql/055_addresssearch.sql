@@ -241,6 +241,10 @@ DECLARE VARIABLE NOTED INTEGER;
 DECLARE VARIABLE ROWS_ INTEGER;
 DECLARE VARIABLE K CHAR(8) CHARACTER SET OCTETS;
 BEGIN
+  -- Writing the pieces of every noted address (after an import: all of
+  -- them) takes minutes: only who may insert addresses does it, also where
+  -- an older "Nur lesen" granted a reader the procedure.
+  EXECUTE PROCEDURE P_UR00000P('T_AD00001', 'I');
   FOR SELECT DISTINCT MANDAT FROM T_AD00091 WHERE MANDAT >= 0 AND (:MANDAT IS NULL OR MANDAT = :MANDAT) INTO :M
   DO
   BEGIN
@@ -320,7 +324,9 @@ GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090B;
 GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090C;
 GRANT SELECT, DELETE ON T_AD00091 TO PROCEDURE P_AD00090C;
 GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090C;
+GRANT EXECUTE ON PROCEDURE P_UR00000P TO PROCEDURE P_AD00090C;
 GRANT INSERT ON T_AD00091 TO TRIGGER TR_AD00001AIUD;
 -- The pieces tell what the addresses hold: a user reads them (SELECT on
--- T_AD00090 and T_AD00091, EXECUTE on P_AD00090C) only where he is granted
--- the addresses too; a user without searches by the plain condition.
+-- T_AD00090 and T_AD00091) only where he is granted the addresses too; a
+-- user without searches by the plain condition. Who may insert addresses
+-- writes them (EXECUTE on P_AD00090C).

@@ -106,6 +106,7 @@ CREATE TABLE T_PJ00031 (
 ALTER TABLE T_PJ00031 ADD CONSTRAINT PK_PJ00031 PRIMARY KEY (MANDAT, SYSUSR, SYSDAT) USING INDEX I_PJ00031A;
 
 CREATE EXCEPTION E_TI00010 'Fixierung aktiv.';
+CREATE EXCEPTION E_SY00001 'Der Kalender nimmt höchstens zwei Jahre auf einmal auf, vom Jahr 1900 bis 100 Jahre nach dem laufenden.';
 CREATE EXCEPTION E_PJ00030 'Unbekanntes Projektelement.';
 CREATE EXCEPTION E_PJ00031 'Zeit und Kosten werden nur auf Tätigkeiten gebucht.';
 CREATE EXCEPTION E_PJ00033 'Der Datensatz wird gerade an einem anderen Arbeitsplatz bearbeitet. Ihre Eingaben bleiben erhalten; bitte versuchen Sie es später erneut.';
@@ -113,6 +114,10 @@ CREATE EXCEPTION E_PJ00033 'Der Datensatz wird gerade an einem anderen Arbeitspl
 SET TERM ^ ;
 
 -- Adds the days of the years FROMYEAR to TOYEAR that the calendar lacks.
+-- Every account may call it (a reader's windows show the days), so an
+-- account other than the administrator adds what a window shows: at most
+-- two years at once (a period of up to 365 days), none before 1900 or more
+-- than 100 years after the current one.
 CREATE PROCEDURE P_SY00001A (FROMYEAR INTEGER, TOYEAR INTEGER)
 AS
 DECLARE VARIABLE D DATE;
@@ -120,6 +125,9 @@ DECLARE VARIABLE LAST_ DATE;
 BEGIN
   IF (FROMYEAR IS NULL OR TOYEAR IS NULL OR FROMYEAR > TOYEAR OR FROMYEAR < 1 OR TOYEAR > 9999) THEN
     EXIT;
+  IF (CURRENT_USER <> 'SYSDBA' AND CURRENT_ROLE IS DISTINCT FROM 'RDB$ADMIN'
+      AND (TOYEAR - FROMYEAR > 1 OR FROMYEAR < 1900 OR TOYEAR > EXTRACT(YEAR FROM CURRENT_DATE) + 100)) THEN
+    EXCEPTION E_SY00001;
   D = CAST(FROMYEAR || '-01-01' AS DATE);
   LAST_ = CAST(TOYEAR || '-12-31' AS DATE);
   WHILE (D <= LAST_) DO
@@ -241,8 +249,9 @@ END^
 -- as the roll-ups wait), so that a booking of the same day being written at
 -- another workplace is counted once it has ended. A day that stays held
 -- longer, or that a booking committed after this transaction's snapshot
--- holds, is refused as a record in use at another workplace (the engine's
--- own text would name the key of the day's row). The costs are not
+-- holds, is refused as a record in use at another workplace, in German for
+-- any client (the engine's own text is English and would name the key of
+-- the day's row). The costs are not
 -- negative (values stored before these rules stay until they are changed).
 CREATE OR ALTER TRIGGER TR_PJ00030BIU FOR T_PJ00030 ACTIVE BEFORE INSERT OR UPDATE POSITION 0 AS
 DECLARE VARIABLE DAY_ NUMERIC(18,2);
@@ -287,7 +296,7 @@ BEGIN
         HELD = 1;
         WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict DO
           IF (CAST('NOW' AS TIMESTAMP) > UNTIL_) THEN
-            EXCEPTION;
+            EXCEPTION E_PJ00033;
         -- Another workplace's booking put the day's row in and has not
         -- ended, or ended after this transaction's snapshot began.
         WHEN GDSCODE unique_key_violation DO
@@ -321,7 +330,8 @@ END^
 -- user's booking that is still being written holds the activity or the
 -- member for a moment: the renewal is repeated until that transaction has
 -- ended, for at most five seconds (as the sums of operations and projects,
--- P_PJ00001R), so that both bookings count.
+-- P_PJ00001R), so that both bookings count; after that, or when a snapshot
+-- cannot see the other booking, it is refused as a record in use.
 CREATE OR ALTER TRIGGER TR_PJ00030AIUD FOR T_PJ00030 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 1 AS
 DECLARE VARIABLE UNTIL_ TIMESTAMP;
 DECLARE VARIABLE DONE_ SMALLINT;
@@ -353,7 +363,7 @@ BEGIN
       DONE_ = 1;
       WHEN GDSCODE lock_conflict, GDSCODE deadlock, GDSCODE update_conflict DO
         IF (CAST('NOW' AS TIMESTAMP) > UNTIL_) THEN
-          EXCEPTION;
+          EXCEPTION E_PJ00033;
     END
   END
 END^
@@ -411,6 +421,7 @@ SET TERM ; ^
 EXECUTE PROCEDURE P_SY00001A(2000, 2040);
 
 GRANT SELECT, INSERT ON T_SY00001 TO PROCEDURE P_SY00001A;
+GRANT USAGE ON EXCEPTION E_SY00001 TO PROCEDURE P_SY00001A;
 GRANT SELECT ON T_TI00010 TO PROCEDURE P_TI00010C;
 GRANT USAGE ON EXCEPTION E_TI00010 TO PROCEDURE P_TI00010C;
 GRANT EXECUTE ON PROCEDURE P_TI00010C TO PROCEDURE P_TI00001A;
@@ -427,6 +438,7 @@ GRANT USAGE ON EXCEPTION E_PJ00031 TO TRIGGER TR_PJ00030BIU;
 GRANT SELECT ON T_PJ00030 TO TRIGGER TR_PJ00030BIU;
 GRANT USAGE ON EXCEPTION E_PJ00003 TO TRIGGER TR_PJ00030BIU;
 GRANT USAGE ON EXCEPTION E_PJ00033 TO TRIGGER TR_PJ00030BIU;
+GRANT USAGE ON EXCEPTION E_PJ00033 TO TRIGGER TR_PJ00030AIUD;
 GRANT EXECUTE ON PROCEDURE P_SY00010P TO TRIGGER TR_PJ00030BIU;
 GRANT EXECUTE ON PROCEDURE P_TI00010C TO PROCEDURE P_PJ00030A;
 GRANT USAGE ON EXCEPTION E_PJ00030 TO PROCEDURE P_PJ00030A;

@@ -64,13 +64,29 @@ int MonthKey(const QDate& iDay) { return iDay.year() * 100 + iDay.month(); }
 
 QDate StepMonth(const QDate& iDay, int iMonths) { return iDay.addMonths(iMonths); }
 
+void ExtendDayCalendar(IBTransaction* iTr, const QDate& iFirst, const QDate& iLast)
+{
+    if (!iFirst.isValid() || !iLast.isValid() || iLast < iFirst || iLast.year() > 9999)
+        return;
+    // The calendar's first day, and how many days of the period it holds.
+    const QList<QVariantList> rows =
+        IBSQL::SelectRows(iTr,
+                          P("select (select min(SYSDAT) from T_SY00001), "
+                            "(select count(*) from T_SY00001 where SYSDAT between :F and :L) from RDB$DATABASE"),
+                          {{P("F"), iFirst}, {P("L"), iLast}});
+    const QDate start = rows.value(0).value(0).toDate();
+    const qint64 held = rows.value(0).value(1).toLongLong();
+    // Months before the calendar's first day stay empty.
+    if (!start.isValid() || iLast < start || held >= iFirst.daysTo(iLast) + 1)
+        return;
+    IBSQL::Exec(iTr, P("execute procedure P_SY00001A(:F, :T)"), {{P("F"), iFirst.year()}, {P("T"), iLast.year()}});
+    iTr->CommitRetaining();
+}
+
 void ExtendDayCalendar(IBTransaction* iTr, const QDate& iDay)
 {
-    const int last = IBSQL::SelectValue(iTr, P("select max(SYSYEA) from T_SY00001")).toInt();
-    if (last <= 0 || iDay.year() <= last || iDay.year() > 9999)
-        return;
-    IBSQL::Exec(iTr, P("execute procedure P_SY00001A(:F, :T)"), {{P("F"), last + 1}, {P("T"), iDay.year()}});
-    iTr->CommitRetaining();
+    const QDate first(iDay.year(), iDay.month(), 1);
+    ExtendDayCalendar(iTr, first, first.addDays(first.daysInMonth() - 1));
 }
 
 namespace {

@@ -46,8 +46,11 @@ int MonthKey(const QDate& iDay);
 // The day one month before or after (same day number, clipped to the
 // month's length).
 QDate StepMonth(const QDate& iDay, int iMonths);
-// Adds the days of the years up to the year of iDay that the day calendar
-// lacks after its last year (nothing for years it covers or before it).
+// Adds the days of the period iFirst..iLast (at most 365 days) that the
+// day calendar lacks: the database adds those of its years (nothing when it
+// holds every day of the period, or for a period before its first day).
+void ExtendDayCalendar(IBTransaction* iTr, const QDate& iFirst, const QDate& iLast);
+// The same for the month of iDay.
 void ExtendDayCalendar(IBTransaction* iTr, const QDate& iDay);
 
 // The month of a user: one row per day of T_SY00001 of the month, with the

@@ -509,8 +509,8 @@ void TTI_TimeEdit_Form::LoadMonth()
         T_TI00001->Close();
         T_TI00001->Database = MainConnector.Database;
         T_TI00001->Transaction = MainConnector.Transaction;
-        // A later year joins the day calendar where the user may add it;
-        // otherwise its months stay empty.
+        // The days of the month join the day calendar where it lacks them;
+        // otherwise the month stays empty.
         try {
             ExtendDayCalendar(MainConnector.Transaction, iDate);
         } catch (const EIBError&) {

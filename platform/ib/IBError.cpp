@@ -36,6 +36,30 @@ bool EIBError::IsNumericOverflow() const
     return HasCode(IBCodes::IntegerOverflow) || HasCode(IBCodes::NumericOutOfRange);
 }
 
+bool EIBError::IsConnectionLost() const
+{
+    for (long code : {IBCodes::NetReadError, IBCodes::NetWriteError, IBCodes::ConnectionLost,
+                      IBCodes::LostDbConnection, IBCodes::AttachmentShutdown, IBCodes::Shutdown})
+        if (HasCode(code))
+            return true;
+    return false;
+}
+
+bool EIBError::IsNoPrivilege() const { return HasCode(IBCodes::NoPrivilege); }
+
+QString EIBError::RuleName() const
+{
+    if (!HasCode(IBCodes::CheckConstraint))
+        return {};
+    // "Operation violates CHECK constraint <name> on view or table <table>"
+    static const QLatin1String marker("CHECK constraint ");
+    const qsizetype at = m_message.indexOf(marker);
+    if (at < 0)
+        return {};
+    const QString rest = m_message.mid(at + marker.size());
+    return rest.section(QLatin1Char(' '), 0, 0).trimmed();
+}
+
 QString IBRule::Text(const EIBError& iError)
 {
     if (!iError.HasCode(IBCodes::UserException))
@@ -78,6 +102,12 @@ QString EIBError::UserMessage() const
         return PlatformTr("Die Anmeldung am Datenbankserver ist gescheitert: Der Server lässt diese Art der Anmeldung "
                           "nicht zu. Bitte wenden Sie sich an Ihren Systemverwalter (Einstellungen des "
                           "Firebird-Servers).");
+    if (IsConnectionLost())
+        return PlatformTr("Die Verbindung zur Datenbank ist unterbrochen (der Datenbankserver wurde vielleicht neu "
+                          "gestartet). Was in diesem Fenster noch nicht gespeichert war, kann nicht mehr gespeichert "
+                          "werden. Bitte schließen Sie das Fenster und starten Sie das Programm neu.");
+    if (IsNoPrivilege())
+        return PlatformTr("Sie haben keine Berechtigung.");
     if (HasCode(IBCodes::NetworkError) || HasCode(IBCodes::Unavailable))
         return PlatformTr("Der Datenbankserver ist nicht erreichbar. Bitte prüfen Sie den Servernamen, die "
                           "Netzwerkverbindung und ob der Firebird-Server läuft, und versuchen Sie es erneut.");
@@ -87,14 +117,15 @@ QString EIBError::UserMessage() const
     if (const QString text = IBRule::Text(*this); !text.isEmpty())
         return text;
     // A row that breaks one of the database's rules: what happened in German,
-    // the engine's own text (which names the rule) below it.
-    const auto rule = [this](const char* text) {
-        return PlatformTr(text) + QStringLiteral("\n\n") + PlatformTr("Meldung der Datenbank:") + QLatin1Char(' ')
-            + m_message;
-    };
-    if (HasCode(IBCodes::CheckConstraint))
-        return rule("Ein Wert ist für dieses Feld nicht zulässig (eine Prüfregel der Datenbank lehnt ihn ab).");
+    // with the rule's name where the engine gives it (its own text is
+    // English).
+    if (HasCode(IBCodes::CheckConstraint)) {
+        const QString text =
+            PlatformTr("Ein Wert ist für dieses Feld nicht zulässig (eine Prüfregel der Datenbank lehnt ihn ab).");
+        const QString name = RuleName();
+        return name.isEmpty() ? text : text + QLatin1Char(' ') + PlatformTr(QStringLiteral("Prüfregel:")) + QLatin1Char(' ') + name;
+    }
     if (HasCode(IBCodes::NotValid))
-        return rule("Ein Pflichtfeld ist leer oder ein Wert ist für sein Feld nicht gültig.");
+        return PlatformTr("Ein Pflichtfeld ist leer oder ein Wert ist für sein Feld nicht gültig.");
     return m_message;
 }

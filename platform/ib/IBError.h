@@ -23,6 +23,14 @@ public:
     bool IsStringTruncation() const;
     // A number, or an amount computed from it, past what its column holds.
     bool IsNumericOverflow() const;
+    // The connection to the server is gone (the server restarted or the
+    // network broke): nothing more can be read or written through it.
+    bool IsConnectionLost() const;
+    // The user lacks the privilege for the statement.
+    bool IsNoPrivilege() const;
+    // The name of the rule (CHECK constraint) a refused row broke, as the
+    // engine names it; empty for other errors.
+    QString RuleName() const;
     // The German text shown to the user: a clear sentence for the conflicts of
     // concurrent work, otherwise the server's message.
     QString UserMessage() const;
@@ -59,4 +67,11 @@ constexpr long Cancelled = 335544794L;      // isc_cancelled
 constexpr long CheckConstraint = 335544558L; // isc_check_constraint
 constexpr long NotValid = 335544347L;       // isc_not_valid (a column's rule, NOT NULL among them)
 constexpr long UserException = 335544517L;  // isc_except (an exception the database's own code raised)
+constexpr long NoPrivilege = 335544352L;    // isc_no_priv
+constexpr long NetReadError = 335544726L;   // isc_net_read_err
+constexpr long NetWriteError = 335544727L;  // isc_net_write_err
+constexpr long ConnectionLost = 335544648L; // isc_conn_lost
+constexpr long LostDbConnection = 335544741L; // isc_lost_db_connection
+constexpr long AttachmentShutdown = 335544856L; // isc_att_shutdown
+constexpr long Shutdown = 335544528L;       // isc_shutdown
 }

@@ -165,9 +165,9 @@ void TPJ_EditZEISTD_Form::LoadGrid()
         T_PJ00030->Close();
         T_PJ00030->Database = MainConnector.Database;
         T_PJ00030->Transaction = MainConnector.Transaction;
-        // A later year joins the day calendar where the user may add it.
+        // The days of the period join the day calendar where it lacks them.
         try {
-            kc::organizer::ExtendDayCalendar(MainConnector.Transaction, last);
+            kc::organizer::ExtendDayCalendar(MainConnector.Transaction, first, last);
         } catch (const EIBError&) {
         }
         T_PJ00030->SetSQL(BookingDaysSQL());

@@ -4,6 +4,7 @@
 #include "projects/members/PJ_ProjectUserList.h"
 #include "projects/products/PJ_ProjectProductList.h"
 #include "projects/templates/PJ_ProjectVariant.h"
+#include "projects/templates/PJ_Variants.h"
 
 #include "addresses/address/AD_AddressSelect.h"
 #include "core/language/Global_LanguageList.h"
@@ -370,6 +371,9 @@ void TPJ_ProjectEdit_Form::BuildWindow()
         RunSubWindow([this] { ShowProjectVariants(this, ActiveNumber(), true); }, true);
     }));
     connect(PopupVariantLoad, &QAction::triggered, this, Guarded([this] {
+        // Told before the windows open, not by the database afterwards.
+        if (Global_DBFunctions_Form->IBCheckReadOnly(kc::projects::VariantLoadTables(), true))
+            return;
         RunSubWindow([this] { ShowProjectVariants(this, ActiveNumber(), false); }, true);
     }));
     connect(PopupAddToFolder, &QAction::triggered, this,

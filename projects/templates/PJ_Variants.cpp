@@ -38,6 +38,11 @@ void SaveVariant(IBTransaction* iTr, int iMANDAT, int iPRJNUM, int iPRJVAR, cons
     iTr->CommitRetaining();
 }
 
+QStringList VariantLoadTables()
+{
+    return {QStringLiteral("T_PJ00003"), QStringLiteral("T_PJ00020"), QStringLiteral("T_PJ00040")};
+}
+
 void LoadVariant(IBTransaction* iTr, int iMANDAT, int iPRJNUM, int iPRJVAR, int iOffset)
 {
     IBSQL::Exec(iTr, QStringLiteral("execute procedure P_PJ00011B(:MANDAT, :PRJNUM, :PRJVAR, :OFFSET)"),

@@ -6,6 +6,7 @@
 // operation due date on a chosen project date.
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ int NextVariantNumber(IBTransaction* iTr, int iMANDAT);
 QString VariantNameOf(const QString& iTyped);
 // Saves the project as template iPRJVAR named iName and commits.
 void SaveVariant(IBTransaction* iTr, int iMANDAT, int iPRJNUM, int iPRJVAR, const QString& iName);
+// The project's tables a loaded template is written into: who may not
+// insert into them may not load one.
+QStringList VariantLoadTables();
 // Adds the template to the project with every date moved by iOffset days
 // and commits.
 void LoadVariant(IBTransaction* iTr, int iMANDAT, int iPRJNUM, int iPRJVAR, int iOffset);

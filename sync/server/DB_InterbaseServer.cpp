@@ -44,10 +44,7 @@ bool ServerSync::IsConnectionLost(const EIBError& iError)
 {
     // Network broken, read or write failed, connection lost, the attachment
     // or the database shut down by the server.
-    for (long code : {IBCodes::NetworkError, 335544726L, 335544727L, 335544741L, 335544856L, 335544528L})
-        if (iError.HasCode(code))
-            return true;
-    return false;
+    return iError.IsConnectionLost() || iError.HasCode(IBCodes::NetworkError);
 }
 
 QString ServerSync::ConnectionLostText()

@@ -880,15 +880,21 @@ void TestProjects::dayHeldElsewhereOnTheServer_data()
                                            // "during": half a second into it
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<double>("day"); // ANNA's hours of the day afterwards
+    QTest::addColumn<QDate>("secondDay"); // the day the second workplace books
     const QString inUse = EIBError(QString(), 0, IBCodes::LockConflict).UserMessage();
-    QTest::newRow("held longer than the wait, a new day") << 0.0 << false << "held" << inUse << 14.0;
-    QTest::newRow("held longer than the wait, a day booked before") << 2.0 << false << "held" << inUse << 16.0;
-    QTest::newRow("a snapshot begun before, a new day") << 0.0 << true << "first" << inUse << 14.0;
-    QTest::newRow("a snapshot begun before, a day booked before") << 2.0 << true << "first" << inUse << 16.0;
+    const QDate sameDay(2026, 12, 1);
+    QTest::newRow("held longer than the wait, a new day") << 0.0 << false << "held" << inUse << 14.0 << sameDay;
+    QTest::newRow("held longer than the wait, a day booked before")
+        << 2.0 << false << "held" << inUse << 16.0 << sameDay;
+    QTest::newRow("a snapshot begun before, a new day") << 0.0 << true << "first" << inUse << 14.0 << sameDay;
+    QTest::newRow("a snapshot begun before, a day booked before")
+        << 2.0 << true << "first" << inUse << 16.0 << sameDay;
+    QTest::newRow("a snapshot begun before, another day of the member")
+        << 2.0 << true << "first" << inUse << 16.0 << QDate(2026, 12, 2);
     QTest::newRow("ended within the wait")
         << 0.0 << false << "during"
         << QString("Ein Tag hat höchstens 24 Stunden über alle Tätigkeiten; mit dieser Dauer wären es 28,00 Stunden.")
-        << 14.0;
+        << 14.0 << sameDay;
 }
 
 // Two workplaces on the server book ANNA's day, each on an activity of its
@@ -904,6 +910,7 @@ void TestProjects::dayHeldElsewhereOnTheServer()
     QFETCH(QString, firstEnds);
     QFETCH(QString, refusal);
     QFETCH(double, day);
+    QFETCH(QDate, secondDay);
     if (!KcTest::ServerDatabase::Available())
         QSKIP("no Firebird server (run through the test command)");
     KcTest::ServerDatabase server;
@@ -934,12 +941,22 @@ void TestProjects::dayHeldElsewhereOnTheServer()
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             a.Commit();
         });
-    const QString message = Refusal(&b, "execute procedure P_PJ00030A(1, 1, 4, 'ANNA', date '2026-12-01', 14, 0, '')");
+    // What the program shows, and what a plain SQL client reads: the
+    // German sentence, never the engine's conflict.
+    QString message;
+    QString engine;
+    try {
+        Exec(&b, "execute procedure P_PJ00030A(1, 1, 4, 'ANNA', :D, 14, 0, '')", {{"D", secondDay}});
+    } catch (const EIBError& e) {
+        message = e.UserMessage();
+        engine = e.Message();
+    }
     if (ending.joinable())
         ending.join();
     if (firstEnds == "held")
         a.Commit();
     QCOMPARE(message, refusal);
+    QVERIFY2(engine.contains(refusal), qPrintable(engine));
     b.Commit();
 
     setup.StartTransaction();

@@ -92,7 +92,7 @@ void TestCatalogue::catalogueEntries_data()
     QTest::newRow("last table") << "T_UR00005" << "Rechte" << "Mandanten" << "TF-" << 125;
     QTest::newRow("first procedure (execute)") << "P_AD00001A" << "Adressen" << "Adressen einer Firma" << "--T" << 126;
     QTest::newRow("procedure") << "P_AD00001B" << "Adressen" << "Import Kunden" << "--F" << 127;
-    QTest::newRow("address search procedure") << "P_AD00090C" << "Adressen" << "Suchindex schreiben" << "--T" << 142;
+    QTest::newRow("address search procedure") << "P_AD00090C" << "Adressen" << "Suchindex schreiben" << "--F" << 142;
     QTest::newRow("umlaut") << "P_FI00010B" << "Unternehmensplanung" << "Alle Umsätze rechnen" << "--F" << -1;
     QTest::newRow("last procedure") << "P_UR00004N" << "Rechte" << "Nächste freie E-Mail Nr." << "--F" << 265;
 }

@@ -152,11 +152,11 @@ struct TWritingProcedure {
     bool WriterChanges;
 };
 
-// Refused for the read-only preset: what it writes is the caller's data.
-// Kept for it: what a reader's window needs to show (the search pieces of
-// changed addresses, the days of a later year, the work tables of the
-// trees); the cost tree's top node of a new year only for who may insert
-// nodes.
+// Refused for the read-only preset: what it writes is the caller's data,
+// and the search pieces of every noted address (minutes after an import).
+// Kept for it: what a reader's window needs to show (the days of the
+// period shown, the work tables of the trees); the cost tree's top node of
+// a new year only for who may insert nodes.
 const TWritingProcedure WritingProcedures[] = {
     {"P_TI00001A attendance",
      "execute procedure P_TI00001A(1, :U, date '2030-05-04', time '08:00', time '16:00', 0.5, 0, 0, 0, 0, 'Büro')",
@@ -180,7 +180,7 @@ const TWritingProcedure WritingProcedures[] = {
     {"P_EX00020A to-do pairs", "execute procedure P_EX00020A(1, 'Outlook')",
      "select list(SYNEDI || AUFNUM) from T_EX00020 where SYSUSR = :U", true, false, true},
     {"P_AD00090C search pieces", "execute procedure P_AD00090C(1)",
-     "select count(*) from T_AD00091 where MANDAT = 1", false, true, false},
+     "select count(*) from T_AD00091 where MANDAT = 1", true, false, true},
     {"P_SY00001A days of a later year", "execute procedure P_SY00001A(2045, 2045)",
      "select count(*) from T_SY00001 where SYSYEA = 2045", false, true, false},
     {"P_FI00050B cost tree of a new year", "execute procedure P_FI00050B(1, 1, '2031')",
@@ -249,6 +249,11 @@ private slots:
     void writingProceduresAskTheCallersRight_data();
     void writingProceduresAskTheCallersRight();
     void everyWritingProcedureOfTheReadPresetIsDecided();
+    void readerAddsTheDaysOfAShownPeriodOnly_data();
+    void readerAddsTheDaysOfAShownPeriodOnly();
+    void olderReadPresetWritesNoSearchPieces();
+    void privateReportStaysWithItsOwner_data();
+    void privateReportStaysWithItsOwner();
     void onlySysdbaChangesOthersPrivileges_data();
     void onlySysdbaChangesOthersPrivileges();
     void listShowsTheObjectsWithTheCatalogueMarks();
@@ -350,7 +355,7 @@ void TestUserPrivileges::presetsGiveWhatTheCatalogueAsks_data()
     // T_AD00001 T_RP00001 T_ST00100 T_SY10000 T_UR00001 T_UR00004 KC_FREMD KC_UNUSED
     // P_AD00090C P_AD00001N P_UR00004N P_UR00002A
     QTest::newRow("Nur lesen") << "Read"
-                               << QStringList{"S", "SDIUR", "S", "S", "S", "S", "SI", "", "X", "", "", "X"};
+                               << QStringList{"S", "SDIUR", "S", "S", "S", "S", "SI", "", "", "", "", "X"};
     QTest::newRow("Lesen und schreiben")
         << "Write" << QStringList{"SDIUR", "SDIUR", "S", "S", "S", "S", "SI", "", "X", "X", "", "X"};
     QTest::newRow("Administrator") << "Admin"
@@ -422,8 +427,9 @@ void TestUserPrivileges::readOnlyUserReadsAndCannotInsert()
     QVERIFY(Refused(tr, "select ADRNUM from P_AD00001N(1)"));
     QVERIFY(Refused(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 999, 'Kellermann')"));
     QVERIFY(Refused(tr, "insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 99, 'Frau')"));
-    // The address search keeps its pieces up to date for him too.
-    QVERIFY(!Refused(tr, "execute procedure P_AD00090C(1)"));
+    // The search pieces of changed addresses are written by who may change
+    // them, not by him.
+    QVERIFY(Refused(tr, "execute procedure P_AD00090C(1)"));
 }
 
 // "Lesen und schreiben": the user creates an address as the address editor
@@ -660,6 +666,177 @@ void TestUserPrivileges::everyWritingProcedureOfTheReadPresetIsDecided()
     QVERIFY(writers.contains("P_AD00090C"));
 }
 
+void TestUserPrivileges::readerAddsTheDaysOfAShownPeriodOnly_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("added"); // days of T_SY00001 afterwards, -1: refused
+    const int year = QDate::currentDate().year();
+    QTest::newRow("the year shown") << 2045 << 2045 << 365;
+    QTest::newRow("a period across the turn of the year") << 2049 << 2050 << 730;
+    QTest::newRow("a century at once") << 2041 << 2141 << -1;
+    QTest::newRow("before 1900") << 1899 << 1899 << -1;
+    QTest::newRow("more than 100 years ahead") << year + 101 << year + 101 << -1;
+    QTest::newRow("100 years ahead") << year + 100 << year + 100 << QDate(year + 100, 1, 1).daysInYear();
+}
+
+// The days of the calendar that an account with "Nur lesen" adds by plain
+// SQL: those of a period a window shows (at most two years), not any
+// years from 1 to 9999.
+void TestUserPrivileges::readerAddsTheDaysOfAShownPeriodOnly()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, added);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser reader(f.Server, "R");
+    {
+        TGlobal_UserDatabase_Form form;
+        form.LoadUserPermisson(reader.Name);
+        form.AdvFunctionPanelAnchorClick("Read");
+    }
+    const int before = Count(f.Tr(), "select count(*) from T_SY00001");
+    const QString message = CallAs(f.Server, reader, QString("execute procedure P_SY00001A(%1, %2)").arg(from).arg(to));
+    f.Tr()->Commit();
+    f.Tr()->StartTransaction();
+    const int after = Count(f.Tr(), "select count(*) from T_SY00001");
+    if (added < 0) {
+        QCOMPARE(message, QString("Der Kalender nimmt höchstens zwei Jahre auf einmal auf, vom Jahr 1900 bis 100 Jahre "
+                                  "nach dem laufenden."));
+        QCOMPARE(after, before);
+    } else {
+        QCOMPARE(message, QString());
+        QCOMPARE(after - before, added);
+    }
+}
+
+// A reader who still holds the search pieces' procedure from an older
+// "Nur lesen" writes no pieces: the database refuses him.
+void TestUserPrivileges::olderReadPresetWritesNoSearchPieces()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser reader(f.Server, "R");
+    {
+        TGlobal_UserDatabase_Form form;
+        form.LoadUserPermisson(reader.Name);
+        form.AdvFunctionPanelAnchorClick("Read");
+    }
+    Exec(f.Tr(), QString("grant execute on procedure P_AD00090C to %1").arg(reader.Name));
+    Exec(f.Tr(), "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, SYSDAT, PRIVAT, BEWERT, NACNAM) "
+                 "values (1, 900, -1, 'SYSDBA', current_timestamp, 'F', 0, 'Kellermann')");
+    f.Tr()->Commit();
+    f.Tr()->StartTransaction();
+    const int noted = Count(f.Tr(), "select count(*) from T_AD00091 where MANDAT = 1");
+    QVERIFY(noted > 0);
+    QCOMPARE(CallAs(f.Server, reader, "execute procedure P_AD00090C(null)"), QString("Sie haben keine Berechtigung."));
+    f.Tr()->Commit();
+    f.Tr()->StartTransaction();
+    QCOMPARE(Count(f.Tr(), "select count(*) from T_AD00091 where MANDAT = 1"), noted);
+}
+
+void TestUserPrivileges::privateReportStaysWithItsOwner_data()
+{
+    QTest::addColumn<QString>("who"); // "owner", "other" or "SYSDBA"
+    QTest::addColumn<QString>("report"); // "Privat" (private) or "Offen" (public), both the owner's
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("refused");
+    const QString key = " where MANDAT = 1 and FORNAM = 'AD_AddressList_Form' and REPORT = :R";
+    for (const char* table : {"T_RP00001", "T_RP00002", "T_RP00003", "T_RP00004", "T_RP00005", "T_RP00006"}) {
+        const QString del = QString("delete from %1").arg(table) + key;
+        QTest::newRow(qPrintable(QString("other deletes from %1").arg(table))) << "other" << "Privat" << del << true;
+        QTest::newRow(qPrintable(QString("owner deletes from %1").arg(table))) << "owner" << "Privat" << del << false;
+    }
+    QTest::newRow("SYSDBA deletes it") << "SYSDBA" << "Privat" << "delete from T_RP00001" + key << false;
+    QTest::newRow("other makes it public") << "other" << "Privat" << "update T_RP00001 set PRIVAT = 'F'" + key << true;
+    QTest::newRow("other renames it") << "other" << "Privat" << "update T_RP00003 set REPORT = 'Meins'" + key << true;
+    QTest::newRow("other adds a column to it")
+        << "other" << "Privat"
+        << "insert into T_RP00003 (MANDAT, FORNAM, REPORT, VIWNAM, FILNAM, VISIBL) "
+           "values (1, 'AD_AddressList_Form', :R, 'GridView', 'ORT_01', 'T')"
+        << true;
+    QTest::newRow("other deletes a public report") << "other" << "Offen" << "delete from T_RP00001" + key << false;
+}
+
+// A private report belongs to its creator also for plain SQL on the
+// server: another user neither removes nor changes any of its rows; the
+// creator and SYSDBA do.
+void TestUserPrivileges::privateReportStaysWithItsOwner()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, report);
+    QFETCH(QString, sql);
+    QFETCH(bool, refused);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    ServerFixture f;
+    ServerUser owner(f.Server, "O");
+    ServerUser other(f.Server, "A");
+    for (const ServerUser* user : {&owner, &other}) {
+        TGlobal_UserDatabase_Form form;
+        form.LoadUserPermisson(user->Name);
+        form.AdvFunctionPanelAnchorClick("Write");
+    }
+    {
+        UserConnection c(f.Server, owner);
+        IBTransaction* tr = c.Transaction.get();
+        for (const auto& [name, privat] : {std::pair{"Privat", "T"}, std::pair{"Offen", "F"}}) {
+            Exec(tr, "insert into T_RP00001 (MANDAT, FORNAM, REPORT, SYSUSR, PRIVAT) "
+                     "values (1, 'AD_AddressList_Form', :R, :U, :P)",
+                 {{"R", name}, {"U", owner.Name}, {"P", privat}});
+            const QVariantMap p{{"R", name}};
+            Exec(tr, "insert into T_RP00002 (MANDAT, FORNAM, REPORT, ORIENT) values (1, 'AD_AddressList_Form', :R, 'P')",
+                 p);
+            Exec(tr, "insert into T_RP00003 (MANDAT, FORNAM, REPORT, VIWNAM, FILNAM, VISIBL) "
+                     "values (1, 'AD_AddressList_Form', :R, 'GridView', 'NACNAM', 'T')", p);
+            Exec(tr, "insert into T_RP00004 (MANDAT, FORNAM, REPORT, VIWNAM, BANINX, VISIBL) "
+                     "values (1, 'AD_AddressList_Form', :R, 'GridView', 0, 'T')", p);
+            Exec(tr, "insert into T_RP00005 (MANDAT, FORNAM, REPORT, VIWNAM, AUTWID) "
+                     "values (1, 'AD_AddressList_Form', :R, 'GridView', 'T')", p);
+            Exec(tr, "insert into T_RP00006 (MANDAT, FORNAM, REPORT, FILNAM, FILCNT) "
+                     "values (1, 'AD_AddressList_Form', :R, 'FilterORT_1', 1)", p);
+        }
+        tr->Commit();
+    }
+    const QString rows = "select (select count(*) from T_RP00001 where REPORT = :R) || (select count(*) from T_RP00002 "
+                         "where REPORT = :R) || (select count(*) from T_RP00003 where REPORT = :R) || (select count(*) "
+                         "from T_RP00004 where REPORT = :R) || (select count(*) from T_RP00005 where REPORT = :R) || "
+                         "(select count(*) from T_RP00006 where REPORT = :R) || (select list(PRIVAT) from T_RP00001 "
+                         "where REPORT = :R) from RDB$DATABASE";
+    f.Tr()->Commit();
+    f.Tr()->StartTransaction();
+    const QString before = IBSQL::SelectValue(f.Tr(), rows, {{"R", report}}).toString();
+
+    QString message;
+    if (who == "SYSDBA") {
+        Exec(f.Tr(), sql, {{"R", report}});
+        f.Tr()->Commit();
+    } else {
+        UserConnection c(f.Server, who == "owner" ? owner : other);
+        try {
+            Exec(c.Transaction.get(), sql, {{"R", report}});
+            c.Transaction->Commit();
+        } catch (const EIBError& e) {
+            message = e.UserMessage();
+            c.Transaction->Rollback();
+        }
+    }
+    if (f.Tr()->InTransaction())
+        f.Tr()->Commit();
+    f.Tr()->StartTransaction();
+    const QString after = IBSQL::SelectValue(f.Tr(), rows, {{"R", report}}).toString();
+    if (refused) {
+        QCOMPARE(message, QString("Bericht \"%1\" wurde von \"%2\" angelegt.").arg(report, owner.Name));
+        QCOMPARE(after, before);
+    } else {
+        QCOMPARE(message, QString());
+        QVERIFY(after != before);
+    }
+}
+
 void TestUserPrivileges::onlySysdbaChangesOthersPrivileges_data()
 {
     QTest::addColumn<QString>("loggedIn");
@@ -752,7 +929,7 @@ void TestUserPrivileges::listShowsTheObjectsWithTheCatalogueMarks()
     QCOMPARE(marks("T_RP00001"), QStringList({"F", "Berichte", "Info", "T", "T", "F", "F"}));
     QCOMPARE(marks("KC_FREMD"), QStringList({"T", "", "", "T", "F", "F", "F"}));
     QVERIFY(privileges.dxMemPROCED->Locate("ProcedureName", "P_AD00090C"));
-    QCOMPARE(privileges.dxMemPROCED->FieldByName("NeedExecute")->AsString(), QString("T"));
+    QCOMPARE(privileges.dxMemPROCED->FieldByName("NeedExecute")->AsString(), QString("F"));
     QCOMPARE(privileges.dxMemPROCED->FieldByName("Execute")->AsString(), QString("F"));
 }
 

@@ -212,8 +212,9 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EIBError, Book(99, day, 1));
     }
 
-    // The day calendar covers 2000 to 2040 and grows to a later year when it
-    // is shown; earlier months stay empty.
+    // The day calendar covers 2000 to 2040 and grows by the year of a later
+    // month when it is shown (the years between stay as they are until
+    // they are shown); earlier months stay empty.
     void dayCalendar()
     {
         const auto days = [this](int month) {
@@ -224,9 +225,9 @@ private slots:
         QCOMPARE(days(199001), 0);
         ExtendDayCalendar(Tr(), QDate(2042, 2, 1));
         QCOMPARE(days(204202), 28);
-        QCOMPARE(days(204112), 31);
+        QCOMPARE(days(204112), 0);
         QCOMPARE(Value(Tr(), QStringLiteral("select count(*) from T_SY00001")).toInt(),
-                 int(QDate(2000, 1, 1).daysTo(QDate(2043, 1, 1))));
+                 int(QDate(2000, 1, 1).daysTo(QDate(2041, 1, 1))) + 365);
         ExtendDayCalendar(Tr(), QDate(1990, 1, 1));
         QCOMPARE(days(199001), 0);
     }

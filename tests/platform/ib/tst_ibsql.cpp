@@ -1,6 +1,7 @@
 // The connection, the transaction policy and statements against real
 // databases: the embedded engine on a private copy, and the server.
 #include "support/DbFixture.h"
+#include "support/TcpRelay.h"
 #include "support/TestMain.h"
 
 #include "db/DBBuild.h"
@@ -34,6 +35,7 @@ private slots:
     void lockConflictIsRecognised();
     void brokenRulesSayWhatHappenedInGerman_data();
     void brokenRulesSayWhatHappenedInGerman();
+    void lostConnectionSaysSoInGerman();
     void ownRuleSaysItsSentence();
     void databaseExceptionsShowTheirText();
     void commitRetainingIsSeenByASecondConnection();
@@ -343,30 +345,84 @@ void TestIBSQL::lockConflictIsRecognised()
     }
 }
 
-// A statement refused by one of the database's rules says so in German and
-// keeps the engine's text (which names the rule) below it.
+// A statement refused by one of the database's rules, or for want of a
+// privilege, says so in German alone (the engine's texts are English); a
+// broken rule is named.
 void TestIBSQL::brokenRulesSayWhatHappenedInGerman_data()
 {
+    QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<QString>("start");
-    QTest::newRow("check") << "insert into T_TD00002 (MANDAT, AUFNUM, ADRNUM, SYSUSR, PRIVAT) values (1, 1, 1, 'X', '')"
-                           << "Ein Wert ist für dieses Feld nicht zulässig";
-    QTest::newRow("not null") << "insert into T_ST00001 (MANDAT, MDTEXT) values (null, 'x')"
-                              << "Ein Pflichtfeld ist leer";
+    QTest::addColumn<QString>("message");
+    const QString check = "Ein Wert ist für dieses Feld nicht zulässig (eine Prüfregel der Datenbank lehnt ihn ab). "
+                          "Prüfregel: ";
+    QTest::newRow("check") << "SYSDBA"
+                           << "insert into T_TD00002 (MANDAT, AUFNUM, ADRNUM, SYSUSR, PRIVAT) values (1, 1, 1, 'X', '')"
+                           << check + "C_TD00002_PRIVAT";
+    QTest::newRow("done beyond 100 %")
+        << "SYSDBA"
+        << "insert into T_TD00001 (MANDAT, AUFNUM, SYSDAT, ERLPZT) values (1, 1, current_timestamp, 150)"
+        << check + "C_TD00001_ERLPZT";
+    QTest::newRow("not null") << "SYSDBA"
+                              << "insert into T_ST00001 (MANDAT, MDTEXT) values (null, 'x')"
+                              << "Ein Pflichtfeld ist leer oder ein Wert ist für sein Feld nicht gültig.";
+    QTest::newRow("no privilege") << "KC_NOBODY"
+                                  << "execute procedure P_PJ00011B(1, 1, 1, 0)"
+                                  << "Sie haben keine Berechtigung.";
 }
 
 void TestIBSQL::brokenRulesSayWhatHappenedInGerman()
 {
+    QFETCH(QString, user);
     QFETCH(QString, sql);
-    QFETCH(QString, start);
+    QFETCH(QString, message);
     KcTest::TestDatabase db;
+    const auto connection = db.Connect(user);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(connection.get());
+    tr.StartTransaction();
     try {
-        IBSQL::Exec(db.Transaction(), sql);
+        IBSQL::Exec(&tr, sql);
         QFAIL("the statement was not refused");
     } catch (const EIBError& e) {
-        QVERIFY2(e.UserMessage().startsWith(start), qPrintable(e.UserMessage()));
-        QVERIFY(e.UserMessage().endsWith(e.Message()));
+        QCOMPARE(e.UserMessage(), message);
     }
+}
+
+// A server that goes away under the program (a restart cuts every
+// connection): each later statement, whether it fails reading or writing,
+// says in German that the connection is gone.
+void TestIBSQL::lostConnectionSaysSoInGerman()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    KcTest::TcpRelay relay(KcTest::ServerDatabase::Host(), 3050);
+    IBDatabase db;
+    db.DatabaseName = relay.ConnectString(server.FileName());
+    db.Params.insert("user_name", "SYSDBA");
+    db.Params.insert("password", KcTest::ServerDatabase::Password());
+    db.Params.insert("lc_ctype", "UTF8");
+    db.Open();
+    IBTransaction tr;
+    tr.SetDefaultDatabase(&db);
+    tr.StartTransaction();
+    QCOMPARE(IBSQL::SelectValue(&tr, "select count(*) from T_ST00001").toInt() >= 0, true);
+    relay.Cut();
+    QStringList engine;
+    for (int i = 0; i < 3; ++i) {
+        try {
+            IBSQL::SelectValue(&tr, "select count(*) from T_AD00001");
+            QFAIL("the statement went through");
+        } catch (const EIBError& e) {
+            engine << e.Message();
+            QVERIFY2(e.IsConnectionLost(), qPrintable(e.Message()));
+            QVERIFY2(e.UserMessage().startsWith("Die Verbindung zur Datenbank ist unterbrochen"),
+                     qPrintable(e.UserMessage()));
+        }
+    }
+    // The engine's own texts, as the users met them.
+    QCOMPARE(engine, (QStringList{"Error reading data from the connection.", "Error writing data to the connection.",
+                                  "Error writing data to the connection."}));
 }
 
 // A rule of the system's own (a trigger's exception) shows its sentence

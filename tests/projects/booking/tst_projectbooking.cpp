@@ -7,6 +7,7 @@
 #include "data/support/DataTestSupport.h"
 #include "support/ChangeableFields.h"
 #include "support/MessageBoxes.h"
+#include "support/TcpRelay.h"
 #include "support/TestMain.h"
 
 #include "core/app/Start.h"
@@ -19,6 +20,8 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBModifyQuery.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
+#include "platform/ib/IBDatabase.h"
 #include "projects/booking/PJ_Booking.h"
 #include "projects/booking/PJ_EditZEISTD.h"
 #include "projects/members/PJ_Members.h"
@@ -82,6 +85,18 @@ private:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
+    static QStringList ProjectRows()
+    {
+        return {QStringLiteral("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 7, 'Umbau', 'T')"),
+                QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
+                               "values (1, 70, 7, 1, 'Planung', -1, 1)"),
+                QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, SYSUSR, "
+                               "PLN_ZEISTD) values (1, 71, 7, 2, 'Entwurf', 70, 2, 'BERT', 10)"),
+                QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, "
+                               "PLN_ZEISTD) values (1, 72, 7, 3, 'Abnahme', 70, 3, 2)"),
+                QStringLiteral("insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 7, 'BERT')")};
+    }
+
 private slots:
     void init()
     {
@@ -96,14 +111,8 @@ private slots:
         UserMODSTS = true;
         // Project 7: operation 70 with the activities 71 (BERT's) and 72
         // (nobody's).
-        Exec(QStringLiteral("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 7, 'Umbau', 'T')"));
-        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR) "
-                            "values (1, 70, 7, 1, 'Planung', -1, 1)"));
-        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, SYSUSR, "
-                            "PLN_ZEISTD) values (1, 71, 7, 2, 'Entwurf', 70, 2, 'BERT', 10)"));
-        Exec(QStringLiteral("insert into T_PJ00003 (MANDAT, PITNUM, PRJNUM, REFNUM, REFTXT, REFPAR, REFSOR, PLN_ZEISTD) "
-                            "values (1, 72, 7, 3, 'Abnahme', 70, 3, 2)"));
-        Exec(QStringLiteral("insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 7, 'BERT')"));
+        for (const QString& sql : ProjectRows())
+            Exec(sql);
     }
     void cleanup()
     {
@@ -464,6 +473,66 @@ private slots:
         if (w.T_PJ00030->Editing())
             w.T_PJ00030->Cancel();
         w.close();
+    }
+
+    // The server restarts under the open window (every connection cut):
+    // closing it says in German that the connection is gone, and the
+    // window closes, with hours typed and without.
+    void closesWhenTheServerIsGone_data()
+    {
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("hours typed") << true;
+        QTest::newRow("nothing typed") << false;
+    }
+    void closesWhenTheServerIsGone()
+    {
+        QFETCH(bool, typed);
+        if (!KcTest::ServerDatabase::Available())
+            QSKIP("no Firebird server (run through the test command)");
+        KcTest::ServerDatabase server;
+        {
+            const auto admin = server.Connect();
+            IBTransaction setup;
+            setup.SetDefaultDatabase(admin.get());
+            setup.StartTransaction();
+            for (const QString& sql : ProjectRows())
+                IBSQL::Exec(&setup, sql);
+            setup.Commit();
+        }
+        KcTest::TcpRelay relay(KcTest::ServerDatabase::Host(), 3050);
+        IBDatabase db;
+        db.DatabaseName = relay.ConnectString(server.FileName());
+        db.Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
+        db.Params.insert(QStringLiteral("password"), KcTest::ServerDatabase::Password());
+        db.Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
+        db.Open();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(&db);
+        tr.StartTransaction();
+        m_modules.reset();
+        m_modules = std::make_unique<KcData::DataModules>(&db, &tr);
+
+        {
+            TPJ_EditZEISTD_Form w;
+            QVERIFY(ShowWindow(w));
+            if (typed) {
+                const QModelIndex cell = w.Grid1View->model()->index(0, w.Grid1View->ColumnByFieldName("ZEISTD")->Index());
+                w.Grid1View->setFocus();
+                w.Grid1View->setCurrentIndex(cell);
+                w.Grid1View->edit(cell);
+                QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QVERIFY(w.T_PJ00030->Editing());
+            }
+            relay.Cut();
+            KcTest::BoxAnswerer boxes;
+            w.accept();
+            QVERIFY(!w.isVisible());
+            QCOMPARE(boxes.Texts.size(), 1);
+            QVERIFY2(boxes.Texts.first().startsWith(QStringLiteral("Die Verbindung zur Datenbank ist unterbrochen")),
+                     qPrintable(boxes.Texts.first()));
+        }
+        m_modules.reset();
     }
 
     // Closing the window with a row the database refused tells why again and

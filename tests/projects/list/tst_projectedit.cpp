@@ -26,7 +26,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 class TestProjectEdit : public KcTest::TestBase {
@@ -49,6 +51,7 @@ private slots:
     void projectWithoutDateShowsNone();
     void pastedNameCutAndTold();
     void readerFindsNothingToTypeInto();
+    void readerIsToldBeforeLoadingATemplate();
 
 private:
     QStringList Committed(const QString& sql) const { return KcTest::CommittedRows(*m_db, sql); }
@@ -341,6 +344,37 @@ void TestProjectEdit::readerFindsNothingToTypeInto()
         QCOMPARE(form.Result(), int(DialogResult::OK));
     }
     QCOMPARE(Committed("select PRJTXT from T_PJ00001 where PRJNUM = 5"), QStringList{"Umbau"});
+}
+
+// A user who may only read the projects chooses "Aus Vorlage laden": he is
+// told that he may not before any window opens (not by the database's
+// refusal once he has chosen a template and a date).
+void TestProjectEdit::readerIsToldBeforeLoadingATemplate()
+{
+    KcTest::ExecCommitted(m_db->Transaction(), "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT) values (1, 5, 'Umbau')");
+    KcTest::ExecCommitted(m_db->Transaction(), "insert into T_PJ00010 (MANDAT, PRJVAR, PRVTXT) values (1, 1, 'Bau')");
+    for (const char* table : {"T_PJ00001", "T_PJ00003", "T_PJ00010", "T_PJ00011", "T_PJ00020", "T_PJ00040",
+                              "T_ST00300", "T_ST00010", "T_ST00011", "T_AD00001"})
+        KcTest::ExecCommitted(m_db->Transaction(), QString("grant select on %1 to KC_READER").arg(table));
+    const KcTest::ConnectedAs reader(*m_db, "KC_READER");
+    TPJ_ProjectEdit_Form form;
+    QVERIFY(form.LoadPRJNUM(5));
+    form.show();
+    KcTest::BoxAnswerer boxes;
+    QStringList opened;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, [&opened] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && !qobject_cast<QMessageBox*>(modal)) {
+            opened << modal->objectName();
+            modal->close();
+        }
+    });
+    closer.start(20);
+    form.PopupVariantLoad->trigger();
+    QCOMPARE(boxes.Texts, QStringList{"Sie haben keine Berechtigung."});
+    QCOMPARE(opened, QStringList());
+    form.close();
 }
 
 KC_TEST_MAIN(TestProjectEdit)
