@@ -7,6 +7,9 @@
 
 #include <QLabel>
 #include <QLocale>
+#include <QPoint>
+
+#include <algorithm>
 
 TDatabaseStatusWindow::TDatabaseStatusWindow(const QString& caption)
 {
@@ -17,6 +20,12 @@ TDatabaseStatusWindow::TDatabaseStatusWindow(const QString& caption)
     m_form->Label2->setText(TranslateText(QStringLiteral("Stand")));
     m_form->Label3->clear();
     m_form->Label4->clear();
+    // Wide enough for its title and for "1.234 von 5.678 MB" in full.
+    const QPoint centre = m_form->geometry().center();
+    m_form->setFixedSize(std::max(m_form->width(), 360), m_form->height());
+    m_form->move(centre - m_form->rect().center());
+    for (QLabel* label : {m_form->Label3, m_form->Label4})
+        label->resize(m_form->width() - label->x() - 16, label->height());
     m_form->setWindowModality(Qt::ApplicationModal);
     m_form->show();
     KeepResponsive(m_form, true);

@@ -442,6 +442,8 @@ struct TStatusSeen {
     QStringList Seen;
     QSet<QString> Captions;
     bool Modal = true;
+    // Texts wider than their label: cut off on the screen.
+    QSet<QString> Cut;
     QTimer Timer;
 
     TStatusSeen()
@@ -453,6 +455,9 @@ struct TStatusSeen {
             Seen << Global_Status_Form->Label3->text() + "|" + Global_Status_Form->Label4->text();
             Captions << Global_Status_Form->windowTitle();
             Modal = Modal && Global_Status_Form->isModal();
+            for (const QLabel* label : {Global_Status_Form->Label3, Global_Status_Form->Label4})
+                if (label->fontMetrics().horizontalAdvance(label->text()) > label->width())
+                    Cut << label->text();
         });
         Timer.start();
     }
@@ -502,6 +507,7 @@ void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
     QCOMPARE(seen->Steps().mid(seen->Steps().size() - 3), QStringList({"Suchbegriffe", "Suchindex", "Festschreiben"}));
     QCOMPARE(seen->Captions, QSet<QString>{" Datenbank aktualisieren"});
     QVERIFY(seen->Modal);
+    QVERIFY2(seen->Cut.isEmpty(), seen->Cut.values().join(", ").toUtf8());
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
     QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
 }
