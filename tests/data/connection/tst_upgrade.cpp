@@ -522,6 +522,10 @@ void TestUpgrade::loginFinishesWhatAnEndedUpgradeLeftInView()
     KcTest::TestDatabase copy;
     FillForTheWindow(copy);
     IBTransaction* tr = copy.Transaction();
+    // Pieces enough that building their index takes a while on any machine
+    // (another tenant's, written as they are).
+    IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 400000) do begin "
+                    "insert into T_AD00090 (MANDAT, TRIGRM, ADRNUM) values (2, 'abc', :i); i = i + 1; end end");
     const QString pieces = Scalar(tr, "select count(*) from T_AD00090");
     tr->Commit();
     {
