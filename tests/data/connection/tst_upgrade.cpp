@@ -19,6 +19,7 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QCryptographicHash>
@@ -26,10 +27,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QLabel>
+#include <QEvent>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -435,16 +438,35 @@ void FillForTheWindow(KcTest::TestDatabase& copy)
     tr->StartTransaction();
 }
 
-// What the status window shows, read every 2 ms while it stands: the timer
-// fires only while the program's events are served. Each entry is the step
-// and how far ("Suchindex|", "Kopie|3 von 23 MB").
+// What the status window paints: each step and how far it is, as often as
+// its labels are painted ("Suchindex|", "Kopie|3 von 23 MB"), whatever the
+// speed of the machine.
+class TStatusPaints : public QObject {
+public:
+    std::function<void()> Painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && Global_Status_Form && watched == Global_Status_Form->Label4)
+            Painted();
+        return false;
+    }
+};
+
+// What the status window shows. Shown: what it paints (every step shown).
+// Seen: read every 2 ms while it stands; the timer fires only while the
+// program's events are served, so the entries of a step count how often the
+// window was served during it.
 struct TStatusSeen {
     QStringList Seen;
+    QStringList Shown;
     QSet<QString> Captions;
     bool Modal = true;
     // Texts wider than their label: cut off on the screen.
     QSet<QString> Cut;
     QTimer Timer;
+    TStatusPaints Paints;
 
     TStatusSeen()
     {
@@ -452,26 +474,35 @@ struct TStatusSeen {
         QObject::connect(&Timer, &QTimer::timeout, [this] {
             if (!Global_Status_Form || !Global_Status_Form->isVisible())
                 return;
-            Seen << Global_Status_Form->Label3->text() + "|" + Global_Status_Form->Label4->text();
-            Captions << Global_Status_Form->windowTitle();
+            Seen << Text(Global_Status_Form);
             Modal = Modal && Global_Status_Form->isModal();
+        });
+        Timer.start();
+        Paints.Painted = [this] {
+            Shown << Text(Global_Status_Form);
+            Captions << Global_Status_Form->windowTitle();
             for (const QLabel* label : {Global_Status_Form->Label3, Global_Status_Form->Label4})
                 if (label->fontMetrics().horizontalAdvance(label->text()) > label->width())
                     Cut << label->text();
-        });
-        Timer.start();
+        };
+        qApp->installEventFilter(&Paints);
     }
+    ~TStatusSeen() { qApp->removeEventFilter(&Paints); }
+    static QString Text(const TGlobal_Status_Form* form) { return form->Label3->text() + "|" + form->Label4->text(); }
+    // How often the window was served while it showed what pattern matches.
     int Count(const QString& pattern) const { return int(Seen.filter(QRegularExpression(pattern)).size()); }
+    // Whether the window showed what pattern matches.
+    bool Showed(const QString& pattern) const { return !Shown.filter(QRegularExpression(pattern)).isEmpty(); }
     // The steps shown, in their order, each once where it follows itself.
     QStringList Steps() const
     {
         QStringList steps;
-        for (const QString& s : Seen)
+        for (const QString& s : Shown)
             if (!s.startsWith('|') && (steps.isEmpty() || steps.last() != s.section('|', 0, 0)))
                 steps << s.section('|', 0, 0);
         return steps;
     }
-    QByteArray Text() const { return Seen.join(", ").toUtf8(); }
+    QByteArray Text() const { return (Shown.join(", ") + " / served: " + Seen.join(", ")).toUtf8(); }
 };
 
 } // namespace
@@ -496,14 +527,14 @@ void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
     QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
     seen->Timer.stop();
     QVERIFY(!Global_Status_Form);
-    QVERIFY2(seen->Count("^Kopie\\|\\d+ von \\d+ MB$") > 0, seen->Text());
-    QVERIFY2(seen->Count("^Definitionen\\|\\d+ von \\d+$") > 0, seen->Text());
-    QVERIFY2(seen->Count("^Daten\\|(\\d+ von \\d+)?$") > 0, seen->Text());
+    QVERIFY2(seen->Showed("^Kopie\\|\\d+ von \\d+ MB$"), seen->Text());
+    QVERIFY2(seen->Showed("^Definitionen\\|\\d+ von \\d+$"), seen->Text());
+    QVERIFY2(seen->Showed("^Daten\\|(\\d+ von \\d+)?$"), seen->Text());
     // Served again and again while the pieces of every address are written
     // in one statement, and while their index is built at its commit.
     QVERIFY2(seen->Count("^Suchbegriffe\\|$") >= 3, seen->Text());
     QVERIFY2(seen->Count("^Suchindex\\|$") >= 3, seen->Text());
-    QVERIFY2(seen->Count("^Festschreiben\\|$") > 0, seen->Text());
+    QVERIFY2(seen->Showed("^Festschreiben\\|$"), seen->Text());
     QCOMPARE(seen->Steps().mid(seen->Steps().size() - 3), QStringList({"Suchbegriffe", "Suchindex", "Festschreiben"}));
     QCOMPARE(seen->Captions, QSet<QString>{" Datenbank aktualisieren"});
     QVERIFY(seen->Modal);
@@ -552,7 +583,7 @@ void TestUpgrade::loginFinishesWhatAnEndedUpgradeLeftInView()
     seen->Timer.stop();
     QVERIFY(!Global_Status_Form);
     QVERIFY2(seen->Count("^Suchindex\\|$") >= 3, seen->Text());
-    QVERIFY2(seen->Count("^Festschreiben\\|$") > 0, seen->Text());
+    QVERIFY2(seen->Showed("^Festschreiben\\|$"), seen->Text());
     QCOMPARE(seen->Steps(), QStringList({"Suchindex", "Festschreiben"}));
     QCOMPARE(seen->Captions, QSet<QString>{" Datenbank fertigstellen"});
     QVERIFY(seen->Modal);
@@ -575,6 +606,7 @@ void TestUpgrade::loginFinishesWhatAnEndedUpgradeLeftInView()
     QVERIFY2(ConnectDatabase("", &error), qPrintable(error));
     seen->Timer.stop();
     QCOMPARE(seen->Seen, QStringList());
+    QCOMPARE(seen->Shown, QStringList());
 }
 
 // A database of 1.18.0: a stored file whose document was deleted stays
