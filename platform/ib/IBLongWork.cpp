@@ -136,6 +136,23 @@ void IBLongWork::ShowWindowNow()
     m_window = WindowMaker()([this] { Cancel(); });
 }
 
+namespace {
+// The program's events are served (the window of the work painted, its
+// "Abbrechen" clicked) until the worker's call has ended.
+template <class TWorkerT> void ServeUntilEnded(TWorkerT& worker)
+{
+    QEventLoop loop;
+    for (;;) {
+        {
+            std::lock_guard<std::mutex> check(worker.Lock);
+            if (worker.Ended)
+                return;
+        }
+        loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    }
+}
+} // namespace
+
 void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& call)
 {
     // Statements on a worker thread (a count on a connection of its own)
@@ -163,15 +180,7 @@ void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& ca
         // "Abbrechen" can be clicked; then the call runs here.
         if (worker.Busy) {
             hold.unlock();
-            QEventLoop loop;
-            for (;;) {
-                {
-                    std::lock_guard<std::mutex> check(worker.Lock);
-                    if (worker.Ended)
-                        break;
-                }
-                loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-            }
+            ServeUntilEnded(worker);
             call();
             return;
         }
@@ -204,15 +213,7 @@ void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& ca
         // while the call runs.
         worker.Waiting = true;
         hold.unlock();
-        QEventLoop loop;
-        for (;;) {
-            {
-                std::lock_guard<std::mutex> check(worker.Lock);
-                if (worker.Ended)
-                    break;
-            }
-            loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-        }
+        ServeUntilEnded(worker);
         hold.lock();
         worker.Waiting = false;
     }
