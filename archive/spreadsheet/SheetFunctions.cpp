@@ -71,9 +71,6 @@ TErrorCode ToNumber(const TValue& v, double& out)
     case TValue::TKind::Text:
         if (TextToNumber(v.Text, out, true))
             return TErrorCode::None;
-        if (v.Text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
-            || v.Text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-            return TErrorCode::Value;
         return TErrorCode::Value;
     }
     return TErrorCode::Value;
@@ -94,16 +91,7 @@ TErrorCode ToBool(const TValue& v, bool& out)
     case TValue::TKind::Number:
     case TValue::TKind::Bool: out = v.Number != 0; return TErrorCode::None;
     case TValue::TKind::Error: return v.Error;
-    case TValue::TKind::Text:
-        if (v.Text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0) {
-            out = true;
-            return TErrorCode::None;
-        }
-        if (v.Text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
-            out = false;
-            return TErrorCode::None;
-        }
-        return TErrorCode::Value;
+    case TValue::TKind::Text: return TextToBool(v.Text, out) ? TErrorCode::None : TErrorCode::Value;
     }
     return TErrorCode::Value;
 }
@@ -323,10 +311,11 @@ TValue CountIf(TArgs& a)
                 break;
             }
         double d;
+        bool truth = false;
         if (TextToNumber(t, d, true))
             operand = TValue::FromNumber(d);
-        else if (t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0)
-            operand = TValue::FromBool(t.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+        else if (TextToBool(t, truth))
+            operand = TValue::FromBool(truth);
         else
             operand = TValue::FromText(t);
     }

@@ -87,12 +87,21 @@ QVariant TSheetModel::data(const QModelIndex& index, int role) const
         return st.FillColor < kPaletteSize ? QBrush(QColor(Palette()[st.FillColor])) : QVariant();
     }
     case Qt::TextAlignmentRole: {
+        // Without an alignment of its own a number stands right, a truth
+        // value or an error in the middle, a text left.
         const TCellStyle& st = m_book->CellStyle(m_sheet, row, col);
         Qt::Alignment h = Qt::AlignLeft;
         if (st.HorzAlign == 2)
             h = Qt::AlignHCenter;
-        else if (st.HorzAlign == 3 || (st.HorzAlign == 0 && m_book->Value(m_sheet, row, col).IsNumber()))
+        else if (st.HorzAlign == 3)
             h = Qt::AlignRight;
+        else if (st.HorzAlign == 0) {
+            const TValue value = m_book->Value(m_sheet, row, col);
+            if (value.IsNumber())
+                h = Qt::AlignRight;
+            else if (value.IsBool() || value.IsError())
+                h = Qt::AlignHCenter;
+        }
         return int(h | Qt::AlignVCenter);
     }
     default: return {};

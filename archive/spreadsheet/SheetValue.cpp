@@ -60,21 +60,29 @@ bool TValue::operator==(const TValue& o) const
 namespace {
 struct ErrorName {
     TErrorCode Code;
-    const char* Text;
+    const char* Text;  // the code of the files and formulas
+    const char* Shown; // the German text of the cells
 };
 constexpr ErrorName kErrorNames[] = {
-    {TErrorCode::Null, "#NULL!"}, {TErrorCode::Div0, "#DIV/0!"}, {TErrorCode::Value, "#VALUE!"},
-    {TErrorCode::Ref, "#REF!"},   {TErrorCode::Name, "#NAME?"},  {TErrorCode::Num, "#NUM!"},
-    {TErrorCode::NA, "#N/A"},     {TErrorCode::Circular, "#ZIRKEL!"},
+    {TErrorCode::Null, "#NULL!", "#NULL!"},     {TErrorCode::Div0, "#DIV/0!", "#DIV/0!"},
+    {TErrorCode::Value, "#VALUE!", "#WERT!"},   {TErrorCode::Ref, "#REF!", "#BEZUG!"},
+    {TErrorCode::Name, "#NAME?", "#NAME?"},     {TErrorCode::Num, "#NUM!", "#ZAHL!"},
+    {TErrorCode::NA, "#N/A", "#N/V"},           {TErrorCode::Circular, "#ZIRKEL!", "#ZIRKEL!"},
 };
+
+const ErrorName* NameOf(TErrorCode e)
+{
+    for (const ErrorName& n : kErrorNames)
+        if (n.Code == e)
+            return &n;
+    return nullptr;
+}
 } // namespace
 
 QString ErrorText(TErrorCode e)
 {
-    for (const ErrorName& n : kErrorNames)
-        if (n.Code == e)
-            return QString::fromLatin1(n.Text);
-    return {};
+    const ErrorName* n = NameOf(e);
+    return n ? QString::fromLatin1(n->Text) : QString();
 }
 
 TErrorCode ErrorFromText(const QString& text)
@@ -83,6 +91,43 @@ TErrorCode ErrorFromText(const QString& text)
         if (text.compare(QLatin1String(n.Text), Qt::CaseInsensitive) == 0)
             return n.Code;
     return TErrorCode::None;
+}
+
+QString ErrorDisplayText(TErrorCode e)
+{
+    const ErrorName* n = NameOf(e);
+    return n ? QString::fromLatin1(n->Shown) : QString();
+}
+
+TErrorCode ErrorFromDisplayText(const QString& text)
+{
+    const QString t = text.trimmed();
+    for (const ErrorName& n : kErrorNames)
+        if (t.compare(QLatin1String(n.Shown), Qt::CaseInsensitive) == 0)
+            return n.Code;
+    if (t.compare(QLatin1String("#NV"), Qt::CaseInsensitive) == 0)
+        return TErrorCode::NA;
+    return ErrorFromText(t);
+}
+
+QString BoolDisplayText(bool b)
+{
+    return b ? QStringLiteral("WAHR") : QStringLiteral("FALSCH");
+}
+
+bool TextToBool(const QString& text, bool& out)
+{
+    for (const char* word : {"WAHR", "TRUE"})
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
+            out = true;
+            return true;
+        }
+    for (const char* word : {"FALSCH", "FALSE"})
+        if (text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0) {
+            out = false;
+            return true;
+        }
+    return false;
 }
 
 double SignificantDigits(double v, int digits)
@@ -228,8 +273,8 @@ QString ValueToText(const TValue& v)
     case TValue::TKind::Empty: return {};
     case TValue::TKind::Number: return NumberToText(v.Number);
     case TValue::TKind::Text: return v.Text;
-    case TValue::TKind::Bool: return v.Number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    case TValue::TKind::Error: return ErrorText(v.Error);
+    case TValue::TKind::Bool: return BoolDisplayText(v.Number != 0);
+    case TValue::TKind::Error: return ErrorDisplayText(v.Error);
     }
     return {};
 }

@@ -29,10 +29,22 @@ struct TValue {
     bool operator==(const TValue& o) const;
 };
 
-// "#DIV/0!" and its kin; the circular reference shows "#ZIRKEL!".
+// The error's code as the stored files and the formulas write it
+// ("#DIV/0!", "#VALUE!", "#N/A"); the circular reference has "#ZIRKEL!".
 QString ErrorText(TErrorCode e);
 // The error of an error literal, None when the text is none.
 TErrorCode ErrorFromText(const QString& text);
+// The error as a cell shows it, in German ("#WERT!", "#N/V", "#BEZUG!").
+QString ErrorDisplayText(TErrorCode e);
+// The error of a shown error text, German or as the files write it (also
+// "#NV" of the other programs' German forms); None when the text is none.
+TErrorCode ErrorFromDisplayText(const QString& text);
+// A truth value as a cell shows it: "WAHR", "FALSCH".
+QString BoolDisplayText(bool b);
+// A truth value typed or given as text: "WAHR" or "FALSCH", and as the
+// formulas write them "TRUE" or "FALSE", case ignored; false for any other
+// text.
+bool TextToBool(const QString& text, bool& out);
 
 // A number as the formulas and the cells show it without a format: up to 15
 // significant digits, decimal comma, no thousands separators.
@@ -48,8 +60,8 @@ bool SerialToDate(double serial, int& year, int& month, int& day);
 // Hours, minutes and seconds of the serial's fraction, rounded to the second.
 void SerialToTime(double serial, int& hour, int& minute, int& second);
 
-// The value as text: numbers in NumberToText's form, TRUE/FALSE, errors by
-// their text, empty as empty text.
+// The value as a cell shows it without a format: numbers in NumberToText's
+// form, WAHR/FALSCH, errors by their German text, empty as empty text.
 QString ValueToText(const TValue& v);
 
 // Column letters of a 0-based column ("A", "AB") and back (-1 when invalid).

@@ -767,9 +767,9 @@ bool TWorkbook::SetCellText(int sheet, int row, int col, const QString& text, bo
             cell.Value = TValue::FromNumber(
                 (t.captured(1).toInt() * 3600 + t.captured(2).toInt() * 60 + t.captured(3).toInt()) / 86400.0);
             format = QStringLiteral("hh:mm:ss");
-        } else if (text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0
-                   || text.compare(QLatin1String("FALSE"), Qt::CaseInsensitive) == 0) {
-            cell.Value = TValue::FromBool(text.compare(QLatin1String("TRUE"), Qt::CaseInsensitive) == 0);
+        } else if (bool truth = false; TextToBool(text.trimmed(), truth)) {
+            // WAHR and FALSCH as the cells show them, TRUE and FALSE as the formulas write them.
+            cell.Value = TValue::FromBool(truth);
         } else {
             cell.Value = TValue::FromText(text);
         }

@@ -189,10 +189,11 @@ public:
     QString DisplayText(int sheet, int row, int col) const;
     // Writes a cell's text. With parse, "=..." becomes a formula, a number
     // in German form a number ("5%" with a percent format, "14.12.2026" a
-    // date), TRUE/FALSE logical values; without, the text is stored as
-    // text. False (and nothing changed) when a formula has a syntax error
-    // or the cell lies outside the sheet (error "outside"); no cell outside
-    // 1 048 576 rows and 16 384 columns is ever written.
+    // date), WAHR/FALSCH (as well as TRUE/FALSE) logical values; without,
+    // the text is stored as text. False (and nothing changed) when a
+    // formula has a syntax error or the cell lies outside the sheet (error
+    // "outside"); no cell outside 1 048 576 rows and 16 384 columns is ever
+    // written.
     bool SetCellText(int sheet, int row, int col, const QString& text, bool parse = true, QString* error = nullptr);
     void SetCellValue(int sheet, int row, int col, const TValue& value);
     // Formula in the file dialect with its cached value (loading).

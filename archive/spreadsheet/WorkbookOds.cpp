@@ -13,6 +13,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace Sheet::FileParts {
@@ -684,6 +685,15 @@ private:
 
     static TValue Value(const pugi::xml_node& c, const QString& type, bool boolean)
     {
+        // LibreOffice marks a formula's error with a value type of its own
+        // beside the office one (a number 0); the text is the error as it
+        // showed it, in its language. An error without a name of ours
+        // ("Err:502") is an error of the value.
+        for (pugi::xml_attribute a : c.attributes())
+            if (std::strcmp(a.value(), "error") == 0 && std::strcmp(a.name(), "calcext:value-type") == 0) {
+                const TErrorCode e = ErrorFromDisplayText(OdsText(c));
+                return TValue::FromError(e == TErrorCode::None ? TErrorCode::Value : e);
+            }
         if (type == QLatin1String("float") || type == QLatin1String("percentage") || type == QLatin1String("currency")) {
             const double v = Number(Attr(c, "value"));
             return boolean ? TValue::FromBool(v != 0) : TValue::FromNumber(v);

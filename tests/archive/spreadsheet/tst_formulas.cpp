@@ -5,6 +5,7 @@
 #include "support/GermanNumbers.h"
 #include "support/TestMain.h"
 
+#include "archive/spreadsheet/SheetModel.h"
 #include "archive/spreadsheet/Workbook.h"
 #include "archive/spreadsheet/WorkbookFile.h"
 
@@ -258,7 +259,7 @@ private slots:
         row("=YEAR(C1)", N(2026));
         row("=YEAR(1)", N(1899));
         // Texts.
-        row("=CONCATENATE(\"a\";1,5;TRUE)", T("a1,5TRUE"));
+        row("=CONCATENATE(\"a\";1,5;TRUE)", T("a1,5WAHR"));
         row("=CONCATENATE(A5;\"x\")", T("x"));
         row("=CONCATENATE(A7;\"x\")", E(TErrorCode::Div0));
         row("=DOLLAR(1234,567)", T("1.234,57 €"));
@@ -341,7 +342,7 @@ private slots:
         row("=-50%", N(-0.5));
         row("=10%^2", N(0.01));
         row("=1+2&3", T("33"));
-        row("=\"a\"&1,5&TRUE", T("a1,5TRUE"));
+        row("=\"a\"&1,5&TRUE", T("a1,5WAHR"));
         row("=1+2=3", B(true));
         row("=1<2", B(true));
         row("=\"a\"<\"B\"", B(true));
@@ -574,7 +575,10 @@ private slots:
         QTest::newRow("thousands") << QStringLiteral("-1.234,5") << N(-1234.5) << QStringLiteral("-1234,5");
         QTest::newRow("percent") << QStringLiteral("5%") << N(0.05) << QStringLiteral("5%");
         QTest::newRow("date") << QStringLiteral("14.12.2026") << N(46370) << QStringLiteral("14.12.2026");
-        QTest::newRow("logical") << QStringLiteral("true") << B(true) << QStringLiteral("TRUE");
+        QTest::newRow("logical as the formulas write it") << QStringLiteral("true") << B(true) << QStringLiteral("WAHR");
+        QTest::newRow("WAHR") << QStringLiteral("WAHR") << B(true) << QStringLiteral("WAHR");
+        QTest::newRow("falsch") << QStringLiteral(" falsch") << B(false) << QStringLiteral("FALSCH");
+        QTest::newRow("a longer word is text") << QStringLiteral("WAHRE") << T("WAHRE") << QStringLiteral("WAHRE");
         QTest::newRow("dot is text") << QStringLiteral("1.5") << T("1.5") << QStringLiteral("1.5");
         QTest::newRow("text") << QStringLiteral("abc") << T("abc") << QStringLiteral("abc");
     }
@@ -591,6 +595,62 @@ private slots:
         book.SetCellText(0, 0, 0, typed);
         QVERIFY2(Same(book.Value(0, 0, 0), value), qPrintable(Show(book.Value(0, 0, 0))));
         QCOMPARE(book.DisplayText(0, 0, 0), shown);
+        // What the formula bar shows, typed back, gives the same value.
+        book.SetCellText(0, 1, 0, book.CellText(0, 0, 0));
+        QVERIFY2(Same(book.Value(0, 1, 0), value), qPrintable(Show(book.Value(0, 1, 0))));
+    }
+
+    // Truth values and errors show as a German spreadsheet shows them
+    // (WAHR, FALSCH, #WERT!, #N/V as the function help names them), in the
+    // middle of the cell; the formulas keep the English names of their
+    // functions, truth values and errors. A text WAHR counts as true where a
+    // truth value is asked for.
+    void shownInGerman_data()
+    {
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<TValue>("value");
+        QTest::addColumn<QString>("shown");
+        const auto row = [](const char* name, const char* formula, const TValue& value, const char* shown) {
+            QTest::newRow(name) << QString::fromUtf8(formula) << value << QString::fromUtf8(shown);
+        };
+        row("typed WAHR", "=A1", B(true), "WAHR");
+        row("comparison", "=A2>1", B(false), "FALSCH");
+        row("function TRUE", "=TRUE()", B(true), "WAHR");
+        row("literal FALSE", "=NOT(FALSE)", B(true), "WAHR");
+        row("truth value counted", "=A1+A1", N(2), "2");
+        row("IF on typed WAHR", "=IF(A1;\"ja\";\"nein\")", T("ja"), "ja");
+        row("text WAHR as a truth value", "=AND(\"wahr\";A1)", B(true), "WAHR");
+        row("COUNTIF of WAHR", "=COUNTIF(A1:A3;\"WAHR\")", N(2), "2");
+        row("truth value as text", "=\"ist \"&A3", T("ist WAHR"), "ist WAHR");
+        row("ISLOGICAL", "=ISLOGICAL(A3)", B(true), "WAHR");
+        row("division by zero", "=1/0", E(TErrorCode::Div0), "#DIV/0!");
+        row("value", "=A2+\"x\"", E(TErrorCode::Value), "#WERT!");
+        row("not available", "=#N/A", E(TErrorCode::NA), "#N/V");
+        row("reference", "=#REF!+1", E(TErrorCode::Ref), "#BEZUG!");
+        row("name", "=NOSUCH(1)", E(TErrorCode::Name), "#NAME?");
+        row("number", "=SQRT(-1)", E(TErrorCode::Num), "#ZAHL!");
+        row("ISNA", "=ISNA(#N/A)", B(true), "WAHR");
+    }
+
+    void shownInGerman()
+    {
+        QFETCH(QString, formula);
+        QFETCH(TValue, value);
+        QFETCH(QString, shown);
+        TWorkbook book;
+        book.SetCellText(0, 0, 0, QStringLiteral("WAHR"));
+        book.SetCellText(0, 1, 0, QStringLiteral("1"));
+        book.SetCellText(0, 2, 0, QStringLiteral("wahr"));
+        QVERIFY(book.SetCellText(0, 0, 1, formula));
+        book.Recalculate();
+        QVERIFY2(Same(book.Value(0, 0, 1), value), qPrintable(Show(book.Value(0, 0, 1))));
+        QCOMPARE(book.DisplayText(0, 0, 1), shown);
+        QCOMPARE(book.CellText(0, 0, 1), formula);
+        TSheetModel model(&book, 0);
+        const int align = model.data(model.index(0, 1), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+        QCOMPARE(Qt::Alignment(align), value.IsNumber() ? Qt::AlignRight
+                                       : value.IsText() ? Qt::AlignLeft
+                                                        : Qt::AlignHCenter);
     }
 
     // The formulas over ranges of every shape and size are recalculated when

@@ -5,7 +5,7 @@
 // missing in a file are calculated on load; number formats keep their
 // escaped characters; a workbook written by LibreOffice loads with its
 // formulas and values, an .ods of it also with its number formats, merges,
-// logical values and named ranges, and tells which formulas keep only their
+// logical values, the errors of formulas kept as values and named ranges, and tells which formulas keep only their
 // value; crafted files are refused at once, before the work grows; nothing
 // lies beyond the sheet's last row and column; a failed load or save leaves
 // the workbook as it was and names the reason in German. And the table model
@@ -312,8 +312,10 @@ private slots:
         QCOMPARE(book.DisplayText(0, 2, 0), QStringLiteral("4,5"));
     }
 
-    // Logical values and errors are stored as the file format's own types,
-    // so that other programs show TRUE and #DIV/0! and not 1 and a text.
+    // Logical values and errors are stored as the file format's own types
+    // with the standard codes, so that other programs show TRUE and #DIV/0!
+    // and not 1 and a text, whatever our cells show (WAHR, #WERT!); read
+    // back, they are the same values and show in German again.
     void booleansAndErrorsAsTypes()
     {
         TWorkbook book;
@@ -322,24 +324,78 @@ private slots:
         book.SetCellValue(0, 2, 0, TValue::FromError(TErrorCode::Ref));
         book.SetCellText(0, 3, 0, QStringLiteral("FALSE"));
         book.SetCellText(0, 4, 0, QStringLiteral("=A1"));
+        book.SetCellText(0, 5, 0, QStringLiteral("WAHR"));
+        book.SetCellText(0, 6, 0, QStringLiteral("Falsch"));
+        book.SetCellText(0, 7, 0, QStringLiteral("=1+\"x\""));
+        book.SetCellText(0, 8, 0, QStringLiteral("=#N/A"));
+        book.SetCellText(0, 9, 0, QStringLiteral("=SQRT(-1)"));
         TCellStyle bold;
         bold.Bold = true;
         book.SetCellStyle(0, 0, 0, bold);
         const QString file = dir.filePath(QStringLiteral("typen.xlsx"));
         SaveXlsx(book, file);
-        QCOMPARE(OpenpyxlValues(file, {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A4"),
-                                       QStringLiteral("A5")}),
+        QStringList cells;
+        for (int row = 1; row <= 10; ++row)
+            cells << QStringLiteral("A%1").arg(row);
+        QCOMPARE(OpenpyxlValues(file, cells),
                  QStringList({QStringLiteral("True"), QStringLiteral("'#DIV/0!'"), QStringLiteral("'#REF!'"),
-                              QStringLiteral("False"), QStringLiteral("True")}));
+                              QStringLiteral("False"), QStringLiteral("True"), QStringLiteral("True"),
+                              QStringLiteral("False"), QStringLiteral("'#VALUE!'"), QStringLiteral("'#N/A'"),
+                              QStringLiteral("'#NUM!'")}));
         const QByteArray sheet = ZipPart(file, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY2(sheet.contains("t=\"e\"><f>1/0</f><v>#DIV/0!</v>"), sheet.constData());
         QVERIFY2(sheet.contains("t=\"b\"><f>TRUE()</f><v>1</v>"), sheet.constData());
+        QVERIFY2(!sheet.contains("WAHR") && !sheet.contains("FALSCH") && !sheet.contains("#WERT!"), sheet.constData());
         TWorkbook back;
         LoadXlsx(back, file);
-        for (int row = 0; row < 5; ++row)
+        for (int row = 0; row < 10; ++row)
             QCOMPARE(back.Value(0, row, 0), book.Value(0, row, 0));
         QVERIFY(back.CellStyle(0, 0, 0).Bold);
         QCOMPARE(back.CellText(0, 1, 0), QStringLiteral("=1/0"));
+        QStringList shown;
+        for (int row = 0; row < 10; ++row)
+            shown << back.DisplayText(0, row, 0);
+        QCOMPARE(shown, QStringList({"WAHR", "#DIV/0!", "#BEZUG!", "FALSCH", "WAHR", "WAHR", "FALSCH", "#WERT!", "#N/V",
+                                     "#ZAHL!"}));
+    }
+
+    // An .ods keeps its logical values, and the errors of the formulas it
+    // stores only the values of (LibreOffice marks them and writes them as
+    // its language shows them) are errors again.
+    void odsLogicalValuesAndErrors()
+    {
+        const auto cell = [](const char* attributes, const char* text) {
+            return QStringLiteral("<table:table-cell %1><text:p>%2</text:p></table:table-cell>")
+                .arg(QString::fromUtf8(attributes), QString::fromUtf8(text));
+        };
+        // A formula the engine does not compute, with the error LibreOffice stored.
+        const char* kError = "table:formula=\"of:=NOSUCH(1)\" office:value-type=\"float\" office:value=\"0\" "
+                             "calcext:value-type=\"error\"";
+        const QString row = cell("office:value-type=\"boolean\" office:boolean-value=\"true\"", "WAHR")
+                            + cell("office:value-type=\"boolean\" office:boolean-value=\"false\"", "FALSCH")
+                            + cell("table:formula=\"of:=1/0\" office:value-type=\"float\" office:value=\"0\" "
+                                   "calcext:value-type=\"error\"",
+                                   "#DIV/0!")
+                            + cell(kError, "#NV") + cell(kError, "#WERT!") + cell(kError, "#N/A") + cell(kError, "Err:502");
+        const QString file = dir.filePath(QStringLiteral("fehler.ods"));
+        QCOMPARE(WriteZip(file, OdsParts(QStringLiteral("'<table:table-row>%1</table:table-row>'").arg(row))), QString());
+        TWorkbook book;
+        TLoadReport report;
+        QVERIFY(LoadWorkbookFile(book, file, &report));
+        QCOMPARE(report.ValueOnlyCells, 4);
+        const QList<TValue> values{TValue::FromBool(true),
+                                   TValue::FromBool(false),
+                                   TValue::FromError(TErrorCode::Div0),
+                                   TValue::FromError(TErrorCode::NA),
+                                   TValue::FromError(TErrorCode::Value),
+                                   TValue::FromError(TErrorCode::NA),
+                                   TValue::FromError(TErrorCode::Value)};
+        QStringList shown;
+        for (int col = 0; col < values.size(); ++col) {
+            QCOMPARE(book.Value(0, 0, col), values[col]);
+            shown << book.DisplayText(0, 0, col);
+        }
+        QCOMPARE(shown, QStringList({"WAHR", "FALSCH", "#DIV/0!", "#N/V", "#WERT!", "#N/V", "#WERT!"}));
     }
 
     // A sheet's rows are parsed a piece at a time, so that its tree never
@@ -757,8 +813,8 @@ private slots:
         row("date", 0, "B7", "14.12.2026", "14.12.2026");
         row("date by its column", 0, "E2", "31.01.2027", "31.01.2027");
         row("time", 0, "C7", "12:30", "12:30:00");
-        row("logical formula", 0, "B8", "TRUE", "=TRUE()");
-        row("logical value", 0, "C8", "FALSE", "FALSE");
+        row("logical formula", 0, "B8", "WAHR", "=TRUE()");
+        row("logical value", 0, "C8", "FALSCH", "FALSCH");
         row("merged heading", 0, "A9", "Auswertung", "Auswertung");
         row("count", 0, "B10", "2", "=COUNTIF(B2:B5;\">500\")");
         row("text formula", 0, "C10", "hoch!", "=IF(B6>2000;\"hoch\";\"niedrig\")&\"!\"");

@@ -8,6 +8,7 @@
 #include "support/TestMain.h"
 
 #include "archive/ArchiveRegistration.h"
+#include "archive/spreadsheet/SheetValue.h"
 #include "archive/spreadsheet/WorkbookFile.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "archive/spreadsheetui/Global_SpreadSheetFormula.h"
@@ -499,6 +500,14 @@ private slots:
         QVERIFY(info.value("FIXED").contains(QStringLiteral("Text")));
         QVERIFY(info.value("AVERAGEA").contains(QStringLiteral("Texte zählen als 0")));
         QVERIFY(info.value("SIGN").isEmpty());
+        // The help names truth values and errors as the cells show them.
+        const QString truth = Sheet::ValueToText(Sheet::TValue::FromBool(true));
+        const QString notAvailable = Sheet::ValueToText(Sheet::TValue::FromError(Sheet::TErrorCode::NA));
+        QVERIFY2(info.value("TRUE").contains(truth), qPrintable(truth));
+        QVERIFY(info.value("ISNUMBER").contains(truth));
+        QVERIFY(info.value("FALSE").contains(Sheet::ValueToText(Sheet::TValue::FromBool(false))));
+        QVERIFY2(info.value("ISNA").contains(notAvailable), qPrintable(notAvailable));
+        QVERIFY(info.value("ISERR").contains(notAvailable));
         // Built twice, the catalogue is the same.
         module->InitFormula();
         QCOMPARE(t->RecordCount(), 100);

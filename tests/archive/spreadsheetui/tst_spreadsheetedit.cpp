@@ -3,10 +3,11 @@
 // picked while a formula is typed (ranges, absolute with Ctrl, other
 // sheets), the header selection, read-only mode blocking every change, the
 // system clipboard as tab-separated text, the function catalogue, the bar
-// layout in the settings, printing through the print service, merged cells
-// drawn as one cell, the import's kinds of file and its reasons, the
-// question before an import that keeps formulas as values, the sheet's last
-// cell as the end of every move, and the export's reasons.
+// layout in the settings, printing through the print service, truth values and errors typed and shown in
+// German, merged cells drawn as one cell, the import's kinds of file and
+// its reasons, the question before an import that keeps formulas as
+// values, the sheet's last cell as the end of every move, and the export's
+// reasons.
 #include "support/MessageBoxes.h"
 #include "support/PaintRecorder.h"
 #include "support/ModalWindows.h"
@@ -37,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QFontComboBox>
+#include <QFont>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -48,6 +50,8 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QUndoStack>
+#include <algorithm>
+#include <initializer_list>
 
 namespace {
 
@@ -764,6 +768,49 @@ private slots:
             if (paper.Count(QString(QLatin1Char(col))) > 0)
                 printed += QLatin1Char(col);
         QCOMPARE(printed, QStringLiteral("ABCDEFGH").left(last[0].unicode() - 'A' + 1));
+    }
+
+    // Typed WAHR and FALSCH are truth values; they and the errors show in
+    // German in the middle of their cells (a number right, a text left),
+    // and the formula bar shows what typed back gives the same cell.
+    void truthValuesAndErrorsAsTyped()
+    {
+        Run({"select A1", "type WAHR", "key Enter", "type falsch", "key Enter", "type =1/0", "key Enter",
+             "type =A1+\"x\"", "key Enter", "type =ISNA(#N/A)", "key Enter", "type Text", "key Enter", "type 12",
+             "key Enter"});
+        QCOMPARE(Book()->Value(0, 0, 0), Sheet::TValue::FromBool(true));
+        QCOMPARE(Book()->Value(0, 1, 0), Sheet::TValue::FromBool(false));
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        QApplication::processEvents();
+        KcTest::TextRecorder paper;
+        grid->viewport()->render(&paper);
+        const QList<QPair<QString, Qt::Alignment>> shown{{"WAHR", Qt::AlignHCenter},   {"FALSCH", Qt::AlignHCenter},
+                                                         {"#DIV/0!", Qt::AlignHCenter}, {"#WERT!", Qt::AlignHCenter},
+                                                         {"WAHR", Qt::AlignHCenter},   {"Text", Qt::AlignLeft},
+                                                         {"12", Qt::AlignRight}};
+        QCOMPARE(paper.Count(QStringLiteral("WAHR")), 2);
+        for (int row = 0; row < shown.size(); ++row) {
+            const QModelIndex index = grid->model()->index(row, 0);
+            QCOMPARE(index.data().toString(), shown[row].first);
+            // Where the grid drew the text in the cell.
+            const QRect cell = grid->visualRect(index);
+            const QFontMetricsF metrics(qvariant_cast<QFont>(index.data(Qt::FontRole)));
+            const double width = metrics.horizontalAdvance(shown[row].first);
+            QPointF at;
+            for (int i = 0; i < paper.Texts.size(); ++i)
+                if (paper.Texts[i] == shown[row].first && cell.contains(paper.Points[i].toPoint()))
+                    at = paper.Points[i];
+            QVERIFY2(!at.isNull(), qPrintable(shown[row].first));
+            const double middle = at.x() + width / 2 - cell.center().x();
+            if (shown[row].second == Qt::AlignHCenter)
+                QVERIFY2(qAbs(middle) <= 2, qPrintable(QStringLiteral("%1: %2").arg(shown[row].first).arg(middle)));
+            else
+                QVERIFY2(shown[row].second == Qt::AlignLeft ? middle < -5 : middle > 5, qPrintable(shown[row].first));
+        }
+        Run({"select A1"});
+        QCOMPARE(editor->EditValue->text(), QStringLiteral("WAHR"));
+        Run({"select A2"});
+        QCOMPARE(editor->EditValue->text(), QStringLiteral("FALSCH"));
     }
 
     // A merged range is drawn as one cell: its text runs over the whole
