@@ -15,7 +15,9 @@
 #include <QAbstractItemView>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QBrush>
 #include <QChartView>
+#include <QColor>
 #include <QFile>
 #include <QGraphicsView>
 #include <QGuiApplication>
@@ -133,7 +135,8 @@ class TTableContent : public TPageContent {
 public:
     TTableContent(QAbstractItemView* view, TReportLinkKind kind, double dpi, bool fitToPage, bool columnHeaders)
         : m_view(view), m_model(view->model()), m_kind(kind), m_dpi(dpi), m_fit(fitToPage),
-          m_columnHeaders(columnHeaders)
+          m_columnHeaders(columnHeaders),
+          m_sheet(kind == TReportLinkKind::SpreadSheet || kind == TReportLinkKind::SpreadSheetBook)
     {
         // The rows as they stay: sorted and grouped when they are few.
         if (auto* grid = dynamic_cast<TCustomGridView*>(view))
@@ -163,7 +166,7 @@ public:
             AddTreeRows(tree, {}, 0);
         else
             AddTableRows();
-        if (kind == TReportLinkKind::SpreadSheet || kind == TReportLinkKind::SpreadSheetBook) {
+        if (m_sheet) {
             KeepUsedRange();
             FindSpans();
         }
@@ -173,7 +176,9 @@ public:
     {
         // The columns fit the page's width: as wide as their texts where
         // the page takes them all, else narrower with their texts wrapped;
-        // a row is as high as its highest cell.
+        // a sheet's columns as wide as the sheet has them (all narrower by
+        // the same share where the page is too narrow for them). A row is
+        // as high as its highest cell.
         const QFont font = PrintFont();
         QFont bold = font;
         bold.setBold(true);
@@ -183,47 +188,10 @@ public:
         m_margin = 2 * m_dpi / 96.0;
         m_lineHeight = metrics.height() * 1.4;
         const double padding = m_lineHeight - metrics.height();
-        QList<double> natural;
-        for (qsizetype i = 0; i < m_columns.size(); ++i) {
-            const Column& c = m_columns[i];
-            double widest = m_columnHeaders ? boldMetrics.horizontalAdvance(c.Caption) : 0;
-            if (c.Painting != NoGraph)
-                widest = std::max(widest, c.Width * m_dpi / 96.0);
-            for (size_t r = 0; r < m_rows.size(); ++r) {
-                const Row& row = m_rows[r];
-                // A cell merged with others has their width for its text.
-                if (row.Group || SpanAt(r, i).Cols != 1)
-                    continue;
-                const QString text = CellText(row, c);
-                double width = 0;
-                for (const QString& part : text.split(QLatin1Char('\n')))
-                    width = std::max(width, metrics.horizontalAdvance(part));
-                if (i == 0)
-                    width += row.Depth * 16 * m_dpi / 96.0;
-                if (row.Index.sibling(row.Index.row(), c.Column).data(Qt::DecorationRole).typeId() == QMetaType::QPixmap)
-                    width += m_lineHeight;
-                widest = std::max(widest, width);
-            }
-            natural << widest + 2 * m_margin + 1;
-        }
-        // A merged cell's text is shared out over the columns it covers.
-        for (auto it = m_spans.cbegin(); it != m_spans.cend(); ++it) {
-            const TSpan& span = it.value();
-            if (span.Cols <= 1)
-                continue;
-            const size_t r = size_t(it.key() >> 32);
-            const qsizetype c = qsizetype(it.key() & 0xFFFFFFFF);
-            double width = 0;
-            for (const QString& part : CellText(m_rows[r], m_columns[c]).split(QLatin1Char('\n')))
-                width = std::max(width, metrics.horizontalAdvance(part) + 2 * m_margin + 1);
-            double have = 0;
-            for (qsizetype k = c; k < c + span.Cols; ++k)
-                have += natural[k];
-            if (width > have)
-                for (qsizetype k = c; k < c + span.Cols; ++k)
-                    natural[k] += (width - have) / span.Cols;
-        }
-        m_widths = FitWidths(natural, body.width());
+        if (m_sheet)
+            m_widths = SheetWidths(body.width());
+        else
+            m_widths = FitWidths(NaturalWidths(metrics, boldMetrics), body.width());
         // Fitted to the page, the columns fill its width.
         double total = 0;
         for (double w : m_widths)
@@ -356,7 +324,9 @@ public:
                 }
                 painter->setPen(line);
                 painter->drawRect(cell);
-                painter->setPen(Qt::black);
+                // A sheet's cell in its colour (a red negative amount red).
+                const QVariant color = m_sheet ? index.data(Qt::ForegroundRole) : QVariant();
+                painter->setPen(color.canConvert<QBrush>() ? qvariant_cast<QBrush>(color).color() : QColor(Qt::black));
                 const QVariant align = index.data(Qt::TextAlignmentRole);
                 Qt::Alignment flags = Qt::AlignLeft;
                 if (align.metaType() == QMetaType::fromType<Qt::Alignment>())
@@ -386,6 +356,69 @@ private:
         bool Group = false;
         bool Footer = false; // a group's footer: its summaries under their columns
     };
+
+    // The widths the columns' texts take (and the captions, the graphs and
+    // the merged cells' texts shared out over their columns).
+    QList<double> NaturalWidths(const QFontMetricsF& metrics, const QFontMetricsF& boldMetrics) const
+    {
+        QList<double> natural;
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            const Column& c = m_columns[i];
+            double widest = m_columnHeaders ? boldMetrics.horizontalAdvance(c.Caption) : 0;
+            if (c.Painting != NoGraph)
+                widest = std::max(widest, c.Width * m_dpi / 96.0);
+            for (size_t r = 0; r < m_rows.size(); ++r) {
+                const Row& row = m_rows[r];
+                // A cell merged with others has their width for its text.
+                if (row.Group || SpanAt(r, i).Cols != 1)
+                    continue;
+                const QString text = CellText(row, c);
+                double width = 0;
+                for (const QString& part : text.split(QLatin1Char('\n')))
+                    width = std::max(width, metrics.horizontalAdvance(part));
+                if (i == 0)
+                    width += row.Depth * 16 * m_dpi / 96.0;
+                if (row.Index.sibling(row.Index.row(), c.Column).data(Qt::DecorationRole).typeId() == QMetaType::QPixmap)
+                    width += m_lineHeight;
+                widest = std::max(widest, width);
+            }
+            natural << widest + 2 * m_margin + 1;
+        }
+        // A merged cell's text is shared out over the columns it covers.
+        for (auto it = m_spans.cbegin(); it != m_spans.cend(); ++it) {
+            const TSpan& span = it.value();
+            if (span.Cols <= 1)
+                continue;
+            const size_t r = size_t(it.key() >> 32);
+            const qsizetype c = qsizetype(it.key() & 0xFFFFFFFF);
+            double width = 0;
+            for (const QString& part : CellText(m_rows[r], m_columns[c]).split(QLatin1Char('\n')))
+                width = std::max(width, metrics.horizontalAdvance(part) + 2 * m_margin + 1);
+            double have = 0;
+            for (qsizetype k = c; k < c + span.Cols; ++k)
+                have += natural[k];
+            if (width > have)
+                for (qsizetype k = c; k < c + span.Cols; ++k)
+                    natural[k] += (width - have) / span.Cols;
+        }
+        return natural;
+    }
+
+    // The sheet's own widths (pixels at 96 dpi), all narrower by the same
+    // share where the page is too narrow for them.
+    QList<double> SheetWidths(double available) const
+    {
+        QList<double> widths;
+        double total = 0;
+        for (const Column& c : m_columns) {
+            widths << c.Width * m_dpi / 96.0;
+            total += widths.last();
+        }
+        if (total > available && total > 0)
+            for (double& w : widths)
+                w *= available / total;
+        return widths;
+    }
 
     // The text of a cell as the grid shows it.
     QString CellText(const Row& row, const Column& c) const
@@ -534,6 +567,7 @@ private:
     double m_dpi;
     bool m_fit;
     bool m_columnHeaders;
+    bool m_sheet; // a workbook's sheet: its widths and its cells' colours
     QList<Column> m_columns;
     std::vector<Row> m_rows;
     // The layout of the pages: the columns' widths, the rows' heights, the

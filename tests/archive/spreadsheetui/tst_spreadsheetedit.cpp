@@ -3,7 +3,8 @@
 // picked while a formula is typed (ranges, absolute with Ctrl, other
 // sheets), the header selection, read-only mode blocking every change, the
 // system clipboard as tab-separated text, the function catalogue, the bar
-// layout in the settings, printing through the print service, truth values and errors typed and shown in
+// layout in the settings, printing through the print service (the sheet's
+// column widths and colours), truth values and errors typed and shown in
 // German, merged cells drawn as one cell, the import's kinds of file and
 // its reasons, the question before an import that keeps formulas as
 // values, the sheet's last cell as the end of every move, and the export's
@@ -811,6 +812,72 @@ private slots:
         QCOMPARE(editor->EditValue->text(), QStringLiteral("WAHR"));
         Run({"select A2"});
         QCOMPARE(editor->EditValue->text(), QStringLiteral("FALSCH"));
+    }
+
+    // The print (and so its preview) shows the sheet as the grid does: its
+    // columns as wide as the sheet has them (LibreOffice's widths of the
+    // .ods: amounts and dates fit) and a negative amount in the red of its
+    // number format; a positive one stays black.
+    void printsTheSheetsWidthsAndColours()
+    {
+        TGlobal_Print_Form print;
+        Global_Print_Form = &print;
+        QVERIFY(book->LoadFromFile(qEnvironmentVariable("KC_SOURCE_DIR") + QStringLiteral("/tests/archive/spreadsheet/data/kalkulation.ods")));
+        book->SetProtected(true);
+        editor->InitParams();
+        editor->SpreadSheetView->ShowBook();
+        QTableView* grid = editor->SpreadSheetView->Grid;
+        KcTest::TextRecorder paper;
+        const QRect page = QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()).fullRectPixels(300);
+        QImage image(page.size(), QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(300 / 0.0254));
+        image.setDotsPerMeterY(qRound(300 / 0.0254));
+        image.fill(Qt::white);
+        KcTest::OnNextModal([&](QWidget*) {
+            for (QPaintDevice* device : std::initializer_list<QPaintDevice*>{&paper, &image}) {
+                QPainter painter(device);
+                print.ComponentPrinter->RenderPages(print.cpSpreadSheetBook, &painter, QRectF(page), 300, [] {});
+            }
+        });
+        editor->Entry(QStringLiteral("MenuPrint"))->trigger();
+        Global_Print_Form = nullptr;
+        // The printed cell of a text: the smallest frame drawn around it.
+        const auto cellOf = [&](const char* text) {
+            const QPointF at = paper.PointOf(QString::fromUtf8(text));
+            QRectF found;
+            for (const QRectF& r : paper.Rects)
+                if (r.contains(at) && (found.isNull() || r.width() * r.height() < found.width() * found.height()))
+                    found = r;
+            return found;
+        };
+        const QRectF rent = cellOf("Miete");
+        QVERIFY(!rent.isNull());
+        // The cells of the row of "Miete", left to right: the sheet's widths
+        // at 300 dots an inch (the grid's pixels are 96 an inch).
+        QList<QRectF> row;
+        for (const QRectF& r : paper.Rects)
+            if (qAbs(r.top() - rent.top()) < 0.5 && qAbs(r.height() - rent.height()) < 0.5)
+                row << r;
+        std::sort(row.begin(), row.end(), [](const QRectF& a, const QRectF& b) { return a.left() < b.left(); });
+        QCOMPARE(row.size(), 5);
+        for (int col = 0; col < row.size(); ++col)
+            QVERIFY2(qAbs(row[col].width() - grid->columnWidth(col) * 300.0 / 96.0) < 1,
+                     qPrintable(QStringLiteral("%1: %2 for %3").arg(col).arg(row[col].width()).arg(grid->columnWidth(col))));
+        // The pixels of a cell's text: red ones, or inked ones of any colour.
+        const auto pixels = [&](const char* text, bool red) {
+            const QRect cell = cellOf(text).toRect().adjusted(3, 3, -3, -3);
+            int count = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    count += red ? c.red() > 150 && c.green() < 100 && c.blue() < 100 : c.red() + c.green() + c.blue() < 600;
+                }
+            return count;
+        };
+        QVERIFY(pixels("-90,94 €", false) > 0);
+        QVERIFY2(pixels("-90,94 €", true) > pixels("-90,94 €", false) / 2, qPrintable(QString::number(pixels("-90,94 €", true))));
+        QVERIFY(pixels("1.200,50 €", false) > 0);
+        QCOMPARE(pixels("1.200,50 €", true), 0);
     }
 
     // A merged range is drawn as one cell: its text runs over the whole
