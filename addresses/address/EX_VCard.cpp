@@ -51,12 +51,17 @@ void TEX_VCard_Form::ImportVCardFile(const QString& iFileName)
     if (Global_DBFunctions_Form && Global_DBFunctions_Form->IBCheckReadOnly(QStringLiteral("T_AD00001"), true))
         return;
     Addresses::TVCard card;
+    int cards = 1;
     try {
-        card = Addresses::ReadVCardFile(iFileName);
+        card = Addresses::ReadVCardFile(iFileName, &cards);
     } catch (const std::exception&) {
         ShowMessage(TranslateText(QStringLiteral("Fehler beim einlesen der VCard.")));
         return;
     }
+    // One file, one new address: the user learns that the rest is not read.
+    if (cards > 1)
+        ShowMessage(TranslateFormat(QStringLiteral("Die Datei enthält %s VCards; nur die erste wird eingelesen."),
+                                    {cards}));
     QWidget* parent = Owner ? Owner : QApplication::activeWindow();
     TAD_AddressEdit_Form editor(parent);
     if (!editor.LoadADRNUM(-1, -1, false))

@@ -268,6 +268,7 @@ TVCard Parse(const QString& text, const TTextSource& source)
     bool begun = false;
     bool ended = false;
     bool inBase64 = false;
+    int inner = 0; // depth of the cards inside the card
     for (const QString& line : lines) {
         if (line.trimmed().isEmpty()) {
             inBase64 = false;
@@ -288,11 +289,21 @@ TVCard Parse(const QString& text, const TTextSource& source)
             begun = p.Name == QLatin1String("BEGIN") && p.Value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
             continue;
         }
+        // A card inside the card (an agent's, version 2.1) is not this card's.
+        const bool cardLine = p.Value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) == 0;
+        if (p.Name == QLatin1String("BEGIN") && cardLine) {
+            ++inner;
+            continue;
+        }
         if (p.Name == QLatin1String("END")) {
+            if (inner > 0 && cardLine) {
+                --inner;
+                continue;
+            }
             ended = true;
             break;
         }
-        if (inBase64)
+        if (inBase64 || inner > 0)
             continue;
         // The value as text.
         QString value = p.Value;
@@ -378,22 +389,46 @@ constexpr TCodeLookup CodeLookups[] = {{"LND_01", "T_ST00102", "LNDNUM", "LNDTXT
                                        {"POSITI", "T_ST00109", "POSITI", "POSTXT"},
                                        {"ANREDE", "T_ST00100", "ANREDE", "ANRTXT"}};
 
+// The cards of a text: BEGIN:VCARD at the top level, not those that a card
+// holds inside (an agent's card of version 2.1).
+int CountCards(const QString& text)
+{
+    int cards = 0;
+    int depth = 0;
+    for (const QString& line : LogicalLines(text)) {
+        const qsizetype colon = ValueColon(line);
+        if (colon <= 0)
+            continue;
+        const TProperty p = ParseProperty(line, colon);
+        if (p.Value.trimmed().compare(QLatin1String("VCARD"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (p.Name == QLatin1String("BEGIN"))
+            cards += depth++ == 0 ? 1 : 0;
+        else if (p.Name == QLatin1String("END") && depth > 0)
+            --depth;
+    }
+    return cards;
+}
+
 } // namespace
 
 TVCard ParseVCard(const QString& iText) { return Parse(iText, {}); }
 
 QStringList VCardLogicalLines(const QString& iText) { return LogicalLines(iText); }
 
-TVCard ReadVCardFile(const QString& iFileName)
+TVCard ReadVCardFile(const QString& iFileName, int* oCards)
 {
     QFile file(iFileName);
     if (!file.open(QIODevice::ReadOnly))
         ThrowNoCard();
     const QByteArray bytes = file.readAll();
     const TTextEncoding encoding = GetFileEncoding(iFileName);
-    if (encoding != TTextEncoding::Ansi)
-        return Parse(DecodeText(bytes, encoding), {});
-    return Parse(QString::fromLatin1(bytes), {true, IsUtf8(bytes)});
+    const bool ansi = encoding == TTextEncoding::Ansi;
+    const QString text = ansi ? QString::fromLatin1(bytes) : DecodeText(bytes, encoding);
+    TVCard card = ansi ? Parse(text, {true, IsUtf8(bytes)}) : Parse(text, {});
+    if (oCards)
+        *oCards = CountCards(text);
+    return card;
 }
 
 QString VCardPhoneColumn(const QStringList& iTypes)

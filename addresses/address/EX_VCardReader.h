@@ -61,10 +61,11 @@ TVCard ParseVCard(const QString& iText);
 // and quoted-printable soft line breaks joined.
 QStringList VCardLogicalLines(const QString& iText);
 
-// The card of a file: its bytes read by their byte-order mark (UTF-8,
-// UTF-16, UTF-32), without one as UTF-8 when valid, else Windows-1252.
-// Throws std::runtime_error when the file cannot be read or is no card.
-TVCard ReadVCardFile(const QString& iFileName);
+// The first card of a file: its bytes read by their byte-order mark (UTF-8,
+// UTF-16, UTF-32), without one as UTF-8 when valid, else Windows-1252;
+// oCards: how many cards the file holds. Throws std::runtime_error when the
+// file cannot be read or is no card.
+TVCard ReadVCardFile(const QString& iFileName, int* oCards = nullptr);
 
 // The column a telephone number of these attributes goes to ("TEL_03" for a
 // fax, "TEL_01" work, "TEL_04" cellular, "TEL_05" car, "TEL_06" home), empty

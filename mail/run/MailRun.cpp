@@ -529,6 +529,11 @@ bool ReceivePOP3(QStringList& ioFolderList)
         LogLine(QStringLiteral("- ")
                 + TranslateFormat(QStringLiteral("Posteingang, keine neuen E-Mails (%s bereits abgerufen)"),
                                   {received.Known}));
+    // A message the server refuses stays there; the user learns which.
+    for (const Mail::TPop3Skipped& skipped : received.Skipped)
+        LogLine(QStringLiteral("- ")
+                + TranslateFormat(QStringLiteral("Nachricht %s übersprungen, sie bleibt auf dem Server (%s)"),
+                                  {skipped.Number, skipped.Reason}));
     return received.Fetched > 0;
 }
 

@@ -814,13 +814,15 @@ void TMailMessage::SetAddressList(const QString& iName, const QString& iText)
     InternetAddressList* target = g_mime_message_get_addresses(d->message, AddressType(iName));
     internet_address_list_clear(target);
     const QByteArray text = iText.trimmed().toUtf8();
-    if (text.isEmpty())
-        return;
-    InternetAddressList* parsed = internet_address_list_parse(nullptr, text.constData());
+    InternetAddressList* parsed = text.isEmpty() ? nullptr : internet_address_list_parse(nullptr, text.constData());
     if (parsed) {
         internet_address_list_append(target, parsed);
         g_object_unref(parsed);
     }
+    // A header without addresses is left out (the library would write it
+    // empty); setting the list again brings it back.
+    if (internet_address_list_length(target) == 0)
+        RemoveHeader(iName);
 }
 
 void TMailMessage::SetFrom(const QString& iName, const QString& iAddress)

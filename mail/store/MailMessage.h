@@ -82,7 +82,8 @@ public:
     // dropped); without attachments the text is the message's own body.
     void ComposeBody(const QString& iMimeType, const QString& iText);
     // Sets an address list from the comma-separated text ("Name <a@b>" or
-    // bare addresses); iName "From", "To", "Cc", "Bcc", "Reply-To".
+    // bare addresses); iName "From", "To", "Cc", "Bcc", "Reply-To". A list
+    // without addresses removes the header.
     void SetAddressList(const QString& iName, const QString& iText);
     // The sender as name and address.
     void SetFrom(const QString& iName, const QString& iAddress);

@@ -39,6 +39,13 @@ public:
     using MailError::MailError;
 };
 
+// The server refused one message (POP3 "-ERR" to RETR: deleted meanwhile by
+// another client, or one it cannot give); the session goes on.
+class MailMessageRefused : public MailError {
+public:
+    using MailError::MailError;
+};
+
 class MailSocket {
 public:
     virtual ~MailSocket() = default;

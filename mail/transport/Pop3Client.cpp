@@ -19,8 +19,7 @@ QByteArray Pop3Client::Command(const QByteArray& iLine, const QString& iWhat, bo
     const QByteArray reply = m_socket.ReadLine();
     if (reply.startsWith("+OK"))
         return reply;
-    const QString text = TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
-                                         {iWhat, m_account.Host, QString::fromUtf8(reply.left(300))});
+    const QString text = ReplyText(iWhat, reply);
     // A mailbox in use or a fault of the server (RFC 2449, 3206) is no word
     // on the password.
     if (iLogin && reply.startsWith("-ERR") && !reply.contains("[IN-USE]") && !reply.contains("[SYS/")) {
@@ -28,6 +27,12 @@ QByteArray Pop3Client::Command(const QByteArray& iLine, const QString& iWhat, bo
         throw MailLoginRefused(text);
     }
     Fail(text);
+}
+
+QString Pop3Client::ReplyText(const QString& iWhat, const QByteArray& iReply) const
+{
+    return TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
+                           {iWhat, m_account.Host, QString::fromUtf8(iReply.left(300))});
 }
 
 void Pop3Client::Open(const Pop3Account& iAccount)
@@ -70,16 +75,17 @@ QList<QByteArray> Pop3Client::ReadMultiLine()
     }
 }
 
-bool Pop3Client::Optional(const QByteArray& iLine)
+bool Pop3Client::Optional(const QByteArray& iLine, QByteArray* oReply)
 {
     m_socket.Write(iLine + "\r\n");
     const QByteArray reply = m_socket.ReadLine();
+    if (oReply)
+        *oReply = reply;
     if (reply.startsWith("+OK"))
         return true;
     if (reply.startsWith("-ERR"))
         return false;
-    Fail(TranslateFormat(QStringLiteral("%s: der Server %s antwortet \"%s\""),
-                         {QString::fromLatin1(iLine.left(4)), m_account.Host, QString::fromUtf8(reply.left(300))}));
+    Fail(ReplyText(QString::fromLatin1(iLine.left(4)), reply));
 }
 
 QList<Pop3Entry> Pop3Client::Uidl()
@@ -109,7 +115,9 @@ QList<Pop3Entry> Pop3Client::List()
 
 void Pop3Client::Retrieve(int iNumber, QIODevice& iOut)
 {
-    Command("RETR " + QByteArray::number(iNumber), QStringLiteral("RETR"));
+    QByteArray reply;
+    if (!Optional("RETR " + QByteArray::number(iNumber), &reply))
+        throw MailMessageRefused(ReplyText(QStringLiteral("RETR"), reply));
     ReadData(iOut);
 }
 

@@ -44,7 +44,8 @@ public:
     // LIST: number and size of every message.
     QList<Pop3Entry> List();
     // RETR: the message's bytes, dots at line starts undone, CR LF line
-    // ends, into iOut as they arrive.
+    // ends, into iOut as they arrive. A refusal ("-ERR") throws
+    // MailMessageRefused before anything is written; the session goes on.
     void Retrieve(int iNumber, QIODevice& iOut);
     // DELE: marks the message; the server deletes it at QUIT.
     void Delete(int iNumber);
@@ -57,13 +58,16 @@ private:
     // iLogin: a refusal is a refused login (MailLoginRefused) unless the
     // server names another cause.
     QByteArray Command(const QByteArray& iLine, const QString& iWhat, bool iLogin = false);
-    // A command the server may refuse: false on "-ERR" (the session goes on).
-    bool Optional(const QByteArray& iLine);
+    // A command the server may refuse: false on "-ERR" (the session goes on);
+    // oReply: the server's line.
+    bool Optional(const QByteArray& iLine, QByteArray* oReply = nullptr);
     // The lines of a multi-line reply, dots at line starts undone, each with
     // CR LF, into iOut as they arrive.
     void ReadData(QIODevice& iOut);
     QList<QByteArray> ReadMultiLine();
     [[noreturn]] void Fail(const QString& iText);
+    // "RETR: der Server ... antwortet "...""
+    QString ReplyText(const QString& iWhat, const QByteArray& iReply) const;
 
     MailSocket& m_socket;
     Pop3Account m_account;

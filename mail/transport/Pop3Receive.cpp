@@ -103,9 +103,28 @@ void ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteA
             ++oResult.Known;
         } else {
             // Stored (file and index row) when iSave returns; an error ends
-            // the fetch before the message is marked.
-            const TPop3Saved saved =
-                iSave(e.Uid, [&](QIODevice& out) { iClient.Retrieve(e.Number, out); }, storedBefore);
+            // the fetch before the message is marked. A message the server
+            // refuses (deleted meanwhile by another client, or one it cannot
+            // give) stays there; the others are fetched.
+            QString refused;
+            const auto retrieve = [&](QIODevice& out) {
+                try {
+                    iClient.Retrieve(e.Number, out);
+                } catch (const MailMessageRefused& r) {
+                    refused = r.Text();
+                    throw;
+                }
+            };
+            TPop3Saved saved;
+            try {
+                saved = iSave(e.Uid, retrieve, storedBefore);
+            } catch (...) {
+                if (refused.isEmpty())
+                    throw;
+                oResult.Skipped.append({e.Number, refused});
+                everyMessage = false; // its digest is not known now
+                continue;
+            }
             const QString name = byUid ? e.Uid : DigestName(saved.Digest);
             iSeen.Add(name);
             if (!byUid)

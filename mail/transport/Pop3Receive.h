@@ -18,6 +18,7 @@
 // Nothing is deleted on the server that is not stored: a message is marked
 // for deletion only once the store holds that very message (file written,
 // index row saved), now or by an earlier run.
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <functional>
@@ -46,10 +47,18 @@ private:
     QSet<QString> m_uids;
 };
 
+// A message the server refused to give (RETR "-ERR"): it stays on the
+// server and the fetch goes on with the next one.
+struct TPop3Skipped {
+    int Number = 0;  // in this session
+    QString Reason;  // with the server's reply
+};
+
 struct TPop3ReceiveResult {
     int OnServer = 0; // STAT
     int Fetched = 0;  // stored by this fetch
     int Known = 0;    // that very message was stored by an earlier fetch
+    QList<TPop3Skipped> Skipped;
 };
 
 // What the store did with one message.
@@ -71,7 +80,9 @@ using TPop3Save = std::function<TPop3Saved(const QString& iKey, const std::funct
 // Fetches every message that iSeen does not list, in the server's order,
 // hands it to iSave and then lists it; with iDeleteAfterLoad every message
 // the store holds (now or from an earlier fetch) is marked for deletion
-// (the server deletes at QUIT), a message only after iSave returned.
+// (the server deletes at QUIT), a message only after iSave returned. A
+// message the server refuses is skipped (oResult.Skipped), neither listed
+// nor marked, so that it holds back none of the others.
 // iStop is asked between messages. oResult counts as it goes, so that it
 // says what was stored also when an error of iSave or of the connection
 // ends the fetch and throws (the message is not marked); the client is not

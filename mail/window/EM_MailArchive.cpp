@@ -9,6 +9,7 @@
 #include "platform/forms/DialogButtons.h"
 #include "platform/forms/Guard.h"
 #include "platform/registry/Registry.h"
+#include "platform/state/GlobalsReset.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -35,7 +36,15 @@ QString ArchiveFilter()
            + TranslateText(QStringLiteral("Alle Dateien")) + QStringLiteral(" (*)");
 }
 
-// The archive file the user chooses; empty on "Abbrechen".
+} // namespace
+
+QString LastArchiveFolder;
+
+namespace {
+
+// The archive file the user chooses; empty on "Abbrechen". The dialog starts
+// in the folder of the last archive file chosen, the first time in the
+// user's documents folder (not wherever the program was started).
 QString ChooseArchiveFile(QWidget* iParent, bool iSave)
 {
     QFileDialog dialog(iParent, iSave ? TGlobal_Layout_Form::SaveDialogTitle() : TGlobal_Layout_Form::OpenDialogTitle());
@@ -43,11 +52,16 @@ QString ChooseArchiveFile(QWidget* iParent, bool iSave)
     dialog.setFileMode(iSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(ArchiveFilter());
     dialog.setDefaultSuffix(QStringLiteral("emails"));
+    const QString start = QFileInfo(LastArchiveFolder).isDir() ? LastArchiveFolder : DocumentsFolder;
+    if (!start.isEmpty())
+        dialog.setDirectory(start);
     if (iSave)
         dialog.selectFile(MailArchive::ProposedFileName(QDate::currentDate()));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
-    return dialog.selectedFiles().first();
+    const QString file = dialog.selectedFiles().first();
+    LastArchiveFolder = QFileInfo(file).absolutePath();
+    return file;
 }
 
 } // namespace
@@ -261,3 +275,9 @@ void TEM_MailArchive_Form::done(int result)
     }
     TDialogForm::done(result);
 }
+
+namespace {
+const kc::platform::TStartValues MailArchiveStartValues(LastArchiveFolder);
+void ResetMailArchiveGlobals() { MailArchiveStartValues.Restore(); }
+const bool MailArchiveResetAdded = kc::platform::AddGlobalsReset("mail", &ResetMailArchiveGlobals);
+} // namespace

@@ -11,10 +11,16 @@
 // afterwards. Escape and F8 close it.
 #include "platform/forms/Forms.h"
 
+#include <QString>
+
 class QDateEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+
+// The folder of the archive file chosen last in this session, where the
+// archive's file dialogs start; empty: the user's documents folder.
+extern QString LastArchiveFolder;
 
 class TEM_MailArchive_Form : public TDialogForm {
     Q_OBJECT

@@ -39,6 +39,8 @@
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/print/Global_Report.h"
 
+#include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <algorithm>
@@ -260,6 +262,18 @@ void TEM_MailList_Form::BuildControls()
             LoadMailFolder(true, true);
     }));
     left->addWidget(TreeListFolder);
+    // A changed count or an opened node may need more room than the tree has.
+    m_folderFitTimer = new QTimer(this);
+    m_folderFitTimer->setSingleShot(true);
+    connect(m_folderFitTimer, &QTimer::timeout, this, Guarded([this] { FitFolderPanel(); }));
+    const auto fitLater = [this] { m_folderFitTimer->start(0); };
+    QAbstractItemModel* folders = TreeListFolder->model();
+    connect(folders, &QAbstractItemModel::dataChanged, this, fitLater);
+    connect(folders, &QAbstractItemModel::rowsInserted, this, fitLater);
+    connect(folders, &QAbstractItemModel::modelReset, this, fitLater);
+    connect(folders, &QAbstractItemModel::layoutChanged, this, fitLater);
+    connect(TreeListFolder, &QTreeView::expanded, this, fitLater);
+    connect(TreeListFolder, &QTreeView::collapsed, this, fitLater);
 
     // --- the find panel, the grid and the preview
     PanelData = new QWidget(SplitterLeft);
@@ -1894,4 +1908,20 @@ void TEM_MailList_Form::showEvent(QShowEvent* event)
 {
     TForm::showEvent(event);
     GridMailView->setFocus();
+    m_folderFitTimer->start(0);
+}
+
+void TEM_MailList_Form::FitFolderPanel()
+{
+    const int column = TreeListFolder->TreeModel()->TreeColumn();
+    if (column < 0)
+        return;
+    // The widest shown node: its text, margins and indentation.
+    const QAbstractItemView* view = TreeListFolder;
+    int needed = view->sizeHintForColumn(column) + 2 * TreeListFolder->frameWidth();
+    QScrollBar* bar = TreeListFolder->verticalScrollBar();
+    if (bar->isVisibleTo(TreeListFolder))
+        needed += bar->sizeHint().width();
+    // The mail list keeps the other half of the window at least.
+    PanelLeft->setMinimumWidth(std::clamp(needed, 100, std::max(100, width() / 2)));
 }

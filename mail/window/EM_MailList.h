@@ -251,6 +251,10 @@ private:
     // a mailbox's message comes from its server, which the list should not
     // wait for. Any other preview or clearing of it drops the request.
     void ShowMailLater();
+    // The folder tree as wide as its widest shown caption needs (a folder's
+    // name with its unread count, bold), up to half the window; asked for
+    // whenever the tree's captions or open nodes change.
+    void FitFolderPanel();
 
     // The mail the preview shows (empty file: none): account, mailbox, file or UID.
     struct TPreviewedMail {
@@ -266,4 +270,5 @@ private:
     QPoint m_dragStart;
     QPlainTextEdit* m_printMemo = nullptr;
     QTimer* m_previewTimer = nullptr;
+    QTimer* m_folderFitTimer = nullptr;
 };

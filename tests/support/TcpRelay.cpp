@@ -1,13 +1,10 @@
 #include "support/TcpRelay.h"
 
-#include <arpa/inet.h>
 #include <netdb.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <stdexcept>
 #include <utility>
 
 namespace KcTest {
@@ -35,42 +32,25 @@ int ConnectTo(const QString& host, int port)
 
 TcpRelay::TcpRelay(const QString& targetHost, int targetPort) : m_host(targetHost), m_targetPort(targetPort)
 {
-    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int on = 1;
-    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listen, 16) != 0
-        || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&address), &length) != 0 || ::pipe(m_wake) != 0)
-        throw std::runtime_error("relay: no port on loopback");
-    m_port = ntohs(address.sin_port);
     m_thread = std::thread([this] { Run(); });
 }
 
 TcpRelay::~TcpRelay()
 {
     m_stop = true;
-    const char c = 0;
-    (void)!::write(m_wake[1], &c, 1);
+    m_listener.Wake(0);
     m_thread.join();
-    ::close(m_listen);
-    ::close(m_wake[0]);
-    ::close(m_wake[1]);
 }
 
 QString TcpRelay::ConnectString(const QString& path) const
 {
-    return QStringLiteral("127.0.0.1/%1:%2").arg(m_port).arg(path);
+    return QStringLiteral("127.0.0.1/%1:%2").arg(m_listener.Port()).arg(path);
 }
 
 void TcpRelay::Cut()
 {
     m_cut = true;
-    const char c = 1;
-    (void)!::write(m_wake[1], &c, 1);
+    m_listener.Wake(1);
 }
 
 void TcpRelay::Run()
@@ -86,7 +66,7 @@ void TcpRelay::Run()
         pairs.clear();
     };
     while (!m_stop) {
-        std::vector<pollfd> fds{{m_listen, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        std::vector<pollfd> fds{{m_listener.Fd(), POLLIN, 0}, {m_listener.WakeFd(), POLLIN, 0}};
         for (const auto& [client, server] : pairs) {
             fds.push_back({client, POLLIN, 0});
             fds.push_back({server, POLLIN, 0});
@@ -95,13 +75,13 @@ void TcpRelay::Run()
             continue;
         if (fds[1].revents) {
             char buffer[16];
-            (void)!::read(m_wake[0], buffer, sizeof buffer);
+            (void)!::read(m_listener.WakeFd(), buffer, sizeof buffer);
             if (m_cut.exchange(false))
                 closeAll();
             continue;
         }
         if (fds[0].revents & POLLIN) {
-            const int client = ::accept(m_listen, nullptr, nullptr);
+            const int client = ::accept(m_listener.Fd(), nullptr, nullptr);
             const int server = ConnectTo(m_host, m_targetPort);
             if (client >= 0 && server >= 0)
                 pairs.emplace_back(client, server);

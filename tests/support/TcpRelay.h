@@ -1,6 +1,8 @@
 #pragma once
 // A relay on loopback between the client library and the Firebird server:
 // connections made through it can be cut as a restarting server cuts them.
+#include "support/LoopbackListener.h"
+
 #include <QString>
 
 #include <atomic>
@@ -18,7 +20,7 @@ public:
     TcpRelay(const QString& targetHost, int targetPort);
     ~TcpRelay();
 
-    int Port() const { return m_port; }
+    int Port() const { return m_listener.Port(); }
     // "127.0.0.1/<port>:" + path: a connection string through the relay.
     QString ConnectString(const QString& path) const;
     // Closes every connection it passes on (the server seems gone); new
@@ -28,9 +30,7 @@ public:
 private:
     void Run();
 
-    int m_listen = -1;
-    int m_port = 0;
-    int m_wake[2] = {-1, -1};
+    LoopbackListener m_listener;
     QString m_host;
     int m_targetPort = 0;
     std::atomic<bool> m_stop{false};

@@ -170,6 +170,8 @@ private slots:
     }
 
     void importIntoANewAddress();
+    void severalCardsTheFirstIsRead_data();
+    void severalCardsTheFirstIsRead();
     void droppedImportLeavesNothing();
     void brokenFileCreatesNothing();
     void readOnlyUserIsRefused();
@@ -238,6 +240,53 @@ void TestVCard::importIntoANewAddress()
                    .arg(shown));
     // "Atlantis" has no code: the nation found before stays.
     QCOMPARE(rows, QStringList{QStringLiteral("Müller|Karl|Müller Bau GmbH|Köln|7|3|0221 1")});
+}
+
+void TestVCard::severalCardsTheFirstIsRead_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("messages");
+    const QString one = Card("N:Abel;Eva\r\n");
+    const QString others = Card("N:Brandt;Otto\r\n") + Card("N:Claus;Ina\r\n", "4.0");
+    QTest::newRow("one card") << one.toUtf8() << QStringList();
+    QTest::newRow("three cards")
+        << (one + others).toUtf8()
+        << QStringList{QStringLiteral("Die Datei enthält 3 VCards; nur die erste wird eingelesen.")};
+    QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+    // An agent's card inside a card is part of it.
+    const QString withAgent = QStringLiteral("BEGIN:VCARD\r\nVERSION:2.1\r\nAGENT:\r\n") + Card("N:Agent;Max\r\n", "2.1")
+                              + QStringLiteral("N:Abel;Eva\r\nEND:VCARD\r\n");
+    QTest::newRow("two cards in UTF-16, the first with an agent's card inside")
+        << QByteArray(utf16.encode(withAgent + Card("N:Brandt;Otto\r\n")))
+        << QStringList{QStringLiteral("Die Datei enthält 2 VCards; nur die erste wird eingelesen.")};
+}
+
+// The import reads one card into one new address; of a file with several
+// cards the user learns that only the first one was read.
+void TestVCard::severalCardsTheFirstIsRead()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, messages);
+    const QString file = WriteFile(bytes);
+    TEX_VCard_Form module;
+    QStringList shown;
+    QString name;
+    std::function<void(QWidget*)> step = [&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            shown << box->text();
+            KcTest::OnNextModal(step); // closed, then the editor
+            return;
+        }
+        auto* editor = qobject_cast<TAD_AddressEdit_Form*>(w);
+        QVERIFY(editor);
+        name = editor->T_AD00001->FieldByName(QStringLiteral("NACNAM"))->AsString();
+        editor->ButtonOK->click();
+    };
+    KcTest::OnNextModal(step);
+    module.ImportVCardFile(file);
+    QCOMPARE(shown, messages);
+    QCOMPARE(name, QStringLiteral("Abel"));
+    QCOMPARE(LastDialogResult, 0);
 }
 
 void TestVCard::droppedImportLeavesNothing()

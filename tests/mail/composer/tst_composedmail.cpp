@@ -26,6 +26,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 
+#include <QRegularExpression>
 #include <QSslConfiguration>
 #include <QtTest>
 
@@ -49,10 +50,15 @@ private slots:
     void answeredAndForwardedFlags();
     void addressOfASenderWithApostrophe();
     void sentThroughTheLocalServers();
+    void noHeaderWithoutAddresses_data();
+    void noHeaderWithoutAddresses();
     void withoutAccountTheOutboxIsNamed();
 
 private:
     void InsertAccount(int number, const QString& address, bool isDefault, int popPort = 0, int smtpPort = 0);
+    // The only account is the one of the local servers (deleting after
+    // loading), its password given, and its mailbox emptied.
+    void UseLocalServers();
     QString WriteInboxMail(const QByteArray& bytes);
     TMailIndexRow Row(const QString& name);
     int FolderRows(int folder);
@@ -81,6 +87,22 @@ TComposedMail ComposedOf(const QString& to, const QString& subject, const QStrin
 }
 
 QString Normalized(QString text) { return text.replace("\r\n", "\n").trimmed(); }
+
+// The address headers of a message's header block by name, in their order
+// ("Cc" for a header "Cc:" with nothing behind it: "Cc=").
+QStringList AddressHeaders(const QByteArray& bytes)
+{
+    QStringList names;
+    static const QRegularExpression header(QStringLiteral("^(To|Cc|Bcc|Reply-To):([^\r\n]*)"),
+                                           QRegularExpression::MultilineOption
+                                               | QRegularExpression::CaseInsensitiveOption);
+    const QString head = QString::fromUtf8(bytes.left(bytes.indexOf("\r\n\r\n") + 2));
+    for (auto it = header.globalMatch(head); it.hasNext();) {
+        const auto m = it.next();
+        names << m.captured(1) + (m.captured(2).trimmed().isEmpty() ? QStringLiteral("=") : QString());
+    }
+    return names;
+}
 
 } // namespace
 
@@ -138,6 +160,17 @@ void TestComposedMail::InsertAccount(int number, const QString& address, bool is
     q.SetParam("SP", smtpPort);
     q.ExecQuery();
     m_db->Transaction()->CommitRetaining();
+}
+
+void TestComposedMail::UseLocalServers()
+{
+    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
+    IBSQL::Exec(m_db->Transaction(), "delete from T_UR00004", {});
+    InsertAccount(1, "kctest@localhost", true, qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"),
+                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"));
+    SettingMailDeleteAfterLoad = true;
+    MailRun::SetPasswordSource([password](const TMailAccount&) { return std::optional<QString>(password); });
+    MailRun::DeleteFromServer(); // the mailbox starts empty
 }
 
 QString TestComposedMail::WriteInboxMail(const QByteArray& bytes)
@@ -399,13 +432,7 @@ void TestComposedMail::sentThroughTheLocalServers()
 {
     if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
         QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
-    const QString password = qEnvironmentVariable("KC_MAIL_PASSWORD");
-    IBSQL::Exec(m_db->Transaction(), "delete from T_UR00004", {});
-    InsertAccount(1, "kctest@localhost", true, qEnvironmentVariableIntValue("KC_MAIL_POP3S_PORT"),
-                  qEnvironmentVariableIntValue("KC_MAIL_SMTP_PORT"));
-    SettingMailDeleteAfterLoad = true;
-    MailRun::SetPasswordSource([&](const TMailAccount&) { return std::optional<QString>(password); });
-    MailRun::DeleteFromServer(); // the mailbox starts empty
+    UseLocalServers();
     QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
 
     QTemporaryDir dir;
@@ -441,6 +468,53 @@ void TestComposedMail::sentThroughTheLocalServers()
     // The mail keeps the id it was sent with.
     QVERIFY(back.MessageId().endsWith(QStringLiteral("@localhost")));
     QCOMPARE(back.MessageId(), message.MessageId());
+}
+
+void TestComposedMail::noHeaderWithoutAddresses_data()
+{
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("cc");
+    QTest::addColumn<QString>("bcc");
+    QTest::addColumn<QStringList>("outbox");   // the address headers of the outbox file
+    QTest::addColumn<QStringList>("received"); // of the mail fetched back
+    QTest::newRow("only To") << "Bert <bert@example.org>" << "" << "" << QStringList{"Reply-To", "To"}
+                             << QStringList{"Reply-To", "To"};
+    QTest::newRow("To and Cc, blanks in Bcc") << "bert@example.org" << "carl@example.org" << "  "
+                                              << QStringList{"Reply-To", "To", "Cc"}
+                                              << QStringList{"Reply-To", "To", "Cc"};
+    QTest::newRow("only Bcc") << "" << "" << "geheim@example.org" << QStringList{"Reply-To", "Bcc"}
+                              << QStringList{"Reply-To"};
+}
+
+// A header without addresses is left out of the composed mail, in the
+// outbox file and in what the SMTP sink delivers.
+void TestComposedMail::noHeaderWithoutAddresses()
+{
+    if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    QFETCH(QString, to);
+    QFETCH(QString, cc);
+    QFETCH(QString, bcc);
+    QFETCH(QStringList, outbox);
+    QFETCH(QStringList, received);
+    UseLocalServers();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+
+    TComposedMail mail = ComposedOf(to, "Kopien", "Text");
+    mail.CC = cc;
+    mail.BCC = bcc;
+    TMailMessage message;
+    const QString name = SendComposedMail(message, mail, {});
+    QVERIFY(!name.isEmpty());
+    QCOMPARE(AddressHeaders(KcTest::ReadFile(TUN_MailLocal_Form::MailFilePath(name))), outbox);
+
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(FolderRows(MailFolderNo::Inbox), 1);
+    TMemTable* index = UN_MailLocal_Form->dxMemFile;
+    QVERIFY(index->Locate(QStringLiteral("EMAFOL"), MailFolderNo::Inbox));
+    const QByteArray back = KcTest::ReadFile(TUN_MailLocal_Form::MailFilePath(index->FieldByName("EMAFIL")->AsString()));
+    QCOMPARE(AddressHeaders(back), received);
 }
 
 // A mail sent without an account is stored in "Ausgang", and the user is

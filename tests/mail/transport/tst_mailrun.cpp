@@ -1,8 +1,9 @@
 // The send and receive run over a real database, a real mail store and
 // either a scripted peer (a connection that drops in the middle of a
-// message) or the local servers of the test command (Dovecot and the SMTP
-// sink): outbox to the sink, the sink's delivery back over POP3 with TLS,
-// byte for byte; the deleting run; the run's guard and log.
+// message), a POP3 server on loopback that refuses one message, or the local
+// servers of the test command (Dovecot and the SMTP sink): outbox to the
+// sink, the sink's delivery back over POP3 with TLS, byte for byte; the
+// deleting run; the run's guard and log.
 #include "support/DbFixture.h"
 #include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
@@ -27,6 +28,7 @@
 #include "mail/store/UN_MailLocal.h"
 #include "mail/support/FakeMailPeer.h"
 #include "mail/support/FakePop3Server.h"
+#include "mail/support/LoopbackPop3Server.h"
 #include "mail/window/EM_MailList.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -60,6 +62,8 @@ private slots:
     void droppedConnectionFetchesAgainWithoutDoubles();
     void serverWithoutUidl_data();
     void serverWithoutUidl();
+    void refusedMessageHoldsBackNothing_data();
+    void refusedMessageHoldsBackNothing();
     void sendAndReceiveThroughLocalServers();
     void largeMessageInBoundedMemory();
     void outboxErrorsAreLoggedAndTheMailsStay();
@@ -373,6 +377,90 @@ void TestMailRun::serverWithoutUidl()
     if (!secondLog.isEmpty())
         QVERIFY2(MailLogLines.contains(secondLog), qPrintable(MailLogLines.join('\n')));
     QCOMPARE(server.Messages.size(), deleteAfterLoad ? 0 : first.size() + added.size());
+}
+
+void TestMailRun::refusedMessageHoldsBackNothing_data()
+{
+    QTest::addColumn<int>("refused");        // its place among three messages
+    QTest::addColumn<bool>("deletedMeanwhile"); // by another client, else refused at every run
+    QTest::addColumn<bool>("uidl");
+    const char* places[] = {"first", "middle", "last"};
+    for (int place = 0; place < 3; ++place) {
+        QTest::addRow("refused at every run, %s", places[place]) << place << false << true;
+        QTest::addRow("deleted by another client, %s", places[place]) << place << true << true;
+    }
+    QTest::newRow("refused at every run, middle, without UIDL") << 1 << false << false;
+}
+
+// A message the server will not give (deleted meanwhile by another client,
+// or one it refuses at every run) stays on the server with a line in the
+// log; the messages before and after it are fetched and deleted on the
+// server, and it is fetched once the server gives it.
+void TestMailRun::refusedMessageHoldsBackNothing()
+{
+    QFETCH(int, refused);
+    QFETCH(bool, deletedMeanwhile);
+    QFETCH(bool, uidl);
+    SettingMailDeleteAfterLoad = true;
+    KcTest::LoopbackPop3Server server;
+    server.OffersUidl = uidl;
+    QList<KcTest::LoopbackPop3Server::Message> messages;
+    const QStringList subjects = {"Eins", "Zwei", "Drei"};
+    for (int n = 0; n < 3; ++n)
+        messages.append({"uid-" + QByteArray::number(n),
+                         "From: bert@example.org\r\nSubject: " + subjects[n].toUtf8() + "\r\n\r\nText\r\n",
+                         n == refused && !deletedMeanwhile ? QByteArray("-ERR [SYS/PERM] Message is broken.") : QByteArray(),
+                         n == refused && deletedMeanwhile});
+    server.SetMessages(messages);
+    InsertAccount(1, "anna@example.org", "No", server.Port(), "No", 25, "127.0.0.1");
+    MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
+    const auto storedSubjects = [] {
+        QStringList stored;
+        TMemTable* index = UN_MailLocal_Form->dxMemFile;
+        for (index->First(); !index->Eof(); index->Next())
+            stored << index->FieldByName("EMASUB")->AsString();
+        stored.sort();
+        return stored;
+    };
+    QStringList others = subjects;
+    others.removeAt(refused);
+    others.sort();
+    const QString skippedLine = QString("- Nachricht %1 übersprungen, sie bleibt auf dem Server (RETR: der Server "
+                                        "127.0.0.1 antwortet \"%2\")")
+                                    .arg(refused + 1)
+                                    .arg(deletedMeanwhile ? "-ERR Message was deleted by another session."
+                                                          : "-ERR [SYS/PERM] Message is broken.");
+
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(storedSubjects(), others);
+    QVERIFY2(MailLogLines.contains("- Posteingang, 2 E-Mail(s) abrufen"), qPrintable(MailLogLines.join('\n')));
+    QVERIFY2(MailLogLines.contains(skippedLine), qPrintable(MailLogLines.join('\n')));
+    // The session ended with QUIT: what was fetched is gone from the server,
+    // the refused message is still there.
+    QCOMPARE(server.Commands().last(), QString("QUIT"));
+    QCOMPARE(server.Commands().count(QString("DELE %1").arg(refused + 1)), 0);
+    QCOMPARE(server.Messages().size(), deletedMeanwhile ? 0 : 1);
+    if (deletedMeanwhile)
+        return;
+    QCOMPARE(server.Messages().first().Uid, "uid-" + QByteArray::number(refused));
+
+    // Refused again: now the only message, and still nothing lost.
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(storedSubjects(), others);
+    QVERIFY2(MailLogLines.contains("- Nachricht 1 übersprungen, sie bleibt auf dem Server (RETR: der Server "
+                                   "127.0.0.1 antwortet \"-ERR [SYS/PERM] Message is broken.\")"),
+             qPrintable(MailLogLines.join('\n')));
+    QCOMPARE(server.Messages().size(), 1);
+
+    // Once the server gives it, it is fetched like any other.
+    server.GiveAll();
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(storedSubjects(), (QStringList{"Drei", "Eins", "Zwei"}));
+    QVERIFY(MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen"));
+    QVERIFY(server.Messages().isEmpty());
 }
 
 void TestMailRun::sendAndReceiveThroughLocalServers()

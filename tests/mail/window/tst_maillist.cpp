@@ -25,6 +25,7 @@
 #include "platform/ib/MemTable.h"
 #include "platform/browser/HTMLBrowser.h"
 
+#include <QAbstractItemDelegate>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
@@ -38,6 +39,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -450,6 +452,44 @@ private slots:
         bold.setBold(true);
         QVERIFY(window->GridMailView->ColumnByFieldName("EMADAT")->Width
                 > QFontMetrics(bold).horizontalAdvance("14.12.2026 02:00:00") + 8);
+    }
+
+    // Every shown folder's name with its unread count shows whole: at the
+    // first opening (no kept width) and when a count grows.
+    void folderCaptionsShowWhole()
+    {
+        m_store->InsertFolder(0, 101, MailFolderNo::Inbox, "Lieferanten Nord", 7);
+        const auto setUnread = [this](int folder, int unread) {
+            QVERIFY(m_store->dxMemFolder->Locate("IDENTI", folder));
+            m_store->dxMemFolder->Edit();
+            m_store->dxMemFolder->FieldByName("FOLUNR")->SetValue(unread);
+            m_store->dxMemFolder->Post();
+        };
+        setUnread(MailFolderNo::Inbox, 1711);
+        setUnread(101, 42);
+        KcTest::SelfClosing<TEM_MailList_Form> holder;
+        TEM_MailList_Form* window = Open(holder, MailFolderNo::Inbox);
+        TTreeList* tree = window->TreeListFolder;
+        tree->FullExpand();
+        const auto cut = [&] {
+            QCoreApplication::processEvents();
+            QStringList cut;
+            for (int row = 0; row < m_store->dxMemFolder->RecordCount(); ++row) {
+                const QModelIndex node = tree->TreeModel()->IndexOfDataSetRow(row);
+                QStyleOptionViewItem option;
+                option.initFrom(tree->viewport());
+                const int needed = tree->itemDelegateForIndex(node)->sizeHint(option, node).width();
+                const QRect shown = tree->visualRect(node).intersected(tree->viewport()->rect());
+                if (shown.width() < needed)
+                    cut << node.data().toString();
+            }
+            return cut;
+        };
+        QCOMPARE(m_store->dxMemFolder->Lookup("IDENTI", 2, "CAPTIO").toString(), QString("Eingang (1711)"));
+        QCOMPARE(cut(), QStringList());
+        setUnread(101, 123456);
+        QCOMPARE(cut(), QStringList());
+        QVERIFY(window->PanelLeft->width() < window->width() / 2);
     }
 
     void registeredByItsKey()

@@ -175,6 +175,39 @@ private slots:
         QTabBar* tabs = again.PageControl->tabBar();
         QVERIFY(tabs->tabRect(tabs->count() - 1).right() < tabs->width());
     }
+
+    // The archive's file dialogs start in the user's documents folder, not
+    // where the program was started, and then where the last archive file
+    // was chosen.
+    void archiveDialogsStartInTheDocumentsFolder()
+    {
+        DocumentsFolder = m_temp->filePath("Dokumente");
+        const QString other = m_temp->filePath("Ablage");
+        QVERIFY(QDir().mkpath(DocumentsFolder) && QDir().mkpath(other));
+        QVERIFY(QDir::currentPath() != DocumentsFolder);
+        AddMail("alt.eml", MailFolderNo::Archive, QDateTime(QDate(2020, 3, 1), QTime(9, 0)));
+        KcTest::BoxAnswerer boxes;
+        TEM_MailArchive_Form dialog;
+        QStringList started;
+        const auto choose = [&started](const QString& path) {
+            KcTest::OnNextModal([&started, path](QWidget* w) {
+                auto* files = qobject_cast<QFileDialog*>(w);
+                QVERIFY(files);
+                started << files->directory().absolutePath();
+                if (path.isEmpty())
+                    return; // closed: "Abbrechen"
+                files->selectFile(path);
+                QMetaObject::invokeMethod(files, "accept");
+            });
+        };
+        choose(other + "/Archiv_2020.emails");
+        dialog.ButtonSave->click();
+        choose(QString());
+        dialog.ButtonLoad->click();
+        QCOMPARE(started, QStringList({DocumentsFolder, other}));
+        QCOMPARE(boxes.Texts, QStringList{"1 Mail(s) archiviert."});
+        QVERIFY(QFileInfo(other + "/Archiv_2020.emails").isFile());
+    }
 };
 
 KC_TEST_MAIN(TestRulesArchiveWindows)
