@@ -153,12 +153,22 @@ bool SeenUnreadable(const TPimItem& iItem, int iRow, TRunCounts& ioCounts)
     return true;
 }
 
-QDateTime PartnerChangeMoment(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
-                              const QDateTime& iNow)
+TChangeMoment PartnerChangeMoment(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
+                                  const QDateTime& iNow)
 {
     const QDateTime stamp = RunMoment(iPartnerTime);
-    const QDateTime at = stamp.isValid() && stamp != RunMoment(iPair.SYNDAT) ? NotAfter(stamp, iNow) : QDateTime();
-    return at.isValid() ? at : NotAfter(RunMoment(iItem.StoredTime), iNow);
+    const QDateTime written = RunMoment(iItem.StoredTime);
+    if (stamp.isValid() && stamp != RunMoment(iPair.SYNDAT)) {
+        // A time after the store's own write is no moment of the change:
+        // the change reached the store then, so it was made then or before.
+        if (written.isValid() && stamp > written) {
+            const QDateTime latest = NotAfter(written, iNow);
+            return {latest, latest.isValid()};
+        }
+        if (const QDateTime at = NotAfter(stamp, iNow); at.isValid())
+            return {at, false};
+    }
+    return {NotAfter(written, iNow), false};
 }
 
 TPairChanges PairChanges(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
@@ -186,8 +196,14 @@ TPairAction DecidePair(const TSyncRow& iPair, const TPimItem& iItem, const QDate
     if (!changes.There)
         return TPairAction::ToStore;
     // Both changed: the later change stays.
-    const QDateTime thereAt = PartnerChangeMoment(iPair, iItem, iPartnerTime, iNow);
+    const TChangeMoment there = PartnerChangeMoment(iPair, iItem, iPartnerTime, iNow);
     const QDateTime hereAt = NotAfter(RunMoment(iHere), iNow);
+    // The partner's change was made at the store's write or before: a change
+    // here after the write is the later one; one before it (or in the same
+    // second) cannot be ordered with it.
+    if (there.AtTheLatest)
+        return hereAt.isValid() && hereAt > there.At ? TPairAction::ToStore : TPairAction::KeepBoth;
+    const QDateTime thereAt = there.At;
     if (!thereAt.isValid() && !hereAt.isValid())
         return TPairAction::KeepBoth;
     return thereAt.isValid() && (!hereAt.isValid() || thereAt > hereAt) ? TPairAction::FromStore : TPairAction::ToStore;
@@ -377,7 +393,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     // failed (the message was shown).
     const auto takeIn = [&](const TPimItem& item, const QString& key) {
         // A time after now is the item's, not the record's.
-        QDateTime stamp = PartnerChangeMoment(TSyncRow(), item, partnerTime(item, -1), now());
+        QDateTime stamp = PartnerChangeMoment(TSyncRow(), item, partnerTime(item, -1), now()).At;
         if (!stamp.isValid())
             stamp = now();
         const QDateTime time = partnerTime(item, -1);
@@ -450,7 +466,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                         continue;
                     }
                     ++oCounts.OLAdd;
-                    oCounts.KeptBoth << item.Name();
+                    oCounts.KeptBoth << ioKind.Title(item);
                     if (fromStore)
                         takeIn(copy, RunPartnerKey(copy));
                     if (!save(item, local)) {
@@ -472,7 +488,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 case TPairAction::FromStore: {
                     // The change counts from when it was made where that is
                     // known and later than the record's time, else from now.
-                    QDateTime at = PartnerChangeMoment(state->Rows.at(row), item, partner, moment);
+                    QDateTime at = PartnerChangeMoment(state->Rows.at(row), item, partner, moment).At;
                     if (!at.isValid() || at <= here)
                         at = moment;
                     if (!fromStore || !ioKind.Load(item, local, at.toLocalTime())) {

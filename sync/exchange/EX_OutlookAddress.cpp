@@ -102,6 +102,12 @@ public:
                 iItem.Sensitivity == SensitivityPrivate ? QStringLiteral("T") : QStringLiteral("F")};
     }
 
+    QString Title(const TPimItem& iItem) const override
+    {
+        const TPimContact& c = iItem.Contact();
+        return QStringLiteral("„%1“").arg(CalcPersonName(c.Title, c.CompanyName, c.FirstName, c.LastName, QString()));
+    }
+
     // The contact into an existing address; database errors end the run.
     bool Load(const TPimItem& iItem, int iLocal, const QDateTime& iStamp) override
     {

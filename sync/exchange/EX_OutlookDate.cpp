@@ -95,6 +95,13 @@ public:
                 iItem.Sensitivity == SensitivityPrivate ? QStringLiteral("T") : QStringLiteral("F")};
     }
 
+    QString Title(const TPimItem& iItem) const override
+    {
+        const TPimAppointment& a = iItem.Appointment();
+        return TranslateFormat(QStringLiteral("„%s“ am %s"),
+                               {a.Subject, a.Start.date().toString(QStringLiteral("dd.MM.yyyy"))});
+    }
+
     bool PassOver(const TPimItem& iItem) const override
     {
         const TPimAppointment& a = iItem.Appointment();

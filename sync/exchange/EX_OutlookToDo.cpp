@@ -58,6 +58,15 @@ public:
         return {iItem.Task().Subject.left(100), iItem.Task().Complete ? QStringLiteral("T") : QStringLiteral("F")};
     }
 
+    QString Title(const TPimItem& iItem) const override
+    {
+        const TPimTask& t = iItem.Task();
+        if (!t.DueDate.isValid())
+            return QStringLiteral("„%1“").arg(t.Subject);
+        return TranslateFormat(QStringLiteral("„%s“, fällig am %s"),
+                               {t.Subject, t.DueDate.toString(QStringLiteral("dd.MM.yyyy"))});
+    }
+
     bool Load(const TPimItem& iItem, int iLocal, const QDateTime& iStamp) override { return Write(iItem, iLocal, {}, iStamp); }
     bool LoadNew(const TPimItem& iItem, const TSyncRow& iPair, const QDateTime& iStamp) override
     {

@@ -249,6 +249,40 @@ void ChangeAllHere(IBTransaction* tr, const QString& value)
     ExecCommitted(tr, QStringLiteral("update T_TD00001 set AUFTXT = :V"), v);
 }
 
+// Every value of the addresses, appointments and to-dos (phone, subject,
+// text), each kind's sorted.
+QString AllLocalValues(IBTransaction* tr)
+{
+    QStringList values;
+    for (const QString& sql : {QStringLiteral("select TEL_01 from T_AD00001 order by 1"),
+                               QStringLiteral("select CAPTIO from T_CL00001 order by 1"),
+                               QStringLiteral("select AUFTXT from T_TD00001 order by 1")})
+        for (const QVariantList& row : IBSQL::SelectRows(tr, sql))
+            values << row.value(0).toString();
+    return values.join(QStringLiteral(", "));
+}
+
+// The same of every item of the store's three folders.
+QString AllStoreValues(IPimStore& store)
+{
+    store.Connect();
+    QStringList values;
+    for (const TPimFolder folder : {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks}) {
+        store.OpenFolder(folder);
+        QStringList of;
+        for (int i = 1; i <= store.Count(folder); ++i) {
+            const TPimItem item = store.Item(folder, i);
+            of << (folder == TPimFolder::Contacts   ? item.Contact().BusinessTelephoneNumber
+                   : folder == TPimFolder::Calendar ? item.Appointment().Subject
+                                                    : item.Task().Subject);
+        }
+        of.sort();
+        values << of;
+    }
+    store.Disconnect();
+    return values.join(QStringLiteral(", "));
+}
+
 // Whether a run's count text names nothing done: no line starting with a
 // count other than 0.
 bool NothingDone(const QString& text)
@@ -1255,30 +1289,36 @@ void TestAddressExchange::stampAheadLosesNoChange_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<qint64>("ahead"); // seconds
     QTest::addColumn<QString>("change");
-    for (const char* backend : {"folder", "dav"})
-        for (const auto& [label, ahead] : {std::pair{"an hour", qint64(3600)}, std::pair{"a year", qint64(365) * 86400}})
-            for (const char* change : {"there", "here", "both, here later"})
-                QTest::addRow("%s, %s ahead, %s", backend, label, change) << backend << ahead << change;
+    QTest::addColumn<QString>("kept"); // "here", "there" or "both"
+    // A few seconds ahead: the stamp lies before the run but after the
+    // store's own write of the item.
+    const std::pair<const char*, qint64> aheads[] = {
+        {"a few seconds", 3}, {"an hour", 3600}, {"a year", qint64(365) * 86400}};
     // The folder and the server tell when they wrote an item (the file's
-    // time, DAV:getlastmodified): a change there with a stamp ahead after
-    // the one here wins.
-    for (const char* backend : {"folder", "dav"}) {
-        QTest::addRow("%s, an hour ahead, both, there later", backend) << backend << qint64(3600) << "both, there later";
-        QTest::addRow("%s, a year ahead, both, there later", backend) << backend << qint64(365) * 86400
-                                                                      << "both, there later";
-    }
+    // time, DAV:getlastmodified): the change there was made then or before.
+    // A change here after that write is the later one; a change here before
+    // it cannot be ordered with it, and both stay.
+    for (const char* backend : {"folder", "dav"})
+        for (const auto& [label, ahead] : aheads)
+            for (const auto& [change, kept] : {std::pair{"there", "there"}, std::pair{"here", "here"},
+                                               std::pair{"both, here later", "here"},
+                                               std::pair{"both, there later", "both"}})
+                QTest::addRow("%s, %s ahead, %s", backend, label, change) << backend << ahead << change << kept;
 }
 
-// A card, an appointment and a to-do whose stamps lie ahead of the run's
-// time (a local time written as UTC, a clock running ahead) come in; then
+// A card, an appointment and a to-do whose stamps lie ahead of the store's
+// write (a local time written as UTC, a clock running ahead) come in; then
 // the other program changes them with a correct stamp, or they change here,
-// or both change, the one stamped ahead: the later change arrives on both
-// sides, and the next run finds nothing to do.
+// or both change, the one there with its stamp ahead: the later change
+// arrives on both sides, or both stay where they cannot be ordered; what
+// the program writes into an item carries the moment of the write, not the
+// stamp ahead; and the next run finds nothing to do.
 void TestAddressExchange::stampAheadLosesNoChange()
 {
     QFETCH(QString, backend);
     QFETCH(qint64, ahead);
     QFETCH(QString, change);
+    QFETCH(QString, kept);
     if (backend == QLatin1String("dav") && !HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
     QTemporaryDir dir;
@@ -1301,34 +1341,61 @@ void TestAddressExchange::stampAheadLosesNoChange()
         QTest::qWait(1100);
         ChangeAllHere(tr, value);
     };
-    QString expected;
     if (change == QLatin1String("there")) {
         there(QStringLiteral("0221 2222"), 0);
-        expected = QStringLiteral("0221 2222");
     } else if (change == QLatin1String("here")) {
         here(QStringLiteral("0221 3333"));
-        expected = QStringLiteral("0221 3333");
     } else if (change == QLatin1String("both, here later")) {
         there(QStringLiteral("0221 2222"), ahead);
         here(QStringLiteral("0221 3333"));
-        expected = QStringLiteral("0221 3333");
     } else {
         here(QStringLiteral("0221 3333"));
         there(QStringLiteral("0221 2222"), ahead);
-        expected = QStringLiteral("0221 2222");
     }
+    // A stamp a few seconds ahead has passed when the run comes.
+    if (ahead < 60)
+        QTest::qWait(int(ahead) * 1000 + 1100);
+    const QDateTime runStart = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const QString text = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
-    const QString all = expected + QStringLiteral(" / ") + expected + QStringLiteral(" / ") + expected;
-    QVERIFY2(LocalValues(tr) == all, qPrintable(LocalValues(tr) + u'\n' + text));
-    auto store = KcTest::OpenStore(backend, dir.path());
-    QVERIFY2(foreign.Values(*store) == all, qPrintable(foreign.Values(*store) + u'\n' + text));
-    store->Disconnect();
+    const QDateTime runEnd = QDateTime::currentDateTimeUtc();
+    if (kept == QLatin1String("both")) {
+        // The item takes the value here; the other program's value stays
+        // as an item beside it, and both are here. The text names them.
+        const QString both = QStringLiteral("0221 2222, 0221 3333, 0221 2222, 0221 3333, 0221 2222, 0221 3333");
+        QVERIFY2(AllLocalValues(tr) == both, qPrintable(AllLocalValues(tr) + u'\n' + text));
+        QCOMPARE(AllStoreValues(*KcTest::OpenStore(backend, dir.path())), both);
+        QVERIFY2(text.count(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten: ")) == 3, qPrintable(text));
+        for (const QString& title : {QStringLiteral("behalten: „Uhr, Uwe“"), QStringLiteral("behalten: „0221 2222“ am 02.03.2027"),
+                                     QStringLiteral("behalten: „0221 2222“, fällig am 20.04.2027")})
+            QVERIFY2(text.contains(title), qPrintable(text));
+    } else {
+        const QString expected = kept == QLatin1String("here") ? QStringLiteral("0221 3333") : QStringLiteral("0221 2222");
+        const QString all = expected + QStringLiteral(" / ") + expected + QStringLiteral(" / ") + expected;
+        QVERIFY2(LocalValues(tr) == all, qPrintable(LocalValues(tr) + u'\n' + text));
+        auto store = KcTest::OpenStore(backend, dir.path());
+        QVERIFY2(foreign.Values(*store) == all, qPrintable(foreign.Values(*store) + u'\n' + text));
+        store->Disconnect();
+    }
+    // What the program wrote into the other program's items bears the
+    // moment of the write.
+    if (kept != QLatin1String("there")) {
+        auto store = KcTest::OpenStore(backend, dir.path());
+        for (const auto& [folder, uid] : {std::pair{TPimFolder::Contacts, foreign.CardUid},
+                                          std::pair{TPimFolder::Calendar, foreign.DateUid},
+                                          std::pair{TPimFolder::Tasks, foreign.TaskUid}}) {
+            const QDateTime written = ItemWithUid(*store, folder, uid).LastModificationTime;
+            QVERIFY2(written >= runStart && written <= runEnd.addSecs(1),
+                     qPrintable(uid + u' ' + written.toString(Qt::ISODate)));
+        }
+        store->Disconnect();
+    }
     QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    const QString now = AllLocalValues(tr);
     for (int run = 0; run < 2; ++run) {
         const QString again = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
         QVERIFY2(NothingDone(again), qPrintable(again));
     }
-    QCOMPARE(LocalValues(tr), all);
+    QCOMPARE(AllLocalValues(tr), now);
 }
 
 void TestAddressExchange::copiedStoreDoublesNothing_data()
@@ -1455,34 +1522,8 @@ void TestAddressExchange::untoldChangesKeepBoth()
 
     const QString text = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
     QVERIFY2(text.count(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten")) == 3, qPrintable(text));
-    const auto here = [&] {
-        QStringList values;
-        for (const QString& sql : {QStringLiteral("select TEL_01 from T_AD00001 order by 1"),
-                                   QStringLiteral("select CAPTIO from T_CL00001 order by 1"),
-                                   QStringLiteral("select AUFTXT from T_TD00001 order by 1")})
-            for (const QVariantList& row : IBSQL::SelectRows(tr, sql))
-                values << row.value(0).toString();
-        return values.join(QStringLiteral(", "));
-    };
-    const auto there = [&] {
-        auto store = KcTest::OpenStore(backend, dir.path());
-        store->Connect();
-        QStringList values;
-        for (const auto& [folder, name] : StoreFolders) {
-            store->OpenFolder(folder);
-            QStringList of;
-            for (int i = 1; i <= store->Count(folder); ++i) {
-                const TPimItem item = store->Item(folder, i);
-                of << (folder == TPimFolder::Contacts   ? item.Contact().BusinessTelephoneNumber
-                       : folder == TPimFolder::Calendar ? item.Appointment().Subject
-                                                        : item.Task().Subject);
-            }
-            of.sort();
-            values << of;
-        }
-        store->Disconnect();
-        return values.join(QStringLiteral(", "));
-    };
+    const auto here = [&] { return AllLocalValues(tr); };
+    const auto there = [&] { return AllStoreValues(*KcTest::OpenStore(backend, dir.path())); };
     const QString both = QStringLiteral("0221 2222, 0221 3333, 0221 2222, 0221 3333, 0221 2222, 0221 3333");
     QCOMPARE(here(), both);
     QCOMPARE(there(), both);
