@@ -232,6 +232,15 @@ QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCoun
                 + TranslateFormatValue(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten: %s"),
                                        iCounts.KeptBoth.join(QStringLiteral(", ")))
                 + br;
+    if (iCounts.NotTakenIn > 0 || iCounts.HeldBack > 0)
+        text += br
+                + TranslateFormat(QStringLiteral("Zurückgehalten: %s aus der Groupware nicht übernommen, %s nicht in die "
+                                                 "Groupware übertragen. Die Groupware enthält vielleicht Kopien von "
+                                                 "Einträgen, die mit einem anderen Ordner oder Server abgeglichen werden; "
+                                                 "nach einem Abgleich mit diesem werden die Kopien erkannt, bis dahin "
+                                                 "fragt jeder Abgleich erneut."),
+                                  {iCounts.NotTakenIn, iCounts.HeldBack})
+                + br;
     if (!iCounts.Unreadable.isEmpty())
         text += br
                 + TranslateFormatValue(QStringLiteral("Nicht lesbar und unverändert gelassen: %s"),
@@ -540,6 +549,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 if (chosen.contains(key))
                     takeIn(item, key);
             takeAll = chosen.size() == doubtful.size();
+            oCounts.NotTakenIn = int(doubtful.size() - chosen.size());
         }
         if (!takeAll)
             heldBack = others->UnlearnedLocals();
@@ -605,8 +615,12 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         for (int r = 0; r < state->Rows.size(); ++r) {
             const TSyncRow row = state->Rows.at(r);
             if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local)
-                || heldBack.contains(row.Local)
                 || (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))) {
+                bar.NextStep();
+                continue;
+            }
+            if (heldBack.contains(row.Local)) {
+                ++oCounts.HeldBack;
                 bar.NextStep();
                 continue;
             }

@@ -34,6 +34,9 @@ struct TRunCounts {
     // ordered (by their titles): the local record went into the item, the
     // item's content stays as a new item beside it.
     QStringList KeptBoth;
+    // While the store may hold copies of partners of another store: its
+    // items the user did not take in, and the local records not sent to it.
+    int NotTakenIn = 0, HeldBack = 0;
     // Why the kind's folder could not be read (the run of the kind ended,
     // the other kinds go on); empty when it was.
     QString Failure;
@@ -54,8 +57,8 @@ struct TOrphanColumns {
 // the orphan list ("%s": the product name) and the access error.
 struct TKindTexts {
     QString StoreProgress, DbProgress, OrphanHint, AccessError;
-    // The hint of the list of items that may be copies of partners of
-    // another store ("%s": the product name).
+    // The question of the list of items that may be copies of items
+    // exchanged with another folder or server ("%s": the product name).
     QString CopyHint;
 };
 

@@ -84,9 +84,11 @@ public:
         Texts = {QStringLiteral("Groupware, Adressen"), QStringLiteral("Datenbank, Adressen"),
                  QStringLiteral("Es gibt Adressen in der Groupware, die nicht in %s vorhanden sind."),
                  QStringLiteral("Fehler beim Zugriff auf Groupware Adressen"),
-                 QStringLiteral("Es gibt Adressen in der Groupware, die Kopien schon mit %s abgeglichener Adressen sein können "
-                                "(Paare aus einer früheren Version kennen die UID ihres Partners erst nach einem "
-                                "Abgleich mit ihrem bisherigen Speicher). Bitte nur übernehmen, was keine Kopie ist.")};
+                 QStringLiteral("Diese Adressen in der Groupware sind vielleicht Kopien von Adressen, die %s schon mit "
+                                "einem anderen Ordner oder Server abgleicht (etwa von vdirsyncer kopiert). Bitte nur "
+                                "übernehmen, was keine Kopie ist. Solange nicht alle übernommen sind, werden die mit "
+                                "dem anderen Ordner oder Server abgeglichenen Adressen nicht hierher übertragen, damit "
+                                "nichts doppelt entsteht.")};
         Orphans = {QStringLiteral("ADRNAM"), QStringLiteral("Name"), 500, QString(), QString(), 0,
                    QStringLiteral("PRIVAT"), QStringLiteral("Privat"), QStringLiteral("ADRSEL")};
         m_Attribute.Load(attribute);

@@ -23,6 +23,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <memory>
 #include <stdexcept>
@@ -31,24 +32,34 @@ using namespace Exchange;
 
 TUN_Exchange_Form* UN_Exchange_Form = nullptr;
 
-namespace {
-
-// The range selection dialog over the list, as the program shows it.
-bool ChooseInDialog(const TChoice& c)
+bool Exchange::ChooseInDialog(const TChoice& c)
 {
+    TSelectRangeValues values;
+    for (const auto& [value, text] : c.Values)
+        values.append({value, text});
+    if (values.isEmpty())
+        values = {{QStringLiteral("T"), TranslateText(QStringLiteral("Löschen"))},
+                  {QStringLiteral("F"), TranslateText(QStringLiteral("Beibehalten"))}};
+    // "Auswahl für alle" shows the first value: the one every row holds,
+    // where they hold one, comes first.
+    QSet<QString> held;
+    const int select = c.List->FieldByName(c.SelectField)->Index();
+    for (int r = 0; r < c.List->RecordCount(); ++r)
+        held.insert(c.List->RowValue(r, select).toString());
+    for (qsizetype i = 1; held.size() == 1 && i < values.size(); ++i)
+        if (values.at(i).Value == *held.cbegin()) {
+            values.move(i, 0);
+            break;
+        }
     TDataSource source(c.List);
     RunDialog(Global_SelectRange_Form, nullptr, [&](TGlobal_SelectRange_Form& form) {
-        TSelectRangeValues values;
-        for (const auto& [value, text] : c.Values)
-            values.append({value, text});
-        if (values.isEmpty())
-            values = {{QStringLiteral("T"), TranslateText(QStringLiteral("Löschen"))},
-                      {QStringLiteral("F"), TranslateText(QStringLiteral("Beibehalten"))}};
         form.LoadGrid(&source, c.KeyField, c.TextField1, c.TextField2, c.CheckField, c.SelectField,
                       QStringLiteral("ComboBox"), values, c.Hint);
     });
     return LastDialogResult == 0;
 }
+
+namespace {
 
 // The columns the defaults of an address post may fill.
 const QStringList& AddressDefaultColumns()

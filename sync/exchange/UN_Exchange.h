@@ -80,6 +80,9 @@ struct TChoice {
     QList<std::pair<QString, QString>> Values = {};
 };
 using TChooser = std::function<bool(const TChoice&)>;
+// The range selection dialog over the list, as the program shows it (the
+// default chooser).
+bool ChooseInDialog(const TChoice& iChoice);
 
 // A content tag as a pair keeps it: as it is, or its hash when it is long.
 QString StoredSyncTag(const QString& iTag);

@@ -21,15 +21,19 @@
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimFakeStore.h"
 #include "sync/pim/PimFolderStore.h"
+#include "toolkit/edit/Global_SelectRange.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <optional>
 #include <stdexcept>
@@ -281,6 +285,37 @@ QString AllStoreValues(IPimStore& store)
     }
     store.Disconnect();
     return values.join(QStringLiteral(", "));
+}
+
+// The items of the store copied into the backend's folders under their
+// UIDs, their texts as they are (as vdirsyncer copies a store); false when
+// one was refused.
+bool CopyUnderUids(IPimStore& store, const QString& backend, const QString& dir)
+{
+    store.Connect();
+    bool copied = true;
+    for (const auto& [folder, name] : StoreFolders) {
+        store.OpenFolder(folder);
+        for (int i = 1; i <= store.Count(folder); ++i) {
+            const TPimItem item = store.Item(folder, i);
+            const QString suffix = folder == TPimFolder::Contacts ? QStringLiteral(".vcf") : QStringLiteral(".ics");
+            copied = copied && KcTest::PutRaw(backend, dir, name, item.Uid + suffix, item.Source);
+        }
+    }
+    store.Disconnect();
+    return copied;
+}
+
+// "addresses appointments to-dos / contacts events tasks".
+QString RecordAndItemCounts(IBTransaction* tr, IPimStore& store)
+{
+    return QStringLiteral("%1 %2 %3 / %4 %5 %6")
+        .arg(Count(tr, QStringLiteral("T_AD00001")))
+        .arg(Count(tr, QStringLiteral("T_CL00001")))
+        .arg(Count(tr, QStringLiteral("T_TD00001")))
+        .arg(ItemCount(store, TPimFolder::Contacts))
+        .arg(ItemCount(store, TPimFolder::Calendar))
+        .arg(ItemCount(store, TPimFolder::Tasks));
 }
 
 // Whether a run's count text names nothing done: no line starting with a
@@ -1131,15 +1166,7 @@ void TestAddressExchange::movedStoreDoublesNothing()
                                      "values (1, 1, 'Eigene Aufgabe', 'SYSDBA', '2025-06-01 08:00:00', '2026-04-20')"));
     const QString text = RunAllKinds(*KcTest::OpenStore(backend, first));
     QCOMPARE(text.count(QStringLiteral("1 in Groupware übernommen")), 3);
-    const auto counts = [&](IPimStore& store) {
-        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
-            .arg(Count(tr, QStringLiteral("T_AD00001")))
-            .arg(Count(tr, QStringLiteral("T_CL00001")))
-            .arg(Count(tr, QStringLiteral("T_TD00001")))
-            .arg(ItemCount(store, TPimFolder::Contacts))
-            .arg(ItemCount(store, TPimFolder::Calendar))
-            .arg(ItemCount(store, TPimFolder::Tasks));
-    };
+    const auto counts = [&](IPimStore& store) { return RecordAndItemCounts(tr, store); };
     // The series: its own row, the moved and the deleted occurrence.
     QCOMPARE(counts(*KcTest::OpenStore(backend, first)), QStringLiteral("3 5 2 / 3 3 2"));
 
@@ -1454,15 +1481,7 @@ void TestAddressExchange::copiedStoreDoublesNothing()
         }
         store->Disconnect();
     }
-    const auto counts = [&](IPimStore& store) {
-        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
-            .arg(Count(tr, QStringLiteral("T_AD00001")))
-            .arg(Count(tr, QStringLiteral("T_CL00001")))
-            .arg(Count(tr, QStringLiteral("T_TD00001")))
-            .arg(ItemCount(store, TPimFolder::Contacts))
-            .arg(ItemCount(store, TPimFolder::Calendar))
-            .arg(ItemCount(store, TPimFolder::Tasks));
-    };
+    const auto counts = [&](IPimStore& store) { return RecordAndItemCounts(tr, store); };
     auto copy = KcTest::OpenStore(to, target.path());
     QCOMPARE(counts(*copy), QStringLiteral("2 2 2 / 2 2 2"));
     const QString after = RunAllKinds(*copy);
@@ -1572,37 +1591,52 @@ void TestAddressExchange::copyBeforePairsKnowUidsDoublesNothing()
         ExecCommitted(tr, QStringLiteral("update %1 set SYNUID = null").arg(QLatin1String(table)));
 
     // The copy: every item under its UID, its text as it is.
-    {
-        auto store = server();
-        store->Connect();
-        for (const auto& [folder, name] : StoreFolders) {
-            store->OpenFolder(folder);
-            for (int i = 1; i <= store->Count(folder); ++i) {
-                const TPimItem item = store->Item(folder, i);
-                const QString suffix = folder == TPimFolder::Contacts ? QStringLiteral(".vcf") : QStringLiteral(".ics");
-                QVERIFY(KcTest::PutRaw(QStringLiteral("folder"), target.path(), name, item.Uid + suffix, item.Source));
-            }
-        }
-        store->Disconnect();
-    }
-    const auto counts = [&](IPimStore& store) {
-        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
-            .arg(Count(tr, QStringLiteral("T_AD00001")))
-            .arg(Count(tr, QStringLiteral("T_CL00001")))
-            .arg(Count(tr, QStringLiteral("T_TD00001")))
-            .arg(ItemCount(store, TPimFolder::Contacts))
-            .arg(ItemCount(store, TPimFolder::Calendar))
-            .arg(ItemCount(store, TPimFolder::Tasks));
-    };
+    QVERIFY(CopyUnderUids(*server(), QStringLiteral("folder"), target.path()));
+    const auto counts = [&](IPimStore& store) { return RecordAndItemCounts(tr, store); };
     auto copy = KcTest::OpenStore(QStringLiteral("folder"), target.path());
     QCOMPARE(counts(*copy), QStringLiteral("1 1 1 / 2 1 1"));
     answers.Hints.clear();
     answers.Names.clear();
+    // The question as the program shows it, confirmed as it stands: every
+    // row says "Nicht übernehmen", and so does "Auswahl für alle".
+    const TChooser answering = TUN_Exchange_Form::Chooser;
+    QStringList forAll, rows;
+    TUN_Exchange_Form::Chooser = [&](const TChoice& c) {
+        answers.Hints << c.Hint;
+        const int text = c.List->FieldByName(c.TextField1)->Index();
+        const int select = c.List->FieldByName(c.SelectField)->Index();
+        for (int r = 0; r < c.List->RecordCount(); ++r) {
+            answers.Names << c.List->RowValue(r, text).toString();
+            rows << c.List->RowValue(r, select).toString();
+        }
+        QTimer::singleShot(0, [&forAll] {
+            TGlobal_SelectRange_Form* dialog = Global_SelectRange_Form;
+            forAll << dialog->EditAll->currentText() + u'=' + dialog->EditAll->currentData().toString();
+            dialog->BitBtnOK->click();
+        });
+        return ChooseInDialog(c);
+    };
     const QString declined = RunAllKinds(*copy);
+    TUN_Exchange_Form::Chooser = answering;
     QVERIFY2(NothingDone(declined), qPrintable(declined));
     QCOMPARE(answers.Hints.filter(QStringLiteral("Kopien")).size(), 3);
+    // Said so that an office user understands it.
+    for (const QString& hint : std::as_const(answers.Hints))
+        for (const char* word : {"Paar", "UID", "Speicher"})
+            QVERIFY2(!hint.contains(QLatin1String(word)), qPrintable(hint));
     QCOMPARE(answers.Names.size(), 4); // the two cards, the appointment, the to-do
+    QCOMPARE(rows, QStringList(4, QStringLiteral("F")));
+    QCOMPARE(forAll, QStringList(3, QStringLiteral("Nicht übernehmen=F")));
     QCOMPARE(counts(*copy), QStringLiteral("1 1 1 / 2 1 1"));
+    // The result says what was held back and why.
+    QVERIFY2(declined.contains(QStringLiteral("Adressen:")) && declined.count(QStringLiteral("Zurückgehalten: ")) == 3,
+             qPrintable(declined));
+    QVERIFY2(declined.contains(QStringLiteral("Zurückgehalten: 2 aus der Groupware nicht übernommen, 1 nicht in die "
+                                              "Groupware übertragen. Die Groupware enthält vielleicht Kopien")),
+             qPrintable(declined));
+    QCOMPARE(declined.count(QStringLiteral("Zurückgehalten: 1 aus der Groupware nicht übernommen, 1 nicht in die "
+                                           "Groupware übertragen.")),
+             2);
 
     // A run with the server; then the copy's items are the partners.
     Run(*server());
