@@ -577,9 +577,9 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 if (!usable(item) || !doomed.contains(RunPartnerKey(item)))
                     continue;
                 const int row = state->FindSynnum(RunPartnerKey(item));
-                if (row >= 0 && state->Rows.at(row).Local == -1)
-                    state->DeleteRow(row);
                 ioStore.Delete(item);
+                if (row >= 0 && state->Rows.at(row).Local == -1)
+                    state->EndPair(row);
                 ++oCounts.OLDelete;
             }
         }

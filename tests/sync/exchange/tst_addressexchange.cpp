@@ -325,6 +325,23 @@ bool NothingDone(const QString& text)
     return !text.contains(QRegularExpression(QStringLiteral("^[1-9][0-9]* in "), QRegularExpression::MultilineOption));
 }
 
+// The server's collections and a folder beside them, emptied; the other
+// program's card, appointment and to-do on the server (Ready: put there).
+struct ServerAndFolder {
+    const QList<TPimFolder> All{TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks};
+    QTemporaryDir Source, Target;
+    const ForeignItems Foreign;
+    bool Ready = false;
+    ServerAndFolder()
+    {
+        EmptyContacts(QStringLiteral("dav"), Source.path(), All);
+        EmptyContacts(QStringLiteral("folder"), Target.path(), All);
+        Ready = Foreign.Put(QStringLiteral("dav"), Source.path(), QStringLiteral("0221 1111"),
+                            QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+    }
+    std::unique_ptr<IPimStore> Server() const { return KcTest::OpenStore(QStringLiteral("dav"), Source.path()); }
+};
+
 // The card "Roth" of another program alone in the address book of the
 // backend, taken in by a first run (Ready).
 struct RoadsTakenIn : ExchangeDb {
@@ -393,6 +410,8 @@ private slots:
     void untoldChangesKeepBoth_data();
     void untoldChangesKeepBoth();
     void copyBeforePairsKnowUidsDoublesNothing();
+    void deletedPartnerComesNotBack_data();
+    void deletedPartnerComesNotBack();
 };
 
 // After a first run that pairs the address "Lokal" with a new contact, the
@@ -406,14 +425,16 @@ void TestAddressExchange::syncRowLife_data()
     QTest::addColumn<int>("contacts");
     QTest::addColumn<QStringList>("rows");
     // A pair seen unchanged is handled in memory only: its row keeps the
-    // preparation's 'F'.
+    // preparation's 'F'. A pair whose record and partner are gone stays as
+    // the pair of a deleted record (it knows the UID its run gave the
+    // contact), so that the contact, should it come back, is not taken in.
     QTest::newRow("new local record") << "new" << "T" << 0 << 2 << 2 << QStringList{"A|fake-000001|F|F", "B|fake-000002|F|F"};
     QTest::newRow("paired, unchanged") << "none" << "T" << 0 << 1 << 1 << QStringList{"A|fake-000001|F|F"};
     QTest::newRow("partner gone, kept") << "partner" << "F" << 1 << 1 << 0 << QStringList{"A|fake-000001|F|F"};
-    QTest::newRow("partner gone, deleted") << "partner" << "T" << 1 << 0 << 0 << QStringList{};
-    QTest::newRow("local gone, contact deleted") << "local" << "T" << 1 << 0 << 0 << QStringList{};
+    QTest::newRow("partner gone, deleted") << "partner" << "T" << 1 << 0 << 0 << QStringList{"-1|fake-000001|F|F"};
+    QTest::newRow("local gone, contact deleted") << "local" << "T" << 1 << 0 << 0 << QStringList{"-1|fake-000001|F|F"};
     QTest::newRow("local gone, contact kept") << "local" << "F" << 1 << 0 << 1 << QStringList{"-1|fake-000001|F|F"};
-    QTest::newRow("both gone") << "both" << "T" << 0 << 0 << 0 << QStringList{};
+    QTest::newRow("both gone") << "both" << "T" << 0 << 0 << 0 << QStringList{"-1|fake-000001|F|F"};
 }
 
 void TestAddressExchange::syncRowLife()
@@ -1565,20 +1586,18 @@ void TestAddressExchange::copyBeforePairsKnowUidsDoublesNothing()
 {
     if (!HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
-    QTemporaryDir source, target;
-    const QList<TPimFolder> all{TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks};
-    EmptyContacts(QStringLiteral("dav"), source.path(), all);
-    EmptyContacts(QStringLiteral("folder"), target.path(), all);
-    const ForeignItems foreign;
-    QVERIFY(foreign.Put(QStringLiteral("dav"), source.path(), QStringLiteral("0221 1111"),
-                        QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)));
+    const ServerAndFolder stores;
+    QVERIFY(stores.Ready);
+    const QTemporaryDir& source = stores.Source;
+    const QTemporaryDir& target = stores.Target;
+    const ForeignItems& foreign = stores.Foreign;
     QVERIFY(KcTest::PutRaw(QStringLiteral("dav"), source.path(), QStringLiteral("contacts"), QStringLiteral("weg.vcf"),
                            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:weg-karte\r\nFN:Wilma Weg\r\nN:Weg;Wilma;;;\r\n"
                            "REV:2026-01-01T00:00:00Z\r\nEND:VCARD\r\n"));
     ExchangeDb db;
     IBTransaction* tr = db.Transaction();
     Answers answers;
-    const auto server = [&] { return KcTest::OpenStore(QStringLiteral("dav"), source.path()); };
+    const auto server = [&] { return stores.Server(); };
     const QString first = RunAllKinds(*server());
     QVERIFY2(first.contains(QStringLiteral("2 in kelmar_cm übernommen")), qPrintable(first));
     // An address deleted here, its card kept on the server.
@@ -1653,6 +1672,63 @@ void TestAddressExchange::copyBeforePairsKnowUidsDoublesNothing()
     const QString change = RunAllKinds(*copy);
     QVERIFY2(change.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(change));
     QCOMPARE(foreign.Values(*copy), QStringLiteral("0221 3333 / 0221 3333 / 0221 3333"));
+}
+
+void TestAddressExchange::deletedPartnerComesNotBack_data()
+{
+    QTest::addColumn<QString>("deleted"); // "here", "there" or "both"
+    QTest::newRow("deleted here, the run deletes the partner") << "here";
+    QTest::newRow("deleted on the server, the review deletes the record") << "there";
+    QTest::newRow("deleted on both sides") << "both";
+}
+
+// A card, an appointment and a to-do paired with the server, and a copy of
+// the server in a folder made by another program (vdirsyncer: named by the
+// UIDs) before it heard of their deletion. The records and their partners
+// on the server go (deleted here and by the run on the server, on the
+// server and by the review here, or on both sides); then a run with the
+// copy takes none of them in again but offers them for deletion, and after
+// that neither store has anything to do.
+void TestAddressExchange::deletedPartnerComesNotBack()
+{
+    QFETCH(QString, deleted);
+    if (!HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    const ServerAndFolder stores;
+    QVERIFY(stores.Ready);
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    const auto server = [&] { return stores.Server(); };
+    QCOMPARE(RunAllKinds(*server()).count(QStringLiteral("1 in kelmar_cm übernommen")), 3);
+    QVERIFY(CopyUnderUids(*server(), QStringLiteral("folder"), stores.Target.path()));
+
+    if (deleted != QLatin1String("there"))
+        for (const char* table : {"T_AD00001", "T_CL00001", "T_TD00001"})
+            ExecCommitted(tr, QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    if (deleted != QLatin1String("here"))
+        EmptyContacts(QStringLiteral("dav"), stores.Source.path(), stores.All);
+    const QString gone = RunAllKinds(*server());
+    QVERIFY2(answers.Hints.size() == (deleted == QLatin1String("both") ? 0 : 3), qPrintable(gone));
+    QCOMPARE(RecordAndItemCounts(tr, *server()), QStringLiteral("0 0 0 / 0 0 0"));
+
+    answers.Hints.clear();
+    answers.Names.clear();
+    auto copy = KcTest::OpenStore(QStringLiteral("folder"), stores.Target.path());
+    const QString text = RunAllKinds(*copy);
+    QVERIFY2(text.count(QStringLiteral("0 in kelmar_cm übernommen")) == 3, qPrintable(text));
+    QCOMPARE(answers.Hints,
+             (QStringList{QStringLiteral("Es gibt Adressen in der Groupware, die nicht in kelmar_cm vorhanden sind."),
+                          QStringLiteral("Es gibt Termine in der Groupware, die nicht in kelmar_cm vorhanden sind."),
+                          QStringLiteral("Es gibt Aufgaben in der Groupware, die nicht in kelmar_cm vorhanden sind.")}));
+    QCOMPARE(answers.Names, (QStringList{QStringLiteral("Uhr, Uwe"), QStringLiteral("0221 1111"), QStringLiteral("0221 1111")}));
+    QVERIFY2(text.count(QStringLiteral("1 in Groupware gelöscht")) == 3, qPrintable(text));
+    QCOMPARE(RecordAndItemCounts(tr, *copy), QStringLiteral("0 0 0 / 0 0 0"));
+
+    answers.Hints.clear();
+    for (const QString& again : {RunAllKinds(*server()), RunAllKinds(*copy)})
+        QVERIFY2(NothingDone(again), qPrintable(again));
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
 }
 
 KC_TEST_MAIN(TestAddressExchange)
