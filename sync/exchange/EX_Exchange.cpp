@@ -360,6 +360,8 @@ TEX_Exchange_Form::TEX_Exchange_Form(QWidget* parent) : TForm(parent)
             }));
     // The reset tools: modal, on the stack, in their global instances while they run.
     connect(ButtonResetOutlook, &QPushButton::clicked, this, Guarded([this] {
+                // It empties the store the window shows.
+                WriteSettings();
                 RunDialog(EX_ResetOutlook_Form, this);
             }));
     connect(ButtonDeleteSync, &QPushButton::clicked, this, Guarded([this] {

@@ -153,12 +153,22 @@ bool SeenUnreadable(const TPimItem& iItem, int iRow, TRunCounts& ioCounts)
     return true;
 }
 
-QDateTime PartnerChangeMoment(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
-                              const QDateTime& iNow)
+TChangeMoment PartnerChangeMoment(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
+                                  const QDateTime& iNow)
 {
     const QDateTime stamp = RunMoment(iPartnerTime);
-    const QDateTime at = stamp.isValid() && stamp != RunMoment(iPair.SYNDAT) ? NotAfter(stamp, iNow) : QDateTime();
-    return at.isValid() ? at : NotAfter(RunMoment(iItem.StoredTime), iNow);
+    const QDateTime written = RunMoment(iItem.StoredTime);
+    if (stamp.isValid() && stamp != RunMoment(iPair.SYNDAT)) {
+        // A time after the store's own write is no moment of the change:
+        // the change reached the store then, so it was made then or before.
+        if (written.isValid() && stamp > written) {
+            const QDateTime latest = NotAfter(written, iNow);
+            return {latest, latest.isValid()};
+        }
+        if (const QDateTime at = NotAfter(stamp, iNow); at.isValid())
+            return {at, false};
+    }
+    return {NotAfter(written, iNow), false};
 }
 
 TPairChanges PairChanges(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
@@ -186,8 +196,14 @@ TPairAction DecidePair(const TSyncRow& iPair, const TPimItem& iItem, const QDate
     if (!changes.There)
         return TPairAction::ToStore;
     // Both changed: the later change stays.
-    const QDateTime thereAt = PartnerChangeMoment(iPair, iItem, iPartnerTime, iNow);
+    const TChangeMoment there = PartnerChangeMoment(iPair, iItem, iPartnerTime, iNow);
     const QDateTime hereAt = NotAfter(RunMoment(iHere), iNow);
+    // The partner's change was made at the store's write or before: a change
+    // here after the write is the later one; one before it (or in the same
+    // second) cannot be ordered with it.
+    if (there.AtTheLatest)
+        return hereAt.isValid() && hereAt > there.At ? TPairAction::ToStore : TPairAction::KeepBoth;
+    const QDateTime thereAt = there.At;
     if (!thereAt.isValid() && !hereAt.isValid())
         return TPairAction::KeepBoth;
     return thereAt.isValid() && (!hereAt.isValid() || thereAt > hereAt) ? TPairAction::FromStore : TPairAction::ToStore;
@@ -215,6 +231,15 @@ QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCoun
         text += br
                 + TranslateFormatValue(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten: %s"),
                                        iCounts.KeptBoth.join(QStringLiteral(", ")))
+                + br;
+    if (iCounts.NotTakenIn > 0 || iCounts.HeldBack > 0)
+        text += br
+                + TranslateFormat(QStringLiteral("Zurückgehalten: %s aus der Groupware nicht übernommen, %s nicht in die "
+                                                 "Groupware übertragen. Die Groupware enthält vielleicht Kopien von "
+                                                 "Einträgen, die mit einem anderen Ordner oder Server abgeglichen werden; "
+                                                 "nach einem Abgleich mit diesem werden die Kopien erkannt, bis dahin "
+                                                 "fragt jeder Abgleich erneut."),
+                                  {iCounts.NotTakenIn, iCounts.HeldBack})
                 + br;
     if (!iCounts.Unreadable.isEmpty())
         text += br
@@ -377,7 +402,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     // failed (the message was shown).
     const auto takeIn = [&](const TPimItem& item, const QString& key) {
         // A time after now is the item's, not the record's.
-        QDateTime stamp = PartnerChangeMoment(TSyncRow(), item, partnerTime(item, -1), now());
+        QDateTime stamp = PartnerChangeMoment(TSyncRow(), item, partnerTime(item, -1), now()).At;
         if (!stamp.isValid())
             stamp = now();
         const QDateTime time = partnerTime(item, -1);
@@ -450,7 +475,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                         continue;
                     }
                     ++oCounts.OLAdd;
-                    oCounts.KeptBoth << item.Name();
+                    oCounts.KeptBoth << ioKind.Title(item);
                     if (fromStore)
                         takeIn(copy, RunPartnerKey(copy));
                     if (!save(item, local)) {
@@ -472,7 +497,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 case TPairAction::FromStore: {
                     // The change counts from when it was made where that is
                     // known and later than the record's time, else from now.
-                    QDateTime at = PartnerChangeMoment(state->Rows.at(row), item, partner, moment);
+                    QDateTime at = PartnerChangeMoment(state->Rows.at(row), item, partner, moment).At;
                     if (!at.isValid() || at <= here)
                         at = moment;
                     if (!fromStore || !ioKind.Load(item, local, at.toLocalTime())) {
@@ -524,6 +549,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 if (chosen.contains(key))
                     takeIn(item, key);
             takeAll = chosen.size() == doubtful.size();
+            oCounts.NotTakenIn = int(doubtful.size() - chosen.size());
         }
         if (!takeAll)
             heldBack = others->UnlearnedLocals();
@@ -551,9 +577,9 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 if (!usable(item) || !doomed.contains(RunPartnerKey(item)))
                     continue;
                 const int row = state->FindSynnum(RunPartnerKey(item));
-                if (row >= 0 && state->Rows.at(row).Local == -1)
-                    state->DeleteRow(row);
                 ioStore.Delete(item);
+                if (row >= 0 && state->Rows.at(row).Local == -1)
+                    state->EndPair(row);
                 ++oCounts.OLDelete;
             }
         }
@@ -589,8 +615,12 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         for (int r = 0; r < state->Rows.size(); ++r) {
             const TSyncRow row = state->Rows.at(r);
             if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local)
-                || heldBack.contains(row.Local)
                 || (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))) {
+                bar.NextStep();
+                continue;
+            }
+            if (heldBack.contains(row.Local)) {
+                ++oCounts.HeldBack;
                 bar.NextStep();
                 continue;
             }

@@ -30,10 +30,13 @@ struct TRunCounts {
     // The names of the items the store holds but that could not be read
     // (left as they are, their pairs kept).
     QStringList Unreadable;
-    // The names of the items changed on both sides where neither change
-    // tells when it was made: the local record went into the item, the
+    // The items changed on both sides where the two changes cannot be
+    // ordered (by their titles): the local record went into the item, the
     // item's content stays as a new item beside it.
     QStringList KeptBoth;
+    // While the store may hold copies of partners of another store: its
+    // items the user did not take in, and the local records not sent to it.
+    int NotTakenIn = 0, HeldBack = 0;
     // Why the kind's folder could not be read (the run of the kind ended,
     // the other kinds go on); empty when it was.
     QString Failure;
@@ -54,8 +57,8 @@ struct TOrphanColumns {
 // the orphan list ("%s": the product name) and the access error.
 struct TKindTexts {
     QString StoreProgress, DbProgress, OrphanHint, AccessError;
-    // The hint of the list of items that may be copies of partners of
-    // another store ("%s": the product name).
+    // The question of the list of items that may be copies of items
+    // exchanged with another folder or server ("%s": the product name).
     QString CopyHint;
 };
 
@@ -74,6 +77,9 @@ public:
     virtual void Open(const QString& iSYNTYP) = 0;
     // The list values of an orphan: text 1, (text 2), check.
     virtual QVariantList OrphanValues(const Pim::TPimItem& iItem) const = 0;
+    // The item as the run's result names it: the address's name, the
+    // appointment's subject and day, the to-do's text and due date.
+    virtual QString Title(const Pim::TPimItem& iItem) const = 0;
     // A pair the run leaves as it is (an old single appointment before the
     // start date).
     virtual bool PassOver(const Pim::TPimItem&) const { return false; }
@@ -127,15 +133,29 @@ TPairChanges PairChanges(const TSyncRow& iPair, const Pim::TPimItem& iItem, cons
 // Only when both changed do moments decide, the later change staying: the
 // partner's is PartnerChangeMoment; a moment after iNow is no moment, and a
 // change without one gives way to the other (in the same second: the change
-// made here); when neither has one, both stay (KeepBoth).
+// made here); when neither has one, both stay (KeepBoth). A partner's change
+// known only to have been made at the store's write or before stays behind a
+// change here after that write and cannot be ordered with one before it
+// (KeepBoth): a change never loses to a moment that may be earlier than it.
 TPairAction DecidePair(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
                        const QDateTime& iHere, const QDateTime& iNow);
-// The moment of the partner's change since the pair's last run as far as
-// it can be known: its new time (iPartnerTime, differing from the pair's),
-// else the store's own time of the write (a file's), either only when not
-// after iNow (UTC); invalid when neither is. A new item's with an empty pair.
-QDateTime PartnerChangeMoment(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
-                              const QDateTime& iNow);
+// When the partner's change since the pair's last run was made, as far as
+// it can be known (UTC, whole seconds).
+struct TChangeMoment {
+    // The moment; invalid when it cannot be known.
+    QDateTime At;
+    // At is only the latest the change can have been made: the store's own
+    // write, which the partner's time lies after (a local time written as
+    // UTC, a clock running ahead); the change was made then or before.
+    bool AtTheLatest = false;
+};
+// The partner's new time (iPartnerTime, differing from the pair's) where it
+// lies not after the store's own time of the write (a file's, the server's)
+// nor after iNow; a new time after the store's write gives that write as
+// the latest moment; without a new time, the store's write (a quiet edit).
+// A time after iNow is no moment. A new item's with an empty pair.
+TChangeMoment PartnerChangeMoment(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
+                                  const QDateTime& iNow);
 
 // Called at the points of a run where it may end (tests: a run killed
 // midway); nothing in the program.

@@ -109,15 +109,29 @@ std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSe
     return std::make_unique<Pim::TPimDavStore>(s);
 }
 
-std::unique_ptr<Pim::IPimStore> MakeStoredGroupwareStore()
+TGroupwareSettings StoredGroupwareSettings()
 {
     TGroupwareSettings settings;
-    {
-        const auto reg = OpenRegistry();
-        settings.Read(*reg);
-    }
+    const auto reg = OpenRegistry();
+    settings.Read(*reg);
+    return settings;
+}
+
+std::unique_ptr<Pim::IPimStore> MakeStoredGroupwareStore()
+{
+    const TGroupwareSettings settings = StoredGroupwareSettings();
     Pim::SetPimTimeZone(settings.TimeZone.toUtf8());
     return MakeGroupwareStore(settings);
+}
+
+QString GroupwareStoreName(const TGroupwareSettings& iSettings)
+{
+    if (iSettings.Kind == TGroupwareSettings::Folder)
+        return TranslateFormatValue(QStringLiteral("Ordner „%s“"), QDir::toNativeSeparators(GroupwareFolder(iSettings)));
+    const QString url = iSettings.ServerUrl.trimmed();
+    const QString user = iSettings.ServerUser.trimmed();
+    return user.isEmpty() ? TranslateFormatValue(QStringLiteral("Server „%s“"), url)
+                          : TranslateFormat(QStringLiteral("Server „%s“, Benutzer „%s“"), {url, user});
 }
 
 } // namespace Exchange

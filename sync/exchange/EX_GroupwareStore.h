@@ -44,9 +44,15 @@ QString GroupwareFolder(const TGroupwareSettings& iSettings);
 std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSettings,
                                                    const QString& iPassword = QString());
 
+// The settings kept in the registry.
+TGroupwareSettings StoredGroupwareSettings();
 // The store of the settings kept in the registry (the password from the
 // secret store); sets the time zone of the calendar's times.
 std::unique_ptr<Pim::IPimStore> MakeStoredGroupwareStore();
+
+// The store the settings name, as the user knows it: the folder ("Ordner"
+// and its path) or the server ("Server", its address and the user).
+QString GroupwareStoreName(const TGroupwareSettings& iSettings);
 
 // The name of the certificate in a file (its common name, else its
 // organisation); empty when the file holds no certificate (PEM).

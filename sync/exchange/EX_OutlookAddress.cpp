@@ -84,9 +84,11 @@ public:
         Texts = {QStringLiteral("Groupware, Adressen"), QStringLiteral("Datenbank, Adressen"),
                  QStringLiteral("Es gibt Adressen in der Groupware, die nicht in %s vorhanden sind."),
                  QStringLiteral("Fehler beim Zugriff auf Groupware Adressen"),
-                 QStringLiteral("Es gibt Adressen in der Groupware, die Kopien schon mit %s abgeglichener Adressen sein können "
-                                "(Paare aus einer früheren Version kennen die UID ihres Partners erst nach einem "
-                                "Abgleich mit ihrem bisherigen Speicher). Bitte nur übernehmen, was keine Kopie ist.")};
+                 QStringLiteral("Diese Adressen in der Groupware sind vielleicht Kopien von Adressen, die %s schon mit "
+                                "einem anderen Ordner oder Server abgleicht (etwa von vdirsyncer kopiert). Bitte nur "
+                                "übernehmen, was keine Kopie ist. Solange nicht alle übernommen sind, werden die mit "
+                                "dem anderen Ordner oder Server abgeglichenen Adressen nicht hierher übertragen, damit "
+                                "nichts doppelt entsteht.")};
         Orphans = {QStringLiteral("ADRNAM"), QStringLiteral("Name"), 500, QString(), QString(), 0,
                    QStringLiteral("PRIVAT"), QStringLiteral("Privat"), QStringLiteral("ADRSEL")};
         m_Attribute.Load(attribute);
@@ -100,6 +102,12 @@ public:
         const TPimContact& c = iItem.Contact();
         return {CalcPersonName(c.Title, c.CompanyName, c.FirstName, c.LastName, QString()).left(500),
                 iItem.Sensitivity == SensitivityPrivate ? QStringLiteral("T") : QStringLiteral("F")};
+    }
+
+    QString Title(const TPimItem& iItem) const override
+    {
+        const TPimContact& c = iItem.Contact();
+        return QStringLiteral("„%1“").arg(CalcPersonName(c.Title, c.CompanyName, c.FirstName, c.LastName, QString()));
     }
 
     // The contact into an existing address; database errors end the run.

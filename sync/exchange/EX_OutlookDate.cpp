@@ -78,9 +78,11 @@ public:
         Texts = {QStringLiteral("Groupware, Termine"), QStringLiteral("Datenbank, Termine"),
                  QStringLiteral("Es gibt Termine in der Groupware, die nicht in %s vorhanden sind."),
                  QStringLiteral("Fehler beim Zugriff auf Groupware Termine"),
-                 QStringLiteral("Es gibt Termine in der Groupware, die Kopien schon mit %s abgeglichener Termine sein können "
-                                "(Paare aus einer früheren Version kennen die UID ihres Partners erst nach einem "
-                                "Abgleich mit ihrem bisherigen Speicher). Bitte nur übernehmen, was keine Kopie ist.")};
+                 QStringLiteral("Diese Termine in der Groupware sind vielleicht Kopien von Terminen, die %s schon mit "
+                                "einem anderen Ordner oder Server abgleicht (etwa von vdirsyncer kopiert). Bitte nur "
+                                "übernehmen, was keine Kopie ist. Solange nicht alle übernommen sind, werden die mit "
+                                "dem anderen Ordner oder Server abgeglichenen Termine nicht hierher übertragen, damit "
+                                "nichts doppelt entsteht.")};
         Orphans = {QStringLiteral("TERTX1"), QStringLiteral("Betreff"), 100, QStringLiteral("TERTX2"),
                    QStringLiteral("Start/Ende"), 80, QStringLiteral("PRIVAT"), QStringLiteral("Privat"),
                    QStringLiteral("TERSEL")};
@@ -93,6 +95,13 @@ public:
         const TPimAppointment& a = iItem.Appointment();
         return {a.Subject.left(100), DateRangeText(a.Start, a.End, a.AllDayEvent).left(80),
                 iItem.Sensitivity == SensitivityPrivate ? QStringLiteral("T") : QStringLiteral("F")};
+    }
+
+    QString Title(const TPimItem& iItem) const override
+    {
+        const TPimAppointment& a = iItem.Appointment();
+        return TranslateFormat(QStringLiteral("„%s“ am %s"),
+                               {a.Subject, a.Start.date().toString(QStringLiteral("dd.MM.yyyy"))});
     }
 
     bool PassOver(const TPimItem& iItem) const override

@@ -44,9 +44,11 @@ public:
         Texts = {QStringLiteral("Groupware, Aufgaben"), QStringLiteral("Datenbank, Aufgaben"),
                  QStringLiteral("Es gibt Aufgaben in der Groupware, die nicht in %s vorhanden sind."),
                  QStringLiteral("Fehler beim Zugriff auf Groupware Aufgaben"),
-                 QStringLiteral("Es gibt Aufgaben in der Groupware, die Kopien schon mit %s abgeglichener Aufgaben sein können "
-                                "(Paare aus einer früheren Version kennen die UID ihres Partners erst nach einem "
-                                "Abgleich mit ihrem bisherigen Speicher). Bitte nur übernehmen, was keine Kopie ist.")};
+                 QStringLiteral("Diese Aufgaben in der Groupware sind vielleicht Kopien von Aufgaben, die %s schon mit "
+                                "einem anderen Ordner oder Server abgleicht (etwa von vdirsyncer kopiert). Bitte nur "
+                                "übernehmen, was keine Kopie ist. Solange nicht alle übernommen sind, werden die mit "
+                                "dem anderen Ordner oder Server abgeglichenen Aufgaben nicht hierher übertragen, damit "
+                                "nichts doppelt entsteht.")};
         Orphans = {QStringLiteral("AUFTXT"), QStringLiteral("Text"), 100, QString(), QString(), 0,
                    QStringLiteral("ISERLE"), QStringLiteral("Erledigt"), QStringLiteral("AUFSEL")};
     }
@@ -56,6 +58,15 @@ public:
     QVariantList OrphanValues(const TPimItem& iItem) const override
     {
         return {iItem.Task().Subject.left(100), iItem.Task().Complete ? QStringLiteral("T") : QStringLiteral("F")};
+    }
+
+    QString Title(const TPimItem& iItem) const override
+    {
+        const TPimTask& t = iItem.Task();
+        if (!t.DueDate.isValid())
+            return QStringLiteral("„%1“").arg(t.Subject);
+        return TranslateFormat(QStringLiteral("„%s“, fällig am %s"),
+                               {t.Subject, t.DueDate.toString(QStringLiteral("dd.MM.yyyy"))});
     }
 
     bool Load(const TPimItem& iItem, int iLocal, const QDateTime& iStamp) override { return Write(iItem, iLocal, {}, iStamp); }

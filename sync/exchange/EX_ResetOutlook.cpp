@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,6 +51,11 @@ TEX_ResetOutlook_Form::TEX_ResetOutlook_Form(QWidget* parent) : TDialogForm(pare
         ol->addWidget(box);
         return box;
     };
+    // The store the tool empties: the one the settings name.
+    LabelStore = new QLabel(this);
+    LabelStore->setObjectName(QStringLiteral("LabelStore"));
+    LabelStore->setWordWrap(true);
+    main->addWidget(LabelStore);
     CheckAddress = check("CheckAddress", "Adressen");
     CheckDate = check("CheckDate", "Termine");
     CheckTask = check("CheckTask", "Aufgaben");
@@ -74,6 +80,9 @@ TEX_ResetOutlook_Form::TEX_ResetOutlook_Form(QWidget* parent) : TDialogForm(pare
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     TGlobal_Layout_Form::SetFormStyle(this);
     TranslateForm(this);
+    // The store's name is no text of the translation table.
+    LabelStore->setText(TranslateFormatValue(QStringLiteral("Groupware: %s"),
+                                             Exchange::GroupwareStoreName(Exchange::StoredGroupwareSettings())));
     setFixedSize(sizeHint());
 }
 
@@ -90,12 +99,17 @@ void TEX_ResetOutlook_Form::ButtonDeleteClick()
         ShowMessage(TranslateText(QStringLiteral("Nichts ausgewählt.")));
         return;
     }
-    if (!AskYesNo(TranslateText(QStringLiteral("Warnung: Die Informationen in der Groupware werden gelöscht.")),
+    // The store named in the question is the one emptied.
+    const Exchange::TGroupwareSettings settings = Exchange::StoredGroupwareSettings();
+    const QString name = Exchange::GroupwareStoreName(settings);
+    LabelStore->setText(TranslateFormatValue(QStringLiteral("Groupware: %s"), name));
+    if (!AskYesNo(TranslateFormatValue(QStringLiteral("Warnung: Die Informationen in der Groupware (%s) werden gelöscht."),
+                                       name),
                   TranslateText(QStringLiteral("Bestätigung"))))
         return;
     std::unique_ptr<IPimStore> store;
     try {
-        store = Exchange::MakeStoredGroupwareStore();
+        store = Exchange::MakeGroupwareStore(settings);
         store->Connect();
     } catch (const EPimError& e) {
         ShowMessage(TranslateText(QStringLiteral("Bei der Verbindung zur Groupware ist ein Fehler aufgetreten."))

@@ -1,6 +1,7 @@
 #pragma once
 // The tool "Aus Groupware löschen": empties the chosen folders of the
-// groupware store (contacts, calendar, tasks) after a warning, also items
+// groupware store the settings name (shown in the window and in the
+// warning: the local folder or the server) after a warning, also items
 // that no synchronisation made. No sync row changes: the user resets them
 // with the other tool when the next run should start afresh.
 #include "platform/forms/Forms.h"
@@ -9,6 +10,7 @@
 #include <QList>
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 
 namespace Exchange {
@@ -25,6 +27,8 @@ class TEX_ResetOutlook_Form : public TDialogForm {
 public:
     explicit TEX_ResetOutlook_Form(QWidget* parent = nullptr);
 
+    // The store emptied (folder or server).
+    QLabel* LabelStore = nullptr;
     QCheckBox* CheckAddress = nullptr;
     QCheckBox* CheckDate = nullptr;
     QCheckBox* CheckTask = nullptr;

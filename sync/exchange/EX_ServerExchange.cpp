@@ -344,7 +344,12 @@ private:
     TUN_Exchange_Form* m_state;
 };
 
-void CopyExceptions(const TKindInfo& k, const TSide& src, int master, const TSide& dst, int dstMaster)
+// Each exception keeps its source's moment (SYSUTC, in UTC like the
+// master's; iStamp, the master's, where it has none): left to the
+// destination's database, it would be taken from the source's wall-clock
+// time as if that were the destination's.
+void CopyExceptions(const TKindInfo& k, const TSide& src, int master, const TSide& dst, int dstMaster,
+                    const QVariant& iStamp)
 {
     QHash<int, int> existing; // occurrence -> key
     QSet<int> keep;
@@ -359,7 +364,9 @@ void CopyExceptions(const TKindInfo& k, const TSide& src, int master, const TSid
              {{QStringLiteral("MANDAT"), src.MANDAT}, {QStringLiteral("Q"), master}}))
         sources << r[0].toInt();
     for (int s : sources) {
-        QVariantMap v = ReadRow(src, k, s, k.Columns);
+        QVariantMap v = ReadRow(src, k, s, k.Columns + QStringList{QStringLiteral("SYSUTC")});
+        if (IsEmptySyncValue(v.value(QStringLiteral("SYSUTC"))))
+            v.insert(QStringLiteral("SYSUTC"), iStamp);
         v.insert(QStringLiteral("TERPAR"), dstMaster);
         v.insert(QStringLiteral("INSYNC"), QStringLiteral("T"));
         const QVariant occurrence = v.value(QStringLiteral("RECINX"));
@@ -458,7 +465,7 @@ int CopyRecord(const TKindInfo& k, const TSide& src, int srcKey, const TSide& ds
     }
     if (k.Kind == TSyncKind::Date && source.value(QStringLiteral("TERPAR")).isNull()
         && source.value(QStringLiteral("TERTYP")).toInt() == 1)
-        CopyExceptions(k, src, srcKey, dst, key);
+        CopyExceptions(k, src, srcKey, dst, key, stamp);
     return key;
 }
 

@@ -23,6 +23,7 @@
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <memory>
 #include <stdexcept>
@@ -31,24 +32,34 @@ using namespace Exchange;
 
 TUN_Exchange_Form* UN_Exchange_Form = nullptr;
 
-namespace {
-
-// The range selection dialog over the list, as the program shows it.
-bool ChooseInDialog(const TChoice& c)
+bool Exchange::ChooseInDialog(const TChoice& c)
 {
+    TSelectRangeValues values;
+    for (const auto& [value, text] : c.Values)
+        values.append({value, text});
+    if (values.isEmpty())
+        values = {{QStringLiteral("T"), TranslateText(QStringLiteral("Löschen"))},
+                  {QStringLiteral("F"), TranslateText(QStringLiteral("Beibehalten"))}};
+    // "Auswahl für alle" shows the first value: the one every row holds,
+    // where they hold one, comes first.
+    QSet<QString> held;
+    const int select = c.List->FieldByName(c.SelectField)->Index();
+    for (int r = 0; r < c.List->RecordCount(); ++r)
+        held.insert(c.List->RowValue(r, select).toString());
+    for (qsizetype i = 1; held.size() == 1 && i < values.size(); ++i)
+        if (values.at(i).Value == *held.cbegin()) {
+            values.move(i, 0);
+            break;
+        }
     TDataSource source(c.List);
     RunDialog(Global_SelectRange_Form, nullptr, [&](TGlobal_SelectRange_Form& form) {
-        TSelectRangeValues values;
-        for (const auto& [value, text] : c.Values)
-            values.append({value, text});
-        if (values.isEmpty())
-            values = {{QStringLiteral("T"), TranslateText(QStringLiteral("Löschen"))},
-                      {QStringLiteral("F"), TranslateText(QStringLiteral("Beibehalten"))}};
         form.LoadGrid(&source, c.KeyField, c.TextField1, c.TextField2, c.CheckField, c.SelectField,
                       QStringLiteral("ComboBox"), values, c.Hint);
     });
     return LastDialogResult == 0;
 }
+
+namespace {
 
 // The columns the defaults of an address post may fill.
 const QStringList& AddressDefaultColumns()
@@ -456,6 +467,37 @@ void TUN_Exchange_Form::DeleteRow(int iRow)
         m_ByLocal.remove(row.Local);
 }
 
+void TUN_Exchange_Form::EndPair(int iRow)
+{
+    const TSyncRow& row = Rows.at(iRow);
+    const bool known = !row.SYNUID.isEmpty() && !row.SYNNUM.isEmpty() && !row.New && !row.Pending;
+    if (known && row.Local == -1)
+        return; // already the pair of a deleted record
+    bool keep = known;
+    // One pair of a deleted record per partner key.
+    for (int i = 0; keep && i < Rows.size(); ++i)
+        if (i != iRow && !Rows.at(i).Gone && Rows.at(i).Local == -1 && Rows.at(i).SYNNUM == row.SYNNUM)
+            keep = false;
+    if (!keep) {
+        DeleteRow(iRow);
+        return;
+    }
+    m_Statements->Exec(Tr(),
+                       QStringLiteral("update %1 set %2 = -1 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
+                                      "and SYNTYP = :SYNTYP and %2 = :LOCAL and SYNNUM = :SYNNUM")
+                           .arg(SyncTable(), LocalKey()),
+                       {{QStringLiteral("MANDAT"), CurrentMANDAT},
+                        {QStringLiteral("SYNTYP"), m_SYNTYP},
+                        {QStringLiteral("LOCAL"), row.Local},
+                        {QStringLiteral("SYNNUM"), row.SYNNUM}});
+    Flush();
+    if (m_ByLocal.value(row.Local, -1) == iRow)
+        m_ByLocal.remove(row.Local);
+    Rows[iRow].Local = -1;
+    if (!m_ByLocal.contains(-1))
+        m_ByLocal.insert(-1, iRow);
+}
+
 void TUN_Exchange_Form::Undo()
 {
     Tr()->RollbackRetaining();
@@ -609,10 +651,10 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
         if (row.Gone || row.Edited || row.New)
             continue;
         if (!Local.contains(row.Local)) {
-            // Both sides gone: the pair goes without a question. A record
+            // Both sides gone: the pair ends without a question. A record
             // that only became invisible to the user keeps its pair.
             if (row.Local == -1)
-                DeleteRow(i);
+                EndPair(i);
             continue;
         }
         QVariantList values{row.Local};
@@ -679,7 +721,7 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
         if (!Local.contains(local))
             continue;
         for (int row = FindLocal(local); row >= 0; row = FindLocal(local))
-            DeleteRow(row);
+            EndPair(row);
         switch (m_Kind) {
         case TSyncKind::Address: DeleteAddressRecord(local); break;
         case TSyncKind::Date:

@@ -80,6 +80,9 @@ struct TChoice {
     QList<std::pair<QString, QString>> Values = {};
 };
 using TChooser = std::function<bool(const TChoice&)>;
+// The range selection dialog over the list, as the program shows it (the
+// default chooser).
+bool ChooseInDialog(const TChoice& iChoice);
 
 // A content tag as a pair keeps it: as it is, or its hash when it is long.
 QString StoredSyncTag(const QString& iTag);
@@ -152,6 +155,12 @@ public:
     // recognising the items of a store that moved or was copied.
     QList<Exchange::TSyncRow> OtherStoresRows();
     void DeleteRow(int iRow);
+    // The pair of a record deleted (here, or with its partner in the
+    // store) ends: a groupware pair that knows its partner's UID stays as
+    // the pair of a deleted record (local key -1), so that the partner,
+    // should it come back or a copy of it lie in another store, is offered
+    // for deletion instead of being taken in as new; any other pair goes.
+    void EndPair(int iRow);
     // Commits (retaining), unless commits are held.
     void Flush();
     // While held, the writes of the sync rows wait for the caller's commit

@@ -121,10 +121,15 @@ void SetPimTimeZone(const QByteArray& iZone)
 
 QDateTime NextModificationTime(const QDateTime& iPrevious)
 {
-    QDateTime now = QDateTime::currentDateTimeUtc();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    if (iPrevious.isValid() && now <= iPrevious)
-        now = iPrevious.toUTC().addSecs(1);
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    // Two writes within one second: the second a second later. A time
+    // further ahead is another clock's (a local time written as UTC, a
+    // clock running ahead) and is not carried on: the write happens now.
+    if (iPrevious.isValid()) {
+        const qint64 ahead = now.secsTo(iPrevious.toUTC());
+        if (ahead >= 0 && ahead <= 1)
+            return iPrevious.toUTC().addSecs(1);
+    }
     return now;
 }
 

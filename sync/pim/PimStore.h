@@ -191,7 +191,9 @@ public:
     // The item at iIndex (1 .. Count); EPimError outside.
     virtual TPimItem Item(TPimFolder iFolder, int iIndex) = 0;
     // Writes the item (a new one gets its EntryID and joins the list); sets
-    // its LastModificationTime to a time later than the one it had.
+    // its LastModificationTime to the moment of the write
+    // (NextModificationTime: later than the one it had unless that lay
+    // ahead of the clock).
     virtual void Save(TPimItem& ioItem) = 0;
     // Removes the item from the store and the folder's list.
     virtual void Delete(const TPimItem& iItem) = 0;
@@ -215,8 +217,10 @@ public:
 QByteArray PimTimeZone();
 void SetPimTimeZone(const QByteArray& iZone);
 
-// The modification time of a save: now in whole seconds (UTC), at least one
-// second after iPrevious.
+// The modification time of a save: the moment of the write in whole
+// seconds (UTC); a second after iPrevious where that is this second or the
+// next (writes within one second), never a time taken over from a clock
+// running ahead.
 QDateTime NextModificationTime(const QDateTime& iPrevious);
 
 // The name of an item by its EntryID (the file name, the last part of the

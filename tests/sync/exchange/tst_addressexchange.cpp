@@ -21,15 +21,19 @@
 #include "sync/pim/PimDavStore.h"
 #include "sync/pim/PimFakeStore.h"
 #include "sync/pim/PimFolderStore.h"
+#include "toolkit/edit/Global_SelectRange.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <optional>
 #include <stdexcept>
@@ -249,12 +253,94 @@ void ChangeAllHere(IBTransaction* tr, const QString& value)
     ExecCommitted(tr, QStringLiteral("update T_TD00001 set AUFTXT = :V"), v);
 }
 
+// Every value of the addresses, appointments and to-dos (phone, subject,
+// text), each kind's sorted.
+QString AllLocalValues(IBTransaction* tr)
+{
+    QStringList values;
+    for (const QString& sql : {QStringLiteral("select TEL_01 from T_AD00001 order by 1"),
+                               QStringLiteral("select CAPTIO from T_CL00001 order by 1"),
+                               QStringLiteral("select AUFTXT from T_TD00001 order by 1")})
+        for (const QVariantList& row : IBSQL::SelectRows(tr, sql))
+            values << row.value(0).toString();
+    return values.join(QStringLiteral(", "));
+}
+
+// The same of every item of the store's three folders.
+QString AllStoreValues(IPimStore& store)
+{
+    store.Connect();
+    QStringList values;
+    for (const TPimFolder folder : {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks}) {
+        store.OpenFolder(folder);
+        QStringList of;
+        for (int i = 1; i <= store.Count(folder); ++i) {
+            const TPimItem item = store.Item(folder, i);
+            of << (folder == TPimFolder::Contacts   ? item.Contact().BusinessTelephoneNumber
+                   : folder == TPimFolder::Calendar ? item.Appointment().Subject
+                                                    : item.Task().Subject);
+        }
+        of.sort();
+        values << of;
+    }
+    store.Disconnect();
+    return values.join(QStringLiteral(", "));
+}
+
+// The items of the store copied into the backend's folders under their
+// UIDs, their texts as they are (as vdirsyncer copies a store); false when
+// one was refused.
+bool CopyUnderUids(IPimStore& store, const QString& backend, const QString& dir)
+{
+    store.Connect();
+    bool copied = true;
+    for (const auto& [folder, name] : StoreFolders) {
+        store.OpenFolder(folder);
+        for (int i = 1; i <= store.Count(folder); ++i) {
+            const TPimItem item = store.Item(folder, i);
+            const QString suffix = folder == TPimFolder::Contacts ? QStringLiteral(".vcf") : QStringLiteral(".ics");
+            copied = copied && KcTest::PutRaw(backend, dir, name, item.Uid + suffix, item.Source);
+        }
+    }
+    store.Disconnect();
+    return copied;
+}
+
+// "addresses appointments to-dos / contacts events tasks".
+QString RecordAndItemCounts(IBTransaction* tr, IPimStore& store)
+{
+    return QStringLiteral("%1 %2 %3 / %4 %5 %6")
+        .arg(Count(tr, QStringLiteral("T_AD00001")))
+        .arg(Count(tr, QStringLiteral("T_CL00001")))
+        .arg(Count(tr, QStringLiteral("T_TD00001")))
+        .arg(ItemCount(store, TPimFolder::Contacts))
+        .arg(ItemCount(store, TPimFolder::Calendar))
+        .arg(ItemCount(store, TPimFolder::Tasks));
+}
+
 // Whether a run's count text names nothing done: no line starting with a
 // count other than 0.
 bool NothingDone(const QString& text)
 {
     return !text.contains(QRegularExpression(QStringLiteral("^[1-9][0-9]* in "), QRegularExpression::MultilineOption));
 }
+
+// The server's collections and a folder beside them, emptied; the other
+// program's card, appointment and to-do on the server (Ready: put there).
+struct ServerAndFolder {
+    const QList<TPimFolder> All{TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks};
+    QTemporaryDir Source, Target;
+    const ForeignItems Foreign;
+    bool Ready = false;
+    ServerAndFolder()
+    {
+        EmptyContacts(QStringLiteral("dav"), Source.path(), All);
+        EmptyContacts(QStringLiteral("folder"), Target.path(), All);
+        Ready = Foreign.Put(QStringLiteral("dav"), Source.path(), QStringLiteral("0221 1111"),
+                            QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC));
+    }
+    std::unique_ptr<IPimStore> Server() const { return KcTest::OpenStore(QStringLiteral("dav"), Source.path()); }
+};
 
 // The card "Roth" of another program alone in the address book of the
 // backend, taken in by a first run (Ready).
@@ -324,6 +410,8 @@ private slots:
     void untoldChangesKeepBoth_data();
     void untoldChangesKeepBoth();
     void copyBeforePairsKnowUidsDoublesNothing();
+    void deletedPartnerComesNotBack_data();
+    void deletedPartnerComesNotBack();
 };
 
 // After a first run that pairs the address "Lokal" with a new contact, the
@@ -337,14 +425,16 @@ void TestAddressExchange::syncRowLife_data()
     QTest::addColumn<int>("contacts");
     QTest::addColumn<QStringList>("rows");
     // A pair seen unchanged is handled in memory only: its row keeps the
-    // preparation's 'F'.
+    // preparation's 'F'. A pair whose record and partner are gone stays as
+    // the pair of a deleted record (it knows the UID its run gave the
+    // contact), so that the contact, should it come back, is not taken in.
     QTest::newRow("new local record") << "new" << "T" << 0 << 2 << 2 << QStringList{"A|fake-000001|F|F", "B|fake-000002|F|F"};
     QTest::newRow("paired, unchanged") << "none" << "T" << 0 << 1 << 1 << QStringList{"A|fake-000001|F|F"};
     QTest::newRow("partner gone, kept") << "partner" << "F" << 1 << 1 << 0 << QStringList{"A|fake-000001|F|F"};
-    QTest::newRow("partner gone, deleted") << "partner" << "T" << 1 << 0 << 0 << QStringList{};
-    QTest::newRow("local gone, contact deleted") << "local" << "T" << 1 << 0 << 0 << QStringList{};
+    QTest::newRow("partner gone, deleted") << "partner" << "T" << 1 << 0 << 0 << QStringList{"-1|fake-000001|F|F"};
+    QTest::newRow("local gone, contact deleted") << "local" << "T" << 1 << 0 << 0 << QStringList{"-1|fake-000001|F|F"};
     QTest::newRow("local gone, contact kept") << "local" << "F" << 1 << 0 << 1 << QStringList{"-1|fake-000001|F|F"};
-    QTest::newRow("both gone") << "both" << "T" << 0 << 0 << 0 << QStringList{};
+    QTest::newRow("both gone") << "both" << "T" << 0 << 0 << 0 << QStringList{"-1|fake-000001|F|F"};
 }
 
 void TestAddressExchange::syncRowLife()
@@ -1097,15 +1187,7 @@ void TestAddressExchange::movedStoreDoublesNothing()
                                      "values (1, 1, 'Eigene Aufgabe', 'SYSDBA', '2025-06-01 08:00:00', '2026-04-20')"));
     const QString text = RunAllKinds(*KcTest::OpenStore(backend, first));
     QCOMPARE(text.count(QStringLiteral("1 in Groupware übernommen")), 3);
-    const auto counts = [&](IPimStore& store) {
-        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
-            .arg(Count(tr, QStringLiteral("T_AD00001")))
-            .arg(Count(tr, QStringLiteral("T_CL00001")))
-            .arg(Count(tr, QStringLiteral("T_TD00001")))
-            .arg(ItemCount(store, TPimFolder::Contacts))
-            .arg(ItemCount(store, TPimFolder::Calendar))
-            .arg(ItemCount(store, TPimFolder::Tasks));
-    };
+    const auto counts = [&](IPimStore& store) { return RecordAndItemCounts(tr, store); };
     // The series: its own row, the moved and the deleted occurrence.
     QCOMPARE(counts(*KcTest::OpenStore(backend, first)), QStringLiteral("3 5 2 / 3 3 2"));
 
@@ -1255,30 +1337,36 @@ void TestAddressExchange::stampAheadLosesNoChange_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<qint64>("ahead"); // seconds
     QTest::addColumn<QString>("change");
-    for (const char* backend : {"folder", "dav"})
-        for (const auto& [label, ahead] : {std::pair{"an hour", qint64(3600)}, std::pair{"a year", qint64(365) * 86400}})
-            for (const char* change : {"there", "here", "both, here later"})
-                QTest::addRow("%s, %s ahead, %s", backend, label, change) << backend << ahead << change;
+    QTest::addColumn<QString>("kept"); // "here", "there" or "both"
+    // A few seconds ahead: the stamp lies before the run but after the
+    // store's own write of the item.
+    const std::pair<const char*, qint64> aheads[] = {
+        {"a few seconds", 3}, {"an hour", 3600}, {"a year", qint64(365) * 86400}};
     // The folder and the server tell when they wrote an item (the file's
-    // time, DAV:getlastmodified): a change there with a stamp ahead after
-    // the one here wins.
-    for (const char* backend : {"folder", "dav"}) {
-        QTest::addRow("%s, an hour ahead, both, there later", backend) << backend << qint64(3600) << "both, there later";
-        QTest::addRow("%s, a year ahead, both, there later", backend) << backend << qint64(365) * 86400
-                                                                      << "both, there later";
-    }
+    // time, DAV:getlastmodified): the change there was made then or before.
+    // A change here after that write is the later one; a change here before
+    // it cannot be ordered with it, and both stay.
+    for (const char* backend : {"folder", "dav"})
+        for (const auto& [label, ahead] : aheads)
+            for (const auto& [change, kept] : {std::pair{"there", "there"}, std::pair{"here", "here"},
+                                               std::pair{"both, here later", "here"},
+                                               std::pair{"both, there later", "both"}})
+                QTest::addRow("%s, %s ahead, %s", backend, label, change) << backend << ahead << change << kept;
 }
 
-// A card, an appointment and a to-do whose stamps lie ahead of the run's
-// time (a local time written as UTC, a clock running ahead) come in; then
+// A card, an appointment and a to-do whose stamps lie ahead of the store's
+// write (a local time written as UTC, a clock running ahead) come in; then
 // the other program changes them with a correct stamp, or they change here,
-// or both change, the one stamped ahead: the later change arrives on both
-// sides, and the next run finds nothing to do.
+// or both change, the one there with its stamp ahead: the later change
+// arrives on both sides, or both stay where they cannot be ordered; what
+// the program writes into an item carries the moment of the write, not the
+// stamp ahead; and the next run finds nothing to do.
 void TestAddressExchange::stampAheadLosesNoChange()
 {
     QFETCH(QString, backend);
     QFETCH(qint64, ahead);
     QFETCH(QString, change);
+    QFETCH(QString, kept);
     if (backend == QLatin1String("dav") && !HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
     QTemporaryDir dir;
@@ -1301,34 +1389,61 @@ void TestAddressExchange::stampAheadLosesNoChange()
         QTest::qWait(1100);
         ChangeAllHere(tr, value);
     };
-    QString expected;
     if (change == QLatin1String("there")) {
         there(QStringLiteral("0221 2222"), 0);
-        expected = QStringLiteral("0221 2222");
     } else if (change == QLatin1String("here")) {
         here(QStringLiteral("0221 3333"));
-        expected = QStringLiteral("0221 3333");
     } else if (change == QLatin1String("both, here later")) {
         there(QStringLiteral("0221 2222"), ahead);
         here(QStringLiteral("0221 3333"));
-        expected = QStringLiteral("0221 3333");
     } else {
         here(QStringLiteral("0221 3333"));
         there(QStringLiteral("0221 2222"), ahead);
-        expected = QStringLiteral("0221 2222");
     }
+    // A stamp a few seconds ahead has passed when the run comes.
+    if (ahead < 60)
+        QTest::qWait(int(ahead) * 1000 + 1100);
+    const QDateTime runStart = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const QString text = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
-    const QString all = expected + QStringLiteral(" / ") + expected + QStringLiteral(" / ") + expected;
-    QVERIFY2(LocalValues(tr) == all, qPrintable(LocalValues(tr) + u'\n' + text));
-    auto store = KcTest::OpenStore(backend, dir.path());
-    QVERIFY2(foreign.Values(*store) == all, qPrintable(foreign.Values(*store) + u'\n' + text));
-    store->Disconnect();
+    const QDateTime runEnd = QDateTime::currentDateTimeUtc();
+    if (kept == QLatin1String("both")) {
+        // The item takes the value here; the other program's value stays
+        // as an item beside it, and both are here. The text names them.
+        const QString both = QStringLiteral("0221 2222, 0221 3333, 0221 2222, 0221 3333, 0221 2222, 0221 3333");
+        QVERIFY2(AllLocalValues(tr) == both, qPrintable(AllLocalValues(tr) + u'\n' + text));
+        QCOMPARE(AllStoreValues(*KcTest::OpenStore(backend, dir.path())), both);
+        QVERIFY2(text.count(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten: ")) == 3, qPrintable(text));
+        for (const QString& title : {QStringLiteral("behalten: „Uhr, Uwe“"), QStringLiteral("behalten: „0221 2222“ am 02.03.2027"),
+                                     QStringLiteral("behalten: „0221 2222“, fällig am 20.04.2027")})
+            QVERIFY2(text.contains(title), qPrintable(text));
+    } else {
+        const QString expected = kept == QLatin1String("here") ? QStringLiteral("0221 3333") : QStringLiteral("0221 2222");
+        const QString all = expected + QStringLiteral(" / ") + expected + QStringLiteral(" / ") + expected;
+        QVERIFY2(LocalValues(tr) == all, qPrintable(LocalValues(tr) + u'\n' + text));
+        auto store = KcTest::OpenStore(backend, dir.path());
+        QVERIFY2(foreign.Values(*store) == all, qPrintable(foreign.Values(*store) + u'\n' + text));
+        store->Disconnect();
+    }
+    // What the program wrote into the other program's items bears the
+    // moment of the write.
+    if (kept != QLatin1String("there")) {
+        auto store = KcTest::OpenStore(backend, dir.path());
+        for (const auto& [folder, uid] : {std::pair{TPimFolder::Contacts, foreign.CardUid},
+                                          std::pair{TPimFolder::Calendar, foreign.DateUid},
+                                          std::pair{TPimFolder::Tasks, foreign.TaskUid}}) {
+            const QDateTime written = ItemWithUid(*store, folder, uid).LastModificationTime;
+            QVERIFY2(written >= runStart && written <= runEnd.addSecs(1),
+                     qPrintable(uid + u' ' + written.toString(Qt::ISODate)));
+        }
+        store->Disconnect();
+    }
     QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    const QString now = AllLocalValues(tr);
     for (int run = 0; run < 2; ++run) {
         const QString again = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
         QVERIFY2(NothingDone(again), qPrintable(again));
     }
-    QCOMPARE(LocalValues(tr), all);
+    QCOMPARE(AllLocalValues(tr), now);
 }
 
 void TestAddressExchange::copiedStoreDoublesNothing_data()
@@ -1387,15 +1502,7 @@ void TestAddressExchange::copiedStoreDoublesNothing()
         }
         store->Disconnect();
     }
-    const auto counts = [&](IPimStore& store) {
-        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
-            .arg(Count(tr, QStringLiteral("T_AD00001")))
-            .arg(Count(tr, QStringLiteral("T_CL00001")))
-            .arg(Count(tr, QStringLiteral("T_TD00001")))
-            .arg(ItemCount(store, TPimFolder::Contacts))
-            .arg(ItemCount(store, TPimFolder::Calendar))
-            .arg(ItemCount(store, TPimFolder::Tasks));
-    };
+    const auto counts = [&](IPimStore& store) { return RecordAndItemCounts(tr, store); };
     auto copy = KcTest::OpenStore(to, target.path());
     QCOMPARE(counts(*copy), QStringLiteral("2 2 2 / 2 2 2"));
     const QString after = RunAllKinds(*copy);
@@ -1455,34 +1562,8 @@ void TestAddressExchange::untoldChangesKeepBoth()
 
     const QString text = RunAllKinds(*KcTest::OpenStore(backend, dir.path()));
     QVERIFY2(text.count(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten")) == 3, qPrintable(text));
-    const auto here = [&] {
-        QStringList values;
-        for (const QString& sql : {QStringLiteral("select TEL_01 from T_AD00001 order by 1"),
-                                   QStringLiteral("select CAPTIO from T_CL00001 order by 1"),
-                                   QStringLiteral("select AUFTXT from T_TD00001 order by 1")})
-            for (const QVariantList& row : IBSQL::SelectRows(tr, sql))
-                values << row.value(0).toString();
-        return values.join(QStringLiteral(", "));
-    };
-    const auto there = [&] {
-        auto store = KcTest::OpenStore(backend, dir.path());
-        store->Connect();
-        QStringList values;
-        for (const auto& [folder, name] : StoreFolders) {
-            store->OpenFolder(folder);
-            QStringList of;
-            for (int i = 1; i <= store->Count(folder); ++i) {
-                const TPimItem item = store->Item(folder, i);
-                of << (folder == TPimFolder::Contacts   ? item.Contact().BusinessTelephoneNumber
-                       : folder == TPimFolder::Calendar ? item.Appointment().Subject
-                                                        : item.Task().Subject);
-            }
-            of.sort();
-            values << of;
-        }
-        store->Disconnect();
-        return values.join(QStringLiteral(", "));
-    };
+    const auto here = [&] { return AllLocalValues(tr); };
+    const auto there = [&] { return AllStoreValues(*KcTest::OpenStore(backend, dir.path())); };
     const QString both = QStringLiteral("0221 2222, 0221 3333, 0221 2222, 0221 3333, 0221 2222, 0221 3333");
     QCOMPARE(here(), both);
     QCOMPARE(there(), both);
@@ -1505,20 +1586,18 @@ void TestAddressExchange::copyBeforePairsKnowUidsDoublesNothing()
 {
     if (!HaveDav())
         QSKIP("no CardDAV peer (run through the test command)");
-    QTemporaryDir source, target;
-    const QList<TPimFolder> all{TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks};
-    EmptyContacts(QStringLiteral("dav"), source.path(), all);
-    EmptyContacts(QStringLiteral("folder"), target.path(), all);
-    const ForeignItems foreign;
-    QVERIFY(foreign.Put(QStringLiteral("dav"), source.path(), QStringLiteral("0221 1111"),
-                        QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)));
+    const ServerAndFolder stores;
+    QVERIFY(stores.Ready);
+    const QTemporaryDir& source = stores.Source;
+    const QTemporaryDir& target = stores.Target;
+    const ForeignItems& foreign = stores.Foreign;
     QVERIFY(KcTest::PutRaw(QStringLiteral("dav"), source.path(), QStringLiteral("contacts"), QStringLiteral("weg.vcf"),
                            "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:weg-karte\r\nFN:Wilma Weg\r\nN:Weg;Wilma;;;\r\n"
                            "REV:2026-01-01T00:00:00Z\r\nEND:VCARD\r\n"));
     ExchangeDb db;
     IBTransaction* tr = db.Transaction();
     Answers answers;
-    const auto server = [&] { return KcTest::OpenStore(QStringLiteral("dav"), source.path()); };
+    const auto server = [&] { return stores.Server(); };
     const QString first = RunAllKinds(*server());
     QVERIFY2(first.contains(QStringLiteral("2 in kelmar_cm übernommen")), qPrintable(first));
     // An address deleted here, its card kept on the server.
@@ -1531,37 +1610,52 @@ void TestAddressExchange::copyBeforePairsKnowUidsDoublesNothing()
         ExecCommitted(tr, QStringLiteral("update %1 set SYNUID = null").arg(QLatin1String(table)));
 
     // The copy: every item under its UID, its text as it is.
-    {
-        auto store = server();
-        store->Connect();
-        for (const auto& [folder, name] : StoreFolders) {
-            store->OpenFolder(folder);
-            for (int i = 1; i <= store->Count(folder); ++i) {
-                const TPimItem item = store->Item(folder, i);
-                const QString suffix = folder == TPimFolder::Contacts ? QStringLiteral(".vcf") : QStringLiteral(".ics");
-                QVERIFY(KcTest::PutRaw(QStringLiteral("folder"), target.path(), name, item.Uid + suffix, item.Source));
-            }
-        }
-        store->Disconnect();
-    }
-    const auto counts = [&](IPimStore& store) {
-        return QStringLiteral("%1 %2 %3 / %4 %5 %6")
-            .arg(Count(tr, QStringLiteral("T_AD00001")))
-            .arg(Count(tr, QStringLiteral("T_CL00001")))
-            .arg(Count(tr, QStringLiteral("T_TD00001")))
-            .arg(ItemCount(store, TPimFolder::Contacts))
-            .arg(ItemCount(store, TPimFolder::Calendar))
-            .arg(ItemCount(store, TPimFolder::Tasks));
-    };
+    QVERIFY(CopyUnderUids(*server(), QStringLiteral("folder"), target.path()));
+    const auto counts = [&](IPimStore& store) { return RecordAndItemCounts(tr, store); };
     auto copy = KcTest::OpenStore(QStringLiteral("folder"), target.path());
     QCOMPARE(counts(*copy), QStringLiteral("1 1 1 / 2 1 1"));
     answers.Hints.clear();
     answers.Names.clear();
+    // The question as the program shows it, confirmed as it stands: every
+    // row says "Nicht übernehmen", and so does "Auswahl für alle".
+    const TChooser answering = TUN_Exchange_Form::Chooser;
+    QStringList forAll, rows;
+    TUN_Exchange_Form::Chooser = [&](const TChoice& c) {
+        answers.Hints << c.Hint;
+        const int text = c.List->FieldByName(c.TextField1)->Index();
+        const int select = c.List->FieldByName(c.SelectField)->Index();
+        for (int r = 0; r < c.List->RecordCount(); ++r) {
+            answers.Names << c.List->RowValue(r, text).toString();
+            rows << c.List->RowValue(r, select).toString();
+        }
+        QTimer::singleShot(0, [&forAll] {
+            TGlobal_SelectRange_Form* dialog = Global_SelectRange_Form;
+            forAll << dialog->EditAll->currentText() + u'=' + dialog->EditAll->currentData().toString();
+            dialog->BitBtnOK->click();
+        });
+        return ChooseInDialog(c);
+    };
     const QString declined = RunAllKinds(*copy);
+    TUN_Exchange_Form::Chooser = answering;
     QVERIFY2(NothingDone(declined), qPrintable(declined));
     QCOMPARE(answers.Hints.filter(QStringLiteral("Kopien")).size(), 3);
+    // Said so that an office user understands it.
+    for (const QString& hint : std::as_const(answers.Hints))
+        for (const char* word : {"Paar", "UID", "Speicher"})
+            QVERIFY2(!hint.contains(QLatin1String(word)), qPrintable(hint));
     QCOMPARE(answers.Names.size(), 4); // the two cards, the appointment, the to-do
+    QCOMPARE(rows, QStringList(4, QStringLiteral("F")));
+    QCOMPARE(forAll, QStringList(3, QStringLiteral("Nicht übernehmen=F")));
     QCOMPARE(counts(*copy), QStringLiteral("1 1 1 / 2 1 1"));
+    // The result says what was held back and why.
+    QVERIFY2(declined.contains(QStringLiteral("Adressen:")) && declined.count(QStringLiteral("Zurückgehalten: ")) == 3,
+             qPrintable(declined));
+    QVERIFY2(declined.contains(QStringLiteral("Zurückgehalten: 2 aus der Groupware nicht übernommen, 1 nicht in die "
+                                              "Groupware übertragen. Die Groupware enthält vielleicht Kopien")),
+             qPrintable(declined));
+    QCOMPARE(declined.count(QStringLiteral("Zurückgehalten: 1 aus der Groupware nicht übernommen, 1 nicht in die "
+                                           "Groupware übertragen.")),
+             2);
 
     // A run with the server; then the copy's items are the partners.
     Run(*server());
@@ -1578,6 +1672,63 @@ void TestAddressExchange::copyBeforePairsKnowUidsDoublesNothing()
     const QString change = RunAllKinds(*copy);
     QVERIFY2(change.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(change));
     QCOMPARE(foreign.Values(*copy), QStringLiteral("0221 3333 / 0221 3333 / 0221 3333"));
+}
+
+void TestAddressExchange::deletedPartnerComesNotBack_data()
+{
+    QTest::addColumn<QString>("deleted"); // "here", "there" or "both"
+    QTest::newRow("deleted here, the run deletes the partner") << "here";
+    QTest::newRow("deleted on the server, the review deletes the record") << "there";
+    QTest::newRow("deleted on both sides") << "both";
+}
+
+// A card, an appointment and a to-do paired with the server, and a copy of
+// the server in a folder made by another program (vdirsyncer: named by the
+// UIDs) before it heard of their deletion. The records and their partners
+// on the server go (deleted here and by the run on the server, on the
+// server and by the review here, or on both sides); then a run with the
+// copy takes none of them in again but offers them for deletion, and after
+// that neither store has anything to do.
+void TestAddressExchange::deletedPartnerComesNotBack()
+{
+    QFETCH(QString, deleted);
+    if (!HaveDav())
+        QSKIP("no CardDAV peer (run through the test command)");
+    const ServerAndFolder stores;
+    QVERIFY(stores.Ready);
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    Answers answers;
+    const auto server = [&] { return stores.Server(); };
+    QCOMPARE(RunAllKinds(*server()).count(QStringLiteral("1 in kelmar_cm übernommen")), 3);
+    QVERIFY(CopyUnderUids(*server(), QStringLiteral("folder"), stores.Target.path()));
+
+    if (deleted != QLatin1String("there"))
+        for (const char* table : {"T_AD00001", "T_CL00001", "T_TD00001"})
+            ExecCommitted(tr, QStringLiteral("delete from %1").arg(QLatin1String(table)));
+    if (deleted != QLatin1String("here"))
+        EmptyContacts(QStringLiteral("dav"), stores.Source.path(), stores.All);
+    const QString gone = RunAllKinds(*server());
+    QVERIFY2(answers.Hints.size() == (deleted == QLatin1String("both") ? 0 : 3), qPrintable(gone));
+    QCOMPARE(RecordAndItemCounts(tr, *server()), QStringLiteral("0 0 0 / 0 0 0"));
+
+    answers.Hints.clear();
+    answers.Names.clear();
+    auto copy = KcTest::OpenStore(QStringLiteral("folder"), stores.Target.path());
+    const QString text = RunAllKinds(*copy);
+    QVERIFY2(text.count(QStringLiteral("0 in kelmar_cm übernommen")) == 3, qPrintable(text));
+    QCOMPARE(answers.Hints,
+             (QStringList{QStringLiteral("Es gibt Adressen in der Groupware, die nicht in kelmar_cm vorhanden sind."),
+                          QStringLiteral("Es gibt Termine in der Groupware, die nicht in kelmar_cm vorhanden sind."),
+                          QStringLiteral("Es gibt Aufgaben in der Groupware, die nicht in kelmar_cm vorhanden sind.")}));
+    QCOMPARE(answers.Names, (QStringList{QStringLiteral("Uhr, Uwe"), QStringLiteral("0221 1111"), QStringLiteral("0221 1111")}));
+    QVERIFY2(text.count(QStringLiteral("1 in Groupware gelöscht")) == 3, qPrintable(text));
+    QCOMPARE(RecordAndItemCounts(tr, *copy), QStringLiteral("0 0 0 / 0 0 0"));
+
+    answers.Hints.clear();
+    for (const QString& again : {RunAllKinds(*server()), RunAllKinds(*copy)})
+        QVERIFY2(NothingDone(again), qPrintable(again));
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
 }
 
 KC_TEST_MAIN(TestAddressExchange)

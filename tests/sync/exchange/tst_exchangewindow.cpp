@@ -15,6 +15,7 @@
 #include "sync/exchange/EX_OutlookAddress.h"
 #include "sync/exchange/EX_OutlookDate.h"
 #include "sync/exchange/EX_OutlookToDo.h"
+#include "sync/exchange/EX_ResetOutlook.h"
 #include "platform/scheduler/Recurrence.h"
 #include "sync/exchange/UN_Exchange.h"
 #include "platform/registry/SecretStore.h"
@@ -29,9 +30,12 @@
 #include <QTabWidget>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QLineEdit>
 
 #include <memory>
@@ -117,6 +121,8 @@ private slots:
     void exchangeWithTheServer();
     void calendarFailureLetsTheOthersGoOn();
     void passwordKeptForTheSession();
+    void resetToolNamesTheStoreShown_data();
+    void resetToolNamesTheStoreShown();
 };
 
 void TestExchangeWindow::openedByItsKey()
@@ -417,6 +423,48 @@ void TestExchangeWindow::passwordKeptForTheSession()
     const QString text = form->ButtonOLExchangeClick();
     QCOMPARE(boxes.Texts.size(), 4);
     QVERIFY2(text.contains(QStringLiteral("Adressen:")), qPrintable(text));
+}
+
+void TestExchangeWindow::resetToolNamesTheStoreShown_data()
+{
+    QTest::addColumn<bool>("server");
+    QTest::addColumn<QString>("store");
+    QTest::newRow("folder") << false << QStringLiteral("Ordner „/tmp/kc-nicht-da/Groupware“");
+    QTest::newRow("server") << true
+                            << QStringLiteral("Server „https://dav.example.org/eva/“, Benutzer „eva“");
+}
+
+// "Aus Groupware löschen" names the store the window shows (typed, not yet
+// used by a run) in its window and in its warning; answered "Nein", it
+// deletes nothing.
+void TestExchangeWindow::resetToolNamesTheStoreShown()
+{
+    QFETCH(bool, server);
+    QFETCH(QString, store);
+    WindowDb db;
+    auto form = OpenWindow();
+    form->PageControl->setCurrentIndex(3);
+    form->EditStoreKind->setCurrentIndex(server ? 1 : 0);
+    form->EditStoreFolder->setText(QStringLiteral("/tmp/kc-nicht-da/Groupware"));
+    form->EditStoreUrl->setText(QStringLiteral("https://dav.example.org/eva/"));
+    form->EditStoreUser->setText(QStringLiteral("eva"));
+    QString shown;
+    QStringList asked;
+    QTimer::singleShot(0, [&] {
+        TEX_ResetOutlook_Form* reset = EX_ResetOutlook_Form;
+        shown = reset->LabelStore->text();
+        reset->CheckAddress->setChecked(true);
+        {
+            KcTest::BoxAnswerer boxes({QMessageBox::No});
+            reset->ButtonDelete->click();
+            asked = boxes.Texts;
+        }
+        reset->BitBtnCancel->click();
+    });
+    form->ButtonResetOutlook->click();
+    QCOMPARE(shown, QStringLiteral("Groupware: ") + store);
+    QCOMPARE(asked, QStringList{QStringLiteral("Warnung: Die Informationen in der Groupware (%1) werden gelöscht.").arg(store)});
+    QVERIFY(!QFileInfo::exists(QStringLiteral("/tmp/kc-nicht-da")));
 }
 
 KC_TEST_MAIN(TestExchangeWindow)

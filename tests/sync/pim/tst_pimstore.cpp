@@ -166,6 +166,10 @@ void TestPimStore::contract_data()
         for (const char* check : {"delete", "indexed from 1", "stable ids", "wrong kind"})
             QTest::addRow("%s %s", backend, check) << backend << check << int(TPimFolder::Contacts);
     }
+    // The fake counts its own times.
+    for (const char* backend : {"folder", "dav"})
+        QTest::addRow("%s save over a time ahead", backend) << backend << "save over a time ahead"
+                                                            << int(TPimFolder::Contacts);
 }
 
 void TestPimStore::contract()
@@ -216,6 +220,18 @@ void TestPimStore::contract()
         IPimStore& again = b->Reopen(f);
         QCOMPARE(again.Item(f, 1).LastModificationTime, item.LastModificationTime);
         QCOMPARE(Text(again.Item(f, 1)), QStringLiteral("zwei"));
+    } else if (check == QLatin1String("save over a time ahead")) {
+        // Read with another program's time a year ahead: the save bears the
+        // moment it happens, not that time carried on.
+        TPimItem item = AddSaved(s, f, QStringLiteral("eins"));
+        item.LastModificationTime = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC).addDays(365);
+        Fill(item, QStringLiteral("zwei"));
+        const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+        s.Save(item);
+        QVERIFY2(item.LastModificationTime >= before
+                     && item.LastModificationTime <= QDateTime::currentDateTimeUtc().addSecs(1),
+                 qPrintable(item.LastModificationTime.toString(Qt::ISODate)));
+        QCOMPARE(b->Reopen(f).Item(f, 1).LastModificationTime, item.LastModificationTime);
     } else if (check == QLatin1String("sensitivity")) {
         AddSaved(s, f, QStringLiteral("a privat"), SensitivityPrivate);
         AddSaved(s, f, QStringLiteral("b normal"));

@@ -108,6 +108,8 @@ private slots:
     void newestWins_data();
     void newestWins();
     void seriesExceptionsReplaceTheDestinations();
+    void copiedExceptionsKeepTheirMoment_data();
+    void copiedExceptionsKeepTheirMoment();
     void missingCodeText_data();
     void missingCodeText();
     void personOfACompany();
@@ -251,6 +253,61 @@ void TestServerExchange::seriesExceptionsReplaceTheDestinations()
     QCOMPARE(second.at(0).section(u'#', 1), first.at(0).section(u'#', 1));
     QCOMPARE(second.at(1), first.at(1));
     QCOMPARE(db.Local(QStringLiteral("select count(*) from T_CL00001")).toInt(), 4);
+}
+
+void TestServerExchange::copiedExceptionsKeepTheirMoment_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<bool>("fromServer");
+    for (const char* zone : {"Europe/Berlin", "America/New_York"})
+        for (const bool fromServer : {false, true})
+            QTest::addRow("here %s, %s", zone, fromServer ? "from the server" : "to the server")
+                << QByteArray(zone) << fromServer;
+}
+
+// A series with a moved and a deleted occurrence, stamped by its database
+// as a window leaves it (its wall-clock time in SYSDAT, the moment in
+// SYSUTC), is copied to the other database: every row arrives with the
+// moment it has, in UTC, whatever zone either machine runs in.
+void TestServerExchange::copiedExceptionsKeepTheirMoment()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(bool, fromServer);
+    const KcTest::ZoneScope inZone(zone);
+    Both db;
+    const QString insert = QStringLiteral(
+        "insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, TERUSR, SYSDAT, TERSTR, TEREND, CAPTIO, TERTYP, TERPAR, RECINX, "
+        "PRIVAT, REFTYP, REFNUM) values (:M, :N, '<SYSDBA>', 'SYSDBA', current_timestamp, '2026-02-02 09:00:00', "
+        "'2026-02-02 10:00:00', :C, :T, :P, :R, 'F', 'ALL', -1)");
+    const auto add = [&](int number, int type, const QVariant& parent, int occurrence, const QString& caption) {
+        QVariantMap v{{QStringLiteral("M"), fromServer ? 2 : 1}, {QStringLiteral("N"), number},
+                      {QStringLiteral("C"), caption}, {QStringLiteral("T"), type}, {QStringLiteral("P"), parent},
+                      {QStringLiteral("R"), occurrence}};
+        if (fromServer)
+            db.Server.Exec(insert, v);
+        else
+            ExecCommitted(db.Transaction(), insert, v);
+    };
+    add(100, 1, QVariant(), 0, QStringLiteral("Serie"));
+    add(101, 2, 100, 1, QStringLiteral("Verschoben"));
+    add(102, 3, 100, 2, QStringLiteral("Ausgefallen"));
+    const QString text = EX_ServerDate_Form->ExchangeDate(fromServer ? 1 : 0);
+    QVERIFY2(text.contains(fromServer ? QStringLiteral("1 in kelmar_cm übernommen") : QStringLiteral("1 im Server übernommen")),
+             qPrintable(text));
+    // Each row's occurrence (the series' own: -1) with its moment.
+    const QString moments = QStringLiteral("select coalesce(RECINX, -1) || ' ' || cast(SYSUTC as varchar(24)) "
+                                           "from T_CL00001 where MANDAT = :M order by TERPAR nulls first, RECINX");
+    const auto local = [&] {
+        QStringList list;
+        for (const QVariantList& r : IBSQL::SelectRows(db.Transaction(), moments, {{QStringLiteral("M"), 1}}))
+            list << r[0].toString();
+        return list;
+    };
+    QStringList server;
+    for (const QVariantList& r : db.Server.Rows(moments, {{QStringLiteral("M"), 2}}))
+        server << r[0].toString();
+    QCOMPARE(local().size(), 3);
+    QCOMPARE(local(), server);
 }
 
 // A server address whose salutation the local tenant lacks.
