@@ -57,6 +57,20 @@ void BenchInsertAddresses(IBTransaction* tr, int mandat, int count, const QStrin
 
 // The peak memory of this process in KB.
 long BenchPeakKB();
+
+// A child process measured from outside, as a whole: its wall time from
+// its start to its end, its user and system time and its peak resident
+// size as the kernel accounts them.
+struct TMeasured {
+    double Seconds = 0;
+    double CpuSeconds = 0; // user and system time of the child
+    long PeakKB = 0;
+    bool Ok = false;       // started and ended with exit code 0
+};
+// Runs a program as a child process (output and environment this
+// process's) and waits for it.
+TMeasured RunMeasured(const QString& program, const QStringList& arguments);
+
 // About iBytes of German words in lines of up to 70 characters (line feeds).
 QByteArray BenchWords(std::mt19937& rnd, int bytes);
 

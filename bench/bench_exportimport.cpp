@@ -116,13 +116,8 @@
 #include <QTextStream>
 #include <algorithm>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-extern char** environ;
 
 namespace {
 
@@ -343,42 +338,6 @@ int Import(const QString& file, const QString& mainFile)
 }
 
 // --- measuring ---------------------------------------------------------------
-
-struct TMeasured {
-    double Seconds = 0;
-    double CpuSeconds = 0; // user and system time of the child
-    long PeakKB = 0;
-    bool Ok = false;
-};
-
-// Runs a program as a child process and waits for it: its wall time and its
-// peak resident size.
-TMeasured RunMeasured(const QString& program, const QStringList& arguments)
-{
-    QList<QByteArray> bytes{program.toLocal8Bit()};
-    for (const QString& a : arguments)
-        bytes << a.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    TMeasured m;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return m;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return m;
-    m.Seconds = double(timer.nsecsElapsed()) / 1e9;
-    m.PeakKB = usage.ru_maxrss;
-    m.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                   + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    m.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return m;
-}
 
 qint64 FolderBytes(const QString& folder, int* files)
 {
