@@ -77,7 +77,8 @@ BenchSession::BenchSession(const QString& file) : Db(BenchConnect(file)), Tr(std
 
 BenchSession::~BenchSession() = default;
 
-QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep, const QString& from)
+QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep, const QString& from,
+                      const QStringList& more)
 {
     const QString file = keep.isEmpty() ? dir.filePath(QStringLiteral("bench.FB")) : keep;
     if (!keep.isEmpty() && QFile::exists(keep)) {
@@ -93,7 +94,7 @@ QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, cons
     QElapsedTimer timer;
     timer.start();
     if (QProcess::execute(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--generate"), file, QString::number(rows)})
+                          QStringList{QStringLiteral("--generate"), file, QString::number(rows)} + more)
         != 0) {
         out << "generating the rows failed\n";
         return {};

@@ -39,9 +39,10 @@ struct BenchSession {
 // the file, or an empty text (after a message on out) when either failed.
 // With keep the database is that file instead: used as it is when it
 // exists (made by an earlier run), else made there and kept. With from, a
-// copy of that database is filled instead of the template.
+// copy of that database is filled instead of the template. More goes to
+// the child after the rows.
 QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep = QString(),
-                      const QString& from = QString());
+                      const QString& from = QString(), const QStringList& more = {});
 
 // Writes count addresses into a tenant with one prepared insert, numbered on
 // from the tenant's highest number and committed (retaining) every 5000:
