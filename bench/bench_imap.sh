@@ -4,7 +4,8 @@
 #   1. 10 000 messages seeded into the inbox; our listing of the inbox (as
 #      the mail window lists it: UID, flags, size and envelope of each) and
 #      our move of its 1 000 newest messages into a local folder (fetched,
-#      stored, flagged, expunged);
+#      stored, flagged, expunged), timed inside and as a whole process (as
+#      mbsync is);
 #   2. the same 10 000 messages seeded again for each of two mbsync runs
 #      over IMAP with TLS into a maildir: one run lists the inbox and fetches
 #      its 1 000 newest messages (MaxMessages), a second one deletes them on
@@ -91,8 +92,14 @@ if [ "${2:-}" = list ]; then
 fi
 
 mailbench_seed "$MESSAGES"
+start=$(date +%s.%N)
 ours=$("$BENCH" move $((MESSAGES / 10)))
+end=$(date +%s.%N)
 echo "$ours"
+# mbsync's times are its whole processes; ours is timed inside (without its
+# start, its database and its mail store made) and as a whole process too.
+ourwhole=$(echo "$end - $start" | bc)
+LC_ALL=C printf 'ours as a whole process (its start, a database and a mail store made, the listing and the move): %.2f s\n' "$ourwhole"
 ourlist=$(echo "$ours" | sed -n 's/.* listed [0-9]* messages in \([0-9.]*\) s.*/\1/p')
 ourmove=$(echo "$ours" | sed -n 's/.*, moved [0-9]* in \([0-9.]*\) s.*/\1/p')
 
@@ -154,8 +161,9 @@ RC
   theirs=$(echo "$fetched + $deleted" | bc)
   LC_ALL=C printf 'mbsync (FSync %s): listed the inbox and fetched %d messages in %.2f s, deleted them on the server in %.2f s (%d left); together %.2f s, peak memory %d MB\n' \
     "$fsync" "$got" "$fetched" "$deleted" "$left" "$theirs" $((fetchpeak / 1024))
-  LC_ALL=C printf 'ratio (ours / mbsync FSync %s): move %.2f, list and move %.2f\n' "$fsync" \
-    "$(echo "scale=4; $ourmove / $theirs" | bc)" "$(echo "scale=4; ($ourlist + $ourmove) / $theirs" | bc)"
+  LC_ALL=C printf 'ratio (ours / mbsync FSync %s): move %.2f, list and move %.2f, whole processes %.2f\n' "$fsync" \
+    "$(echo "scale=4; $ourmove / $theirs" | bc)" "$(echo "scale=4; ($ourlist + $ourmove) / $theirs" | bc)" \
+    "$(echo "scale=4; $ourwhole / $theirs" | bc)"
 done
 
 mailbench_seed $((MESSAGES / 4))

@@ -5,7 +5,8 @@
 #      run of our POP3 receive (TLS from the first byte, deleting) into a
 #      fresh mail store;
 #   2. the same 1 000 messages seeded again and fetched by getmail6 over
-#      POP3 with TLS into a maildir (deleting);
+#      POP3 with TLS into a maildir (deleting), timed as a whole process:
+#      ours beside it timed inside and as a whole process;
 #   3. our receive of 250 messages, for the peak memory beside step 1;
 #   4. 200 outbox mails sent through the SMTP sink (STARTTLS, login);
 #   5. 200 messages received into a store that holds 50 000 mails, beside
@@ -81,8 +82,14 @@ fi
 command -v getmail >/dev/null || apt-get install -y -qq --no-install-recommends getmail6 >/dev/null
 
 mailbench_seed "$MESSAGES"
+start=$(date +%s.%N)
 ours=$("$BENCH" receive)
+end=$(date +%s.%N)
 echo "$ours"
+# getmail's time is its whole process; ours is timed inside (without its
+# start, its database and its mail store made) and as a whole process too.
+ourwhole=$(echo "$end - $start" | bc)
+echo "ours as a whole process (its start, a database and a mail store made, the receive): $(LC_ALL=C printf '%.2f' "$ourwhole") s"
 
 # getmail6 delivers each message in a child process and installs its
 # handler of the child's end only after the fork: a child that ends first
@@ -131,7 +138,7 @@ theirs=$(echo "$end - $start" | bc)
 got=$(ls "$WORK/maildir/new" | wc -l)
 echo "getmail6: $got messages in $(LC_ALL=C printf '%.2f' "$theirs") s, peak memory $(( $(cat "$WORK/getmail.mem") / 1024 )) MB"
 ourtime=$(echo "$ours" | sed -n 's/.* in \([0-9.]*\) s.*/\1/p')
-echo "ratio (ours / getmail6): $(echo "scale=2; $ourtime / $theirs" | bc)"
+echo "ratio (ours / getmail6): $(echo "scale=2; $ourtime / $theirs" | bc), whole processes $(echo "scale=2; $ourwhole / $theirs" | bc)"
 
 mailbench_seed $((MESSAGES / 4))
 "$BENCH" receive
