@@ -8,17 +8,23 @@
 #include "platform/ib/IBSQL.h"
 
 #include <QAbstractItemView>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <sys/resource.h>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
 #include <algorithm>
 #include <random>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -71,7 +77,8 @@ BenchSession::BenchSession(const QString& file) : Db(BenchConnect(file)), Tr(std
 
 BenchSession::~BenchSession() = default;
 
-QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep, const QString& from)
+QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep, const QString& from,
+                      const QStringList& more)
 {
     const QString file = keep.isEmpty() ? dir.filePath(QStringLiteral("bench.FB")) : keep;
     if (!keep.isEmpty() && QFile::exists(keep)) {
@@ -87,7 +94,7 @@ QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, cons
     QElapsedTimer timer;
     timer.start();
     if (QProcess::execute(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--generate"), file, QString::number(rows)})
+                          QStringList{QStringLiteral("--generate"), file, QString::number(rows)} + more)
         != 0) {
         out << "generating the rows failed\n";
         return {};
@@ -175,6 +182,33 @@ long BenchPeakKB()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
+}
+
+TMeasured RunMeasured(const QString& program, const QStringList& arguments)
+{
+    QList<QByteArray> bytes{program.toLocal8Bit()};
+    for (const QString& a : arguments)
+        bytes << a.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    TMeasured m;
+    QElapsedTimer timer;
+    timer.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+        return m;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid)
+        return m;
+    m.Seconds = double(timer.nsecsElapsed()) / 1e9;
+    m.PeakKB = usage.ru_maxrss;
+    m.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+                   + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    m.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return m;
 }
 
 QByteArray BenchWords(std::mt19937& rnd, int bytes)

@@ -39,9 +39,10 @@ struct BenchSession {
 // the file, or an empty text (after a message on out) when either failed.
 // With keep the database is that file instead: used as it is when it
 // exists (made by an earlier run), else made there and kept. With from, a
-// copy of that database is filled instead of the template.
+// copy of that database is filled instead of the template. More goes to
+// the child after the rows.
 QString BenchDatabase(const QTemporaryDir& dir, int rows, QTextStream& out, const QString& keep = QString(),
-                      const QString& from = QString());
+                      const QString& from = QString(), const QStringList& more = {});
 
 // Writes count addresses into a tenant with one prepared insert, numbered on
 // from the tenant's highest number and committed (retaining) every 5000:
@@ -57,6 +58,20 @@ void BenchInsertAddresses(IBTransaction* tr, int mandat, int count, const QStrin
 
 // The peak memory of this process in KB.
 long BenchPeakKB();
+
+// A child process measured from outside, as a whole: its wall time from
+// its start to its end, its user and system time and its peak resident
+// size as the kernel accounts them.
+struct TMeasured {
+    double Seconds = 0;
+    double CpuSeconds = 0; // user and system time of the child
+    long PeakKB = 0;
+    bool Ok = false;       // started and ended with exit code 0
+};
+// Runs a program as a child process (output and environment this
+// process's) and waits for it.
+TMeasured RunMeasured(const QString& program, const QStringList& arguments);
+
 // About iBytes of German words in lines of up to 70 characters (line feeds).
 QByteArray BenchWords(std::mt19937& rnd, int bytes);
 

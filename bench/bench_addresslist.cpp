@@ -29,7 +29,8 @@
 // timed too, and a broad search right after a narrow one. The database's
 // share follows: the row count that decides the grid mode and the first rows
 // of the select. Then the address search dialog over the same addresses (d),
-// and last the cost of inserting 10 000 addresses with the triggers that
+// and last the cost of inserting 10 000 addresses (a tenth of the list, at
+// most 10 000) with the triggers that
 // keep the search index and with those triggers switched off (f). The table
 // (g) has every kind of name search: common and rare words, umlauts and
 // "ß" in each spelling, several words, upper case. The window shows its
@@ -905,9 +906,11 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    // (f) Inserting 10 000 addresses, once with the triggers that keep the
-    // search index and once with them switched off (each in a child process
-    // with the file to itself, as the generation runs).
+    // (f) Inserting 10 000 addresses (a tenth of the list, at most 10 000),
+    // once with the triggers that keep the search index and once with them
+    // switched off (each in a child process with the file to itself, as the
+    // generation runs).
+    const int appended = std::clamp(rows / 10, 1, 10000);
     const QStringList indexTriggers = SearchIndexTriggers(file);
     const auto insertTime = [&](bool withIndex) {
         SetTriggersActive(file, indexTriggers, withIndex);
@@ -915,16 +918,16 @@ int main(int argc, char** argv)
         QElapsedTimer timer;
         timer.start();
         QProcess::execute(QCoreApplication::applicationFilePath(),
-                          {QStringLiteral("--append"), file, QString::number(10000)});
+                          {QStringLiteral("--append"), file, QString::number(appended)});
         return timer.elapsed();
     };
     if (indexTriggers.isEmpty()) {
-        out << "(f) inserting 10 000 addresses: " << insertTime(true) << " ms (no search index in this database)\n";
+        out << "(f) inserting " << appended << " addresses: " << insertTime(true) << " ms (no search index in this database)\n";
     } else {
         const qint64 with = insertTime(true);
         const qint64 without = insertTime(false);
         SetTriggersActive(file, indexTriggers, true);
-        out << "(f) inserting 10 000 addresses (each in a process of its own, see the lines above): " << with
+        out << "(f) inserting " << appended << " addresses (each in a process of its own, see the lines above): " << with
             << " ms with the search index's trigger, " << without << " ms without it (triggers "
             << indexTriggers.join(QStringLiteral(", ")) << " off)\n";
     }

@@ -1,7 +1,8 @@
 // The grouped statements of the nine analysis windows that count and sum
 // (the Gantt view of all projects has a benchmark of its own) over a tenant of 1 000 000 addresses,
 // 2 000 000 contacts and 200 000 invoices (with 20 000 projects, 2 000
-// campaigns and three years of daily hits of 200 web pages): for each
+// campaigns and three years of daily hits of 200 web pages; all in
+// proportion to the addresses): for each
 // analysis the time until all its grouped rows are read through the
 // program's data layer (the statements as the windows build them, the
 // filter items without values, the period of the call analysis three
@@ -228,20 +229,23 @@ int Generate(const QString& file, int addresses)
                   .arg(addresses));
     out << "    " << addresses << " addresses in " << timer.elapsed() << " ms\n";
     out.flush();
-    // Projects and campaigns.
+    // Projects and campaigns (20 000 and 2 000 beside a million addresses).
+    const int projects = std::max(1, addresses / 50), campaigns = std::max(100, addresses / 500);
     Block(tr, QStringLiteral(
-                  "execute block as declare i integer = 1; begin while (i <= 20000) do begin "
+                  "execute block as declare i integer = 1; begin while (i <= %2) do begin "
                   "insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI, STATUS, ADRNUM, PLN_VERNET) values (1, :i, "
                   "'Projekt ' || :i, iif(mod(:i, 4) = 0, 'F', 'T'), "
                   "decode(mod(:i, 5), 0, 'STO', 1, 'PLN', 2, 'RUN', 3, 'FIN', ''), 1 + mod(:i * 7, %1), "
                   "mod(:i, 1000) * 100.5); i = i + 1; end end")
-                  .arg(addresses));
+                  .arg(addresses)
+                  .arg(projects));
     Block(tr, QStringLiteral(
-                  "execute block as declare i integer = 1; begin while (i <= 2000) do begin "
+                  "execute block as declare i integer = 1; begin while (i <= %1) do begin "
                   "insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, KAMSTR, VERTRA, CREUSR) values (1, :i, "
                   "'Kampagne ' || :i, iif(mod(:i, 3) = 0, 'F', 'T'), "
                   "iif(mod(:i, 10) = 0, null, dateadd(day, mod(:i * 13, 1461), date '2023-06-01')), "
-                  "iif(mod(:i, 20) = 0, 'T', 'F'), 'SYSDBA'); i = i + 1; end end"));
+                  "iif(mod(:i, 20) = 0, 'T', 'F'), 'SYSDBA'); i = i + 1; end end")
+                  .arg(campaigns));
     // Contacts: two per address, a few on campaigns, results of all types
     // (written as an import writes them, with the result's type).
     const int contacts = 2 * addresses;
@@ -251,13 +255,15 @@ int Generate(const QString& file, int addresses)
                   "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT, ERGTHE, ERGEBN, ERGWEG, "
                   "BEWERT, ERGTYP, CREUSR, ANZTER, ANZAUF) values (1, :i, "
                   "iif(mod(:i, 10) = 0, 'KAM', iif(mod(:i, 10) = 1, 'PRJ', 'ADR')), "
-                  "iif(mod(:i, 10) = 0, 1 + mod(:i, 2000), iif(mod(:i, 10) = 1, 1 + mod(:i, 20000), -1)), "
+                  "iif(mod(:i, 10) = 0, 1 + mod(:i, %3), iif(mod(:i, 10) = 1, 1 + mod(:i, %4), -1)), "
                   "1 + mod(:i, %2), dateadd(day, mod(:i, 3650), date '2017-01-01'), "
                   "iif(mod(:i, 7) = 0, null, 901 + mod(:i, 12)), iif(mod(:i, 11) = 0, null, 901 + mod(:i, 12)), "
                   "901 + mod(:i, 12), mod(:i, 6), iif(mod(:i, 11) = 0, null, mod(1 + mod(:i, 12), 3)), 'SYSDBA', 0, 0); "
                   "i = i + 1; end c = rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', null); end")
                   .arg(contacts)
-                  .arg(addresses));
+                  .arg(addresses)
+                  .arg(campaigns)
+                  .arg(projects));
     out << "    " << contacts << " contacts after " << timer.elapsed() << " ms\n";
     out.flush();
     // Invoices and offers: 200 000 invoices, half as many offers.
@@ -271,14 +277,16 @@ int Generate(const QString& file, int addresses)
                   "i = i + 1; end end")
                   .arg(invoices * 3 / 2)
                   .arg(addresses));
-    // Web pages and their daily hits of three years.
+    // Web pages (200 beside a million addresses) and their daily hits of
+    // three years.
     Block(tr, QStringLiteral(
-                  "execute block as declare i integer = 1; declare d date; begin while (i <= 200) do begin "
+                  "execute block as declare i integer = 1; declare d date; begin while (i <= %1) do begin "
                   "insert into T_IN00001 (MANDAT, INTNUM, INTTXT, INTGRP, INTSER) values (1, :i, 'Seite ' || :i, "
                   "mod(:i, 5), mod(:i, 3)); d = date '2024-01-01'; while (d <= date '2026-12-31') do begin "
                   "if (mod(:i + extract(day from :d), 4) <> 0) then "
                   "insert into T_IN00010 (MANDAT, INTNUM, INTDOM, INTDAT, INT_09, INT_14) values (1, :i, mod(:i, 2), "
-                  ":d, mod(:i * 3, 17), mod(:i * 5, 23)); d = d + 1; end i = i + 1; end end"));
+                  ":d, mod(:i * 3, 17), mod(:i * 5, 23)); d = d + 1; end i = i + 1; end end")
+                  .arg(std::max(1, addresses / 5000)));
     tr->Commit();
     out << "    all rows written after " << timer.elapsed() << " ms\n";
     return 0;

@@ -28,9 +28,9 @@
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_exportimport
 //   build-rel/bench/bench_exportimport [addresses] [runs] [database]   (default 100000 3)
-// Each figure is the median of at least three runs (the four steps of a run
+// Each figure is the median of three runs or more (the four steps of a run
 // taken in turn, ours and gbak's alike: one slow run of either is not the
-// figure), beside the best time, each step's time with the machine's load
+// figure; fewer runs named only check that the steps run), beside the best time, each step's time with the machine's load
 // when it ended. A database file named third is generated once and kept: a
 // later run reads it as it is (the million takes minutes to generate).
 //
@@ -116,13 +116,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <random>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -344,42 +338,6 @@ int Import(const QString& file, const QString& mainFile)
 
 // --- measuring ---------------------------------------------------------------
 
-struct TMeasured {
-    double Seconds = 0;
-    double CpuSeconds = 0; // user and system time of the child
-    long PeakKB = 0;
-    bool Ok = false;
-};
-
-// Runs a program as a child process and waits for it: its wall time and its
-// peak resident size.
-TMeasured RunMeasured(const QString& program, const QStringList& arguments)
-{
-    QList<QByteArray> bytes{program.toLocal8Bit()};
-    for (const QString& a : arguments)
-        bytes << a.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& b : bytes)
-        argv.push_back(b.data());
-    argv.push_back(nullptr);
-    TMeasured m;
-    QElapsedTimer timer;
-    timer.start();
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
-        return m;
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid)
-        return m;
-    m.Seconds = double(timer.nsecsElapsed()) / 1e9;
-    m.PeakKB = usage.ru_maxrss;
-    m.CpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-                   + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    m.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return m;
-}
-
 qint64 FolderBytes(const QString& folder, int* files)
 {
     qint64 total = 0;
@@ -429,7 +387,8 @@ struct TStep {
     qint64 Peak() const { return BenchMedian(PeakKB); }
 };
 
-// The fewest runs a figure is the median of.
+// The fewest runs a figure to quote is the median of (fewer only when
+// asked for, to see that every step runs).
 constexpr int LeastRuns = 3;
 
 } // namespace
@@ -448,7 +407,7 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     const int addresses = argc > 1 ? QByteArray(argv[1]).toInt() : 100000;
-    const int runs = std::max(LeastRuns, argc > 2 ? QByteArray(argv[2]).toInt() : LeastRuns);
+    const int runs = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : LeastRuns);
     const QString keep = argc > 3 ? QFileInfo(QString::fromLocal8Bit(argv[3])).absoluteFilePath() : QString();
     QTextStream out(stdout);
     // The engine's lock folder as the program sets it; the children (gbak
@@ -529,6 +488,8 @@ int main(int argc, char** argv)
         << (importedCounts == source ? " (as the source)" : " (DIFFERENT)") << "\n";
 
     out << "\n" << addresses << " addresses, median of " << runs << " runs; load " << BenchLoad() << "\n";
+    if (runs < LeastRuns)
+        out << "(fewer than " << LeastRuns << " runs: the steps ran, the figures are none to quote)\n";
     out << QStringLiteral("%1 %2 %3 %4 %5\n")
                .arg(QStringLiteral("step"), -26)
                .arg(QStringLiteral("seconds"), 9)

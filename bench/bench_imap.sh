@@ -4,7 +4,8 @@
 #   1. 10 000 messages seeded into the inbox; our listing of the inbox (as
 #      the mail window lists it: UID, flags, size and envelope of each) and
 #      our move of its 1 000 newest messages into a local folder (fetched,
-#      stored, flagged, expunged);
+#      stored, flagged, expunged), timed inside and as a whole process (as
+#      mbsync is);
 #   2. the same 10 000 messages seeded again for each of two mbsync runs
 #      over IMAP with TLS into a maildir: one run lists the inbox and fetches
 #      its 1 000 newest messages (MaxMessages), a second one deletes them on
@@ -22,7 +23,10 @@
 #      in a desktop session with a secret store when one can be started.
 # Prints each time, the ratios of ours to mbsync's and imaplib's and the peak
 # memory.
-#   bash bench/bench_imap.sh [build folder] [list]   (default: build; "list": step 4 alone)
+#   bash bench/bench_imap.sh [build folder] [all|list] [messages]
+#   (default: build, all steps, 10000; "list": step 4 alone; the other
+#   counts follow the messages: a tenth moved, a quarter in step 3, a fifth
+#   listed in step 4)
 # The build folder needs the target bench_imap (configure with
 # -DKC_BUILD_BENCH=ON); mbsync comes with the test packages of
 # scripts/setup.sh (isync).
@@ -31,6 +35,7 @@ cd "$(dirname "$0")/.."
 command -v mbsync >/dev/null || { echo "mbsync is missing: bash scripts/setup.sh --test" >&2; exit 1; }
 source bench/mailbench.sh
 mailbench_start "${1:-build}" bench_imap
+MESSAGES=${3:-10000}
 
 # Step 4: the listing of 2 000 headers beside imaplib's, in three rounds
 # that take turns (the machine's load meets both alike). Each listing runs
@@ -39,7 +44,7 @@ mailbench_start "${1:-build}" bench_imap
 # median of each round's first listing and first click of the window session
 # (ours: the password from the secret store): a user waits for those too.
 list_step() {
-  mailbench_seed 2000
+  mailbench_seed $((MESSAGES / 5))
   export QTWEBENGINE_DISABLE_SANDBOX=1 QTWEBENGINE_CHROMIUM_FLAGS="--disable-gpu --single-process"
   local keyring=
   if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then
@@ -86,9 +91,15 @@ if [ "${2:-}" = list ]; then
   exit 0
 fi
 
-mailbench_seed 10000
-ours=$("$BENCH" move 1000)
+mailbench_seed "$MESSAGES"
+start=$(date +%s.%N)
+ours=$("$BENCH" move $((MESSAGES / 10)))
+end=$(date +%s.%N)
 echo "$ours"
+# mbsync's times are its whole processes; ours is timed inside (without its
+# start, its database and its mail store made) and as a whole process too.
+ourwhole=$(echo "$end - $start" | bc)
+LC_ALL=C printf 'ours as a whole process (its start, a database and a mail store made, the listing and the move): %.2f s\n' "$ourwhole"
 ourlist=$(echo "$ours" | sed -n 's/.* listed [0-9]* messages in \([0-9.]*\) s.*/\1/p')
 ourmove=$(echo "$ours" | sed -n 's/.*, moved [0-9]* in \([0-9.]*\) s.*/\1/p')
 
@@ -106,7 +117,7 @@ mbsync_run() {
 }
 
 for fsync in yes no; do
-  mailbench_seed 10000
+  mailbench_seed "$MESSAGES"
   rm -rf "$WORK/mbsync"
   mkdir -p "$WORK/mbsync/near"
   cat >"$WORK/mbsync/rc" <<RC
@@ -132,7 +143,7 @@ Far :far:INBOX
 Near :near:INBOX
 Create Near
 SyncState *
-MaxMessages 1000
+MaxMessages $((MESSAGES / 10))
 ExpireUnread yes
 Sync Pull New
 RC
@@ -148,13 +159,14 @@ RC
   [ "$peak" -gt "$fetchpeak" ] && fetchpeak=$peak
   left=$(find "$KC_MAIL_MAILDIR/new" "$KC_MAIL_MAILDIR/cur" -type f | wc -l)
   theirs=$(echo "$fetched + $deleted" | bc)
-  printf 'mbsync (FSync %s): listed the inbox and fetched %d messages in %.2f s, deleted them on the server in %.2f s (%d left); together %.2f s, peak memory %d MB\n' \
+  LC_ALL=C printf 'mbsync (FSync %s): listed the inbox and fetched %d messages in %.2f s, deleted them on the server in %.2f s (%d left); together %.2f s, peak memory %d MB\n' \
     "$fsync" "$got" "$fetched" "$deleted" "$left" "$theirs" $((fetchpeak / 1024))
-  printf 'ratio (ours / mbsync FSync %s): move %.2f, list and move %.2f\n' "$fsync" \
-    "$(echo "scale=4; $ourmove / $theirs" | bc)" "$(echo "scale=4; ($ourlist + $ourmove) / $theirs" | bc)"
+  LC_ALL=C printf 'ratio (ours / mbsync FSync %s): move %.2f, list and move %.2f, whole processes %.2f\n' "$fsync" \
+    "$(echo "scale=4; $ourmove / $theirs" | bc)" "$(echo "scale=4; ($ourlist + $ourmove) / $theirs" | bc)" \
+    "$(echo "scale=4; $ourwhole / $theirs" | bc)"
 done
 
-mailbench_seed 2500
-"$BENCH" move 1000
+mailbench_seed $((MESSAGES / 4))
+"$BENCH" move $((MESSAGES / 10))
 
 list_step

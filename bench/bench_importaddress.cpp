@@ -1,26 +1,42 @@
-// The address import from a delimited text file beside isql-fb loading the
-// same rows (inserts in one transaction) on a copy of the same database:
-// wall time of each, and the import's peak memory for the file and for a
-// file a tenth of its size (which should be about the same). Each run in a
-// process of its own, on the same cores.
+// The address import from a delimited text file beside the same rows written
+// by one prepared insert straight through the client library: the import's
+// statement (the same columns), prepared once, each record's values bound
+// and run, one block of address numbers and one commit, as the import does.
+// Each run is a process of its own (this program again) on a fresh copy of
+// the template database, timed from outside as a whole: its start, the
+// attach, reading the file, the inserts and the commit, to its end. The two
+// take turns, after one run of each not counted, so that both are warm and
+// meet the same load of the machine; the ratio of the medians and of the
+// best. After each run the tenant's addresses are counted: both wrote as
+// many. Then the import's peak memory for the file beside a file a tenth
+// its size (which should be about the same) and the reference's.
 //
-//   bench_importaddress [rows]   (default 100 000)
+//   bench_importaddress [rows] [runs]   (default 100 000, 3; at least 1 000 rows)
 //
-// Debug build, 100 000 rows, both on cores 0 and 1 of a shared machine:
-// import 53.0 s, isql-fb 51.2 s (ratio 1.04); peak memory 73 MB for the
-// file, 64 MB for a tenth of it.
+// Release, 100 000 rows, 3 runs in turn, load 11 to 13 on 8 shared cores:
+// the import 27.5 s beside 25.7 s (medians, 1.07x; processor time 17.9 s
+// beside 14.7 s, 1.22x); peak memory 59 MB for the file, 58 MB for a tenth
+// of it (the reference, which reads the whole file at once, 83 MB).
+// Earlier figures set the import, timed inside its process, beside isql-fb
+// running a script of 100 000 inserts, each prepared anew, timed with the
+// start of isql-fb: that flattered the import.
 #include "BenchSupport.h"
 
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/IBSQL.h"
 #include "sync/import/EX_ImportAddressWork.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
-#include <QProcess>
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QVariant>
 
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 using namespace Exchange;
@@ -49,99 +65,192 @@ TRow MakeRow(std::mt19937& rnd, int i)
 }
 
 QString Quoted(const QString& s) { return QLatin1Char('"') + QString(s).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"'); }
-QString Sql(const QString& s) { return s.isEmpty() ? QStringLiteral("null") : QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
-// The CSV file (UTF-8, semicolons, quotes where a field holds one) and the
-// isql-fb script of the same rows.
-void WriteFiles(int rows, const QString& csv, const QString& sql)
+// The file's columns, in their order.
+const char* const Columns[] = {"NACNAM", "VORNAM", "FIRNAM", "ADA_01", "PLZ_01", "ORT_01", "TEL_01", "EMA_01"};
+constexpr int ColumnCount = int(std::size(Columns));
+
+// The CSV file: UTF-8, semicolons, lines ending in CR LF, a header line,
+// quotes where a field holds a semicolon.
+void WriteFile(int rows, const QString& csv)
 {
     std::mt19937 rnd(11);
-    QFile c(csv), s(sql);
+    QFile c(csv);
     c.open(QIODevice::WriteOnly);
-    s.open(QIODevice::WriteOnly);
-    QTextStream co(&c), so(&s);
+    QTextStream co(&c);
     co << "Nachname;Vorname;Firma;Straße;PLZ;Ort;Telefon;E-Mail\r\n";
-    so << "set autoddl off;\n";
     for (int i = 0; i < rows; ++i) {
         const TRow r = MakeRow(rnd, i);
         co << r.Name << ';' << r.First << ';' << (r.Company.isEmpty() ? QString() : Quoted(r.Company)) << ';' << r.Street << ';'
            << r.Postcode << ';' << r.City << ';' << r.Phone << ';' << r.Mail << "\r\n";
-        so << "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, SYSUSR, SYSDAT, PRIVAT, HAUADR, ALY_01, TLY_01, TLY_02, TLY_03, "
-              "TLY_04, ELY_01, WLY_01, NACNAM, VORNAM, FIRNAM, ADA_01, PLZ_01, ORT_01, TEL_01, EMA_01) values (1, "
-           << 1000 + i << ", -1, 'SYSDBA', current_timestamp, 'F', 1, 1, 1, 4, 6, 9, 1, 1, " << Sql(r.Name) << ", "
-           << Sql(r.First) << ", " << Sql(r.Company) << ", " << Sql(r.Street) << ", " << Sql(r.Postcode) << ", " << Sql(r.City)
-           << ", " << Sql(r.Phone) << ", " << Sql(r.Mail) << ");\n";
     }
-    so << "commit;\n";
 }
 
-// The child: imports csv into db; prints "ms peakKB lines errors".
+// The child: the import of csv into db, as its window runs it. Quiet; a
+// failed run or a record with an error says so and ends with 1.
 int RunImport(const QString& db, const QString& csv)
 {
     BenchSession s(db);
     TImportAddressSettings settings;
     settings.File = csv;
     settings.Separator = ';';
-    const char* fields[] = {"NACNAM", "VORNAM", "FIRNAM", "ADA_01", "PLZ_01", "ORT_01", "TEL_01", "EMA_01"};
-    for (int i = 0; i < 8; ++i)
-        settings.Columns[ImportFieldIndex(QLatin1String(fields[i]))] = i + 1;
+    for (int i = 0; i < ColumnCount; ++i)
+        settings.Columns[ImportFieldIndex(QLatin1String(Columns[i]))] = i + 1;
     TImportAddressRun run(s.Tr.get(), 1, QStringLiteral("SYSDBA"));
-    QElapsedTimer t;
-    t.start();
     const TImportAddressResult r = run.Run(settings);
-    const qint64 ms = t.elapsed();
-    QTextStream(stdout) << ms << ' ' << BenchPeakKB() << ' ' << r.Lines << ' ' << r.Errors << ' ' << (r.Done ? "done" : "failed")
-                        << '\n';
-    return r.Done ? 0 : 1;
+    if (!r.Done || r.Errors > 0) {
+        QTextStream(stderr) << "import: " << r.Lines << " lines, " << r.Errors << " errors " << r.Message << '\n';
+        return 1;
+    }
+    return 0;
 }
 
-QStringList Child(const QStringList& args, QTextStream& out)
+// One record of the file split at its semicolons; a field in quotes keeps
+// its semicolons, a doubled quote in it is one.
+QStringList SplitRecord(const QString& line)
 {
-    QProcess p;
-    p.start(QStringLiteral("taskset"), QStringList{QStringLiteral("-c"), QStringLiteral("0,1")} + args);
-    p.waitForFinished(-1);
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    if (p.exitCode() != 0)
-        out << "failed: " << args.join(u' ') << "\n" << text << QString::fromUtf8(p.readAllStandardError()) << "\n";
-    return text.trimmed().split(QLatin1Char(' '));
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted && c == QLatin1Char('"') && i + 1 < line.size() && line.at(i + 1) == QLatin1Char('"')) {
+            field += c;
+            ++i;
+        } else if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (c == QLatin1Char(';') && !quoted) {
+            fields << field;
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+// The child of the reference: the same rows into db by the import's insert
+// (the same columns, the same fixed values, the file's fields bound as
+// they stand, an empty one as null), prepared once, its address numbers
+// drawn as one block, committed once.
+int RunReference(const QString& db, const QString& csv)
+{
+    QFile file(csv);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    lines.removeFirst(); // the header
+    BenchSession s(db);
+    IBTransaction* tr = s.Tr.get();
+    int adrnum = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from P_AD00001R(1, :N)"),
+                                    {{QStringLiteral("N"), int(lines.size())}})
+                     .toInt();
+    QStringList columns = QStringLiteral("MANDAT ADRNUM PARNUM SYSUSR SYSDAT PRIVAT HAUADR ALY_01 TLY_01 TLY_02 "
+                                         "TLY_03 TLY_04 ELY_01 WLY_01")
+                              .split(QLatin1Char(' '));
+    const QVariantList fixed = {1, 0, -1, QStringLiteral("SYSDBA"), QVariant(), QStringLiteral("F"), 1, 1, 1, 4, 6, 9, 1, 1};
+    for (const TImportField& f : ImportFields())
+        columns << QLatin1String(f.FLDNAM);
+    IBSQL insert(tr);
+    insert.SetSQL(QStringLiteral("insert into T_AD00001 (") + columns.join(QStringLiteral(", ")) + QStringLiteral(") values (")
+                  + QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')'));
+    insert.Prepare();
+    for (int i = 0; i < columns.size(); ++i)
+        insert.SetParam(i, i < fixed.size() ? fixed[i] : QVariant());
+    int parameter[ColumnCount];
+    for (int i = 0; i < ColumnCount; ++i)
+        parameter[i] = int(fixed.size()) + ImportFieldIndex(QLatin1String(Columns[i]));
+    for (const QString& line : lines) {
+        const QStringList fields = SplitRecord(line);
+        insert.SetParam(1, adrnum++);
+        insert.SetParam(4, QDateTime::currentDateTime());
+        for (int i = 0; i < ColumnCount; ++i) {
+            const QString value = fields.value(i).trimmed();
+            insert.SetParam(parameter[i], value.isEmpty() ? QVariant() : QVariant(value));
+        }
+        insert.ExecQuery();
+    }
+    tr->Commit();
+    return 0;
+}
+
+// The addresses of tenant 1 in the database.
+int Addresses(const QString& file)
+{
+    BenchSession s(file);
+    return IBSQL::SelectValue(s.Tr.get(), QStringLiteral("select count(*) from T_AD00001 where MANDAT = 1")).toInt();
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && QByteArray(argv[1]) == "--import") {
-        QCoreApplication app(argc, argv);
-        return RunImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    }
     QCoreApplication app(argc, argv);
+    if (argc >= 4 && QByteArray(argv[1]) == "--import")
+        return RunImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc >= 4 && QByteArray(argv[1]) == "--reference")
+        return RunReference(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     const int rows = std::max(1000, argc > 1 ? QByteArray(argv[1]).toInt() : 100000);
+    const int runs = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 3);
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString csv = dir.filePath(QStringLiteral("adressen.csv"));
     const QString small = dir.filePath(QStringLiteral("klein.csv"));
-    const QString sql = dir.filePath(QStringLiteral("adressen.sql"));
-    WriteFiles(rows, csv, sql);
-    WriteFiles(rows / 10, small, dir.filePath(QStringLiteral("klein.sql")));
-    const auto copy = [&](const QString& name) {
-        const QString f = dir.filePath(name);
-        QFile::copy(QStringLiteral(KC_TEMPLATE_DB), f);
-        QFile(f).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return f;
-    };
+    WriteFile(rows, csv);
+    WriteFile(rows / 10, small);
     const QString self = QCoreApplication::applicationFilePath();
-    const QStringList smallRun = Child({self, QStringLiteral("--import"), copy(QStringLiteral("a.fdb")), small}, out);
-    const QStringList ours = Child({self, QStringLiteral("--import"), copy(QStringLiteral("b.fdb")), csv}, out);
-    QElapsedTimer t;
-    t.start();
-    Child({QStringLiteral("isql-fb"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-ch"), QStringLiteral("UTF8"),
-           QStringLiteral("-q"), QStringLiteral("-i"), sql, copy(QStringLiteral("c.fdb"))},
-          out);
-    const qint64 isqlMs = t.elapsed();
-    out << rows << " addresses: import " << ours.value(0) << " ms (" << ours.value(2) << " lines, " << ours.value(3)
-        << " errors, " << ours.value(4) << "), isql-fb " << isqlMs << " ms, ratio "
-        << QString::number(ours.value(0).toDouble() / qMax<qint64>(1, isqlMs), 'f', 2) << "\n";
-    out << "peak memory: " << ours.value(1) << " KB for " << rows << " rows, " << smallRun.value(1) << " KB for " << rows / 10
-        << " rows\n";
-    return 0;
+    // A fresh copy of the template for each run.
+    const auto fresh = [&] {
+        const QString db = dir.filePath(QStringLiteral("run.fdb"));
+        QFile::remove(db);
+        QFile::copy(QStringLiteral(KC_TEMPLATE_DB), db);
+        QFile(db).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        return db;
+    };
+    const int before = Addresses(fresh());
+
+    // One run of a kind: its whole process measured, then its addresses
+    // counted.
+    QList<int> written[2];
+    QList<qint64> cpu[2];
+    long peak[2] = {0, 0};
+    bool failed = false;
+    const auto run = [&](int kind, const QString& option) {
+        const QString db = fresh();
+        const TMeasured m = RunMeasured(self, {option, db, csv});
+        if (!m.Ok) {
+            out << "failed: " << option << '\n';
+            failed = true;
+        }
+        written[kind] << Addresses(db) - before;
+        cpu[kind] << qint64(m.CpuSeconds * 1000);
+        peak[kind] = std::max(peak[kind], m.PeakKB);
+        return qint64(m.Seconds * 1000);
+    };
+    const QString load = BenchLoad();
+    const TInTurn times = InTurn(
+        runs, [&] { return run(0, QStringLiteral("--import")); }, [&] { return run(1, QStringLiteral("--reference")); });
+    const TInTurn cpuTimes{cpu[0].mid(1), cpu[1].mid(1)};
+    out << rows << " addresses from a CSV file, each run a process of its own on a fresh copy of the template, "
+        << runs << " runs in turn after one of each (load " << load << " before, " << BenchLoad() << " after):\n"
+        << "  the import beside one prepared insert through the client library, wall: " << RatioText(times) << '\n'
+        << "  the same, cpu: " << RatioText(cpuTimes) << '\n';
+    const auto counts = [](const QList<int>& list) {
+        QStringList texts;
+        for (const int n : list)
+            texts << QString::number(n);
+        return texts.join(QLatin1Char(' '));
+    };
+    out << "  addresses written per run: the import " << counts(written[0]) << ", the reference " << counts(written[1]) << '\n';
+    const TMeasured smallRun = RunMeasured(self, {QStringLiteral("--import"), fresh(), small});
+    failed = failed || !smallRun.Ok;
+    const long peakSmall = smallRun.PeakKB;
+    out << "  peak memory: the import " << peak[0] / 1024 << " MB for " << rows << " rows, " << peakSmall / 1024 << " MB for "
+        << rows / 10 << " rows; the reference " << peak[1] / 1024 << " MB\n";
+    const bool same = std::all_of(written[0].begin(), written[0].end(), [&](int n) { return n == rows; })
+                      && std::all_of(written[1].begin(), written[1].end(), [&](int n) { return n == rows; });
+    if (!same)
+        out << "the runs did not each write " << rows << " addresses\n";
+    return failed || !same ? 1 : 0;
 }

@@ -1,6 +1,6 @@
 // The offer and invoice register over a tenant of 200 000 offers and
-// invoices, beside the address list over 100 000 addresses in the same
-// database. The register is timed on the embedded file and on a copy the
+// invoices, beside the address list over 100 000 addresses (half as many)
+// in the same database. The register is timed on the embedded file and on a copy the
 // Firebird server opens (where KC_FB_SERVER and KC_FB_PASSWORD are set, as
 // the test command sets them): opening (automatic update on) until the
 // first screen and until the footer's count and sums came, a filter change
@@ -70,15 +70,20 @@
 
 namespace {
 
-// The offers and invoices of tenant 1 (a third invoices), then 100 000
+// The addresses beside rows offers and invoices: half as many (100 000
+// beside the default 200 000).
+int AddressCount(int rows) { return std::max(1, rows / 2); }
+
+// The offers and invoices of tenant 1 (a third invoices), then the
 // addresses they refer to.
 int Generate(const QString& file, int rows)
 {
+    const int addresses = AddressCount(rows);
     BenchSession s(file);
     IBTransaction* tr = s.Tr.get();
     QElapsedTimer timer;
     timer.start();
-    BenchInsertAddresses(tr, 1, 100000);
+    BenchInsertAddresses(tr, 1, addresses);
     tr->CommitRetaining();
     IBSQL insert(tr);
     insert.SetSQL(QStringLiteral(
@@ -98,14 +103,14 @@ int Generate(const QString& file, int rows)
         insert.SetParam(QStringLiteral("D"), first.addDays(int(rng() % 4380)));
         insert.SetParam(QStringLiteral("E"), net);
         insert.SetParam(QStringLiteral("B"), net * 1.19);
-        insert.SetParam(QStringLiteral("R"), int(1 + rng() % 100000));
+        insert.SetParam(QStringLiteral("R"), int(1 + rng() % addresses));
         insert.SetParam(QStringLiteral("W"), int(rng() % 6));
         insert.ExecQuery();
         if (n % 5000 == 0)
             tr->CommitRetaining();
     }
     tr->Commit();
-    QTextStream(stdout) << "    " << rows << " offers and invoices and 100000 addresses inserted in "
+    QTextStream(stdout) << "    " << rows << " offers and invoices and " << addresses << " addresses inserted in "
                         << timer.elapsed() << " ms\n";
     return 0;
 }
@@ -382,7 +387,8 @@ int main(int argc, char** argv)
             qint64 cold = -1;
             const TFigure addresses = TimeOpening<TAD_AddressList_Form>(
                 repetitions, &cold, [](TAD_AddressList_Form* w) { return w->T_AD00001; });
-            out << "embedded (b) opening the address list over 100000 addresses: first time " << cold << " ms; "
+            out << "embedded (b) opening the address list over " << AddressCount(rows) << " addresses: first time " << cold
+                << " ms; "
                 << Summary(addresses) << "\n";
             BenchUnbindProgram();
             tr.Commit();

@@ -10,7 +10,7 @@
 //
 // Build and run on the same cores as everything compared, e.g.:
 //   cmake --build build --target bench_projectlist
-//   taskset -c 2,3 build/bench/bench_projectlist [projects] [repetitions]   (default 10000 5)
+//   taskset -c 2,3 build/bench/bench_projectlist [projects] [repetitions] [operations]   (default 10000 5 2000)
 // The targets: the tree's first screen under 0.5 s; the project list opens
 // like the address list.
 // On a Debug build, two cores shared with other work (14.12.2026, 10 000
@@ -50,16 +50,15 @@
 
 namespace {
 
-constexpr int BenchOperations = 2000;
 constexpr int BenchActivities = 10; // per operation
 
 const char* const ProjectWords[] = {"Umbau", "Neubau", "Wartung", "Beratung", "Einführung", "Schulung",
                                     "Migration", "Messe", "Kampagne", "Sanierung"};
 
-// Project 1 with its items (as an import writes them, then renewed once),
-// projects 2 .. rows with plan and actual values, some with an address, and
-// as many addresses.
-int Generate(const QString& file, int rows)
+// Project 1 with its operations and their activities (as an import writes
+// them, then renewed once), projects 2 .. rows with plan and actual values,
+// some with an address, and as many addresses.
+int Generate(const QString& file, int rows, int operations)
 {
     BenchSession s(file);
     IBTransaction* tr = s.Tr.get();
@@ -75,7 +74,7 @@ int Generate(const QString& file, int rows)
     items.Prepare();
     int pitnum = 0;
     const QDate today = QDate::currentDate();
-    for (int o = 0; o < BenchOperations; ++o) {
+    for (int o = 0; o < operations; ++o) {
         const int operation = ++pitnum;
         items.SetParam(QStringLiteral("P"), operation);
         items.SetParam(QStringLiteral("R"), o);
@@ -168,18 +167,19 @@ double IsqlTime(const QString& iFile, const QString& iSelect)
 
 int main(int argc, char** argv)
 {
-    if (argc >= 4 && QByteArray(argv[1]) == "--generate")
-        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
+    if (argc >= 5 && QByteArray(argv[1]) == "--generate")
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt(), QByteArray(argv[4]).toInt());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QStandardPaths::setTestModeEnabled(true);
     QApplication app(argc, argv);
     const int rows = std::max(10, argc > 1 ? QByteArray(argv[1]).toInt() : 10000);
     const int repetitions = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 5);
+    const int operations = std::max(1, argc > 3 ? QByteArray(argv[3]).toInt() : 2000);
     QTextStream out(stdout);
 
     QTemporaryDir dir;
-    const QString file = BenchDatabase(dir, rows, out);
+    const QString file = BenchDatabase(dir, rows, out, QString(), QString(), {QString::number(operations)});
     if (file.isEmpty())
         return 1;
 
@@ -258,7 +258,8 @@ int main(int argc, char** argv)
                 treeSelect = tree->T_PJ00003->SelectSQL();
                 delete tree;
             }
-            out << "(c) the items tree of 2 000 operations and 20 000 activities, "
+            out << "(c) the items tree of " << operations << " operations and " << operations * BenchActivities
+                << " activities, "
                 << (staged ? "read in stages" : "every item read before it shows") << ", to its first screen: "
                 << "first time " << cold << " ms, median " << BenchMedian(times) << " ms (" << repetitions
                 << " runs; the window made in " << BenchMedian(made) << " ms of it), " << fetched

@@ -7,7 +7,7 @@
 // database file (its "Elapsed time" lines, summed per booking).
 //
 // Run both on the same cores, e.g.:
-//   taskset -c 2,3 build/bench/bench_projectrollup [bookings]   (default 200)
+//   taskset -c 2,3 build/bench/bench_projectrollup [bookings] [operations]   (default 200 2000)
 // On a Debug build, two cores shared with other work (14.12.2026, 100
 // bookings): median 40 ms per booking (best 5.5 ms), isql-fb 34 ms.
 // The target: under 50 ms per booking.
@@ -26,12 +26,11 @@
 
 namespace {
 
-constexpr int BenchOperations = 2000;
 constexpr int BenchActivities = 10; // per operation
 
-// Fills project 1 of tenant 1 as an import does (the triggers step aside),
-// then renews every operation and the project once.
-int Generate(const QString& file)
+// Fills project 1 of tenant 1 with its operations as an import does (the
+// triggers step aside), then renews every operation and the project once.
+int Generate(const QString& file, int operations)
 {
     BenchSession s(file);
     IBTransaction* tr = s.Tr.get();
@@ -43,7 +42,7 @@ int Generate(const QString& file)
                                  "ISERLE, ONLWOR, ANZTER, ANZAUF, PLN_ZEISTD, IST_ZEISTD, PLN_LFDKOS, IST_LFDKOS) "
                                  "values (1, :P, 1, :R, :T, :PAR, :P, 'F', 'F', 0, 0, :H, 0, :K, 0)"));
     int pitnum = 0;
-    for (int o = 0; o < BenchOperations; ++o) {
+    for (int o = 0; o < operations; ++o) {
         const int operation = ++pitnum;
         const QList<std::pair<QString, QVariant>> op = {{"P", operation}, {"R", o}, {"T", QString("Vorgang %1").arg(o)},
                                                         {"PAR", -1},       {"H", 0},  {"K", 0}};
@@ -79,18 +78,19 @@ QString BookingStatement(int pitnum, int day, int hours)
 int main(int argc, char** argv)
 {
     if (argc >= 4 && QByteArray(argv[1]) == "--generate")
-        return Generate(QString::fromLocal8Bit(argv[2]));
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt() / (BenchActivities + 1));
     QCoreApplication app(argc, argv);
     const int bookings = std::max(10, argc > 1 ? QByteArray(argv[1]).toInt() : 200);
+    const int operations = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 2000);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    const QString file = BenchDatabase(dir, BenchOperations * (BenchActivities + 1), out);
+    const QString file = BenchDatabase(dir, operations * (BenchActivities + 1), out);
     if (file.isEmpty())
         return 1;
 
     std::mt19937 rnd(7);
     const auto activity = [&] {
-        const int o = int(rnd() % BenchOperations);
+        const int o = int(rnd() % operations);
         return o * (BenchActivities + 1) + 2 + int(rnd() % BenchActivities);
     };
 

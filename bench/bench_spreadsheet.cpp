@@ -52,8 +52,9 @@
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
-//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [editor|loads|scale|recalc]
-//   (default 3 runs; "editor": only the editor's figures; "loads": only
+//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [all|editor|loads|scale|recalc|window] [rows]
+//   (default 3 runs, all figures, 100 000 rows: the workbooks' size, at
+//   least 10 000; "editor": only the editor's figures; "loads": only
 //   building, saving and loading the 100 000 formula cells, the running
 //   totals and the chain;
 //   "scale": running totals as they grow; "recalc": only our full
@@ -117,6 +118,20 @@ using namespace Sheet;
 
 namespace {
 
+// The size of the workbooks: formula cells, running totals and chain rows
+// (100 000 unless the command line names another, at least 10 000); the
+// editor's workbook holds as many filled cells.
+int Rows = 100000;
+
+// A count as the figures name it, its thousands apart ("100 000").
+QString Count(int n)
+{
+    QString digits = QString::number(n);
+    for (int i = int(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(' '));
+    return digits;
+}
+
 // Chain of `chain` cells in column A; sums of ten-cell ranges in column B for
 // `sums` rows.
 void Build(TWorkbook& book, int chain, int sums)
@@ -147,16 +162,16 @@ void BuildRunningTotals(TWorkbook& book, int rows)
 
 // 300 000 numbers in C and 9 000 formulas over all of them in E, none of
 // which reads A1.
-void BuildLargeRanges(TWorkbook& book)
+void BuildLargeRanges(TWorkbook& book, int cells, int formulas)
 {
     book.BeginLoad();
     double total = 0;
-    for (int r = 0; r < 300000; ++r) {
+    for (int r = 0; r < cells; ++r) {
         book.SetCellValue(0, r, 2, TValue::FromNumber(r % 7));
         total += r % 7;
     }
-    for (int r = 0; r < 9000; ++r)
-        book.SetCellFormula(0, r, 4, QStringLiteral("SUM($C$1:$C$300000)+%1").arg(r), TDialect::File,
+    for (int r = 0; r < formulas; ++r)
+        book.SetCellFormula(0, r, 4, QStringLiteral("SUM($C$1:$C$%1)+%2").arg(cells).arg(r), TDialect::File,
                             TValue::FromNumber(total + r));
     book.EndLoad(true);
 }
@@ -241,14 +256,15 @@ private:
     QStringList m_order;
 };
 
-// 100 000 filled cells: columns A to J of 10 000 rows; A and B numbers,
-// C = A + B, D = C * 2, E to J numbers and texts; K1:K1000 depend on A1.
+// 100 000 filled cells (Rows): columns A to J of 10 000 rows; A and B
+// numbers, C = A + B, D = C * 2, E to J numbers and texts; K1:K1000 depend
+// on A1.
 QByteArray EditorWorkbook()
 {
     TcxSpreadSheetBook book;
     TWorkbook& b = *book.Book();
     b.BeginLoad();
-    for (int r = 0; r < 10000; ++r) {
+    for (int r = 0; r < Rows / 10; ++r) {
         b.SetCellText(0, r, 0, QString::number(r + 1));
         b.SetCellText(0, r, 1, QString::number((r % 97) + 0.5, 'f', 1).replace(QLatin1Char('.'), QLatin1Char(',')));
         b.SetCellText(0, r, 2, QStringLiteral("=A%1+B%1").arg(r + 1));
@@ -291,7 +307,7 @@ void EditorFigures(const QByteArray& stream, TFigures& figures, QTextStream& out
         editor->show();
         Paint(*editor);
     });
-    figures.Add(QStringLiteral("editor: first screen of 100 000 filled cells (load + paint)"), first);
+    figures.Add(QStringLiteral("editor: first screen of %1 filled cells (load + paint)").arg(Count(Rows)), first);
     figures.Add(QStringLiteral("editor: of it, making the editor"), made);
     figures.Add(QStringLiteral("editor: of it, loading the workbook stream"), loaded);
     QTableView* grid = editor->SpreadSheetView->Grid;
@@ -822,31 +838,32 @@ void LoadBeside(TFigures& figures, TOffice& office, const QString& profile, cons
 // 100 000 formula cells: building, a full recalculation, save and load.
 void FormulaCells(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QTextStream& out)
 {
+    const QString name = QStringLiteral("%1 formula cells: ").arg(Count(Rows));
+    const int half = Rows / 2;
     const QString file = dir.filePath(QStringLiteral("bench.xlsx")), copy = dir.filePath(QStringLiteral("bench-lo.xlsx"));
     double expected = 0;
     {
         TWorkbook book;
-        figures.Add(QStringLiteral("100 000 formula cells: build through the cell texts"),
-                    Time([&] { Build(book, 50000, 50000); }));
+        figures.Add(name + "build through the cell texts", Time([&] { Build(book, half, half); }));
         const double recalc = Time([&] { book.Recalculate(); });
-        if (book.Value(0, 49999, 0).Number != 50000)
+        if (book.Value(0, half - 1, 0).Number != half)
             out << "wrong value at the end of the chain\n";
-        expected = book.Value(0, 49999, 1).Number;
+        expected = book.Value(0, half - 1, 1).Number;
         const double save = Time([&] { SaveXlsx(book, file); });
         office.Ms(QStringLiteral("load %1").arg(file), out); // the same workbook in the office
-        figures.Add(QStringLiteral("100 000 formula cells: full recalculation"), recalc, kLibreOffice + " calculateAll()",
+        figures.Add(name + "full recalculation", recalc, kLibreOffice + " calculateAll()",
                     office.Ms(QStringLiteral("recalc"), out));
-        figures.Add(QStringLiteral("100 000 formula cells: save .xlsx"), save, kLibreOffice + " store as .xlsx",
+        figures.Add(name + "save .xlsx", save, kLibreOffice + " store as .xlsx",
                     office.Ms(QStringLiteral("save %1").arg(copy), out));
     }
-    LoadBeside(figures, office, ColdProfile(dir), QStringLiteral("100 000 formula cells: load .xlsx"), file, 49999, 1,
-               expected, out);
+    LoadBeside(figures, office, ColdProfile(dir), name + "load .xlsx", file, half - 1, 1, expected, out);
 }
 
-// One edit at the bottom and at the top of chains of 10 000 and 100 000.
+// One edit at the bottom and at the top of chains of 10 000 and 100 000
+// (a tenth of Rows and Rows).
 void ChainEdits(TFigures& figures, QTextStream& out)
 {
-    for (int size : {10000, 100000}) {
+    for (int size : {Rows / 10, Rows}) {
         TWorkbook book;
         Build(book, size, 0);
         figures.Add(QStringLiteral("edit the bottom of a chain of %1").arg(size),
@@ -865,61 +882,64 @@ void ChainEdits(TFigures& figures, QTextStream& out)
 // the sum of the values into total.
 QString RunningTotalsLoads(TFigures& figures, const QTemporaryDir& dir, TOffice& office, double& total, QTextStream& out)
 {
-    const QString name = QStringLiteral("running totals 100 000: ");
+    const QString name = QStringLiteral("running totals %1: ").arg(Count(Rows));
     const QString file = dir.filePath(QStringLiteral("totals.xlsx")), copy = dir.filePath(QStringLiteral("totals-lo.xlsx"));
     {
         TWorkbook book;
-        figures.Add(name + "build with their values", Time([&] { BuildRunningTotals(book, 100000); }));
+        figures.Add(name + "build with their values", Time([&] { BuildRunningTotals(book, Rows); }));
         const double save = Time([&] { SaveXlsx(book, file); });
         office.Ms(QStringLiteral("load %1").arg(file), out);
         figures.Add(name + "save .xlsx", save, kLibreOffice + " store as .xlsx", office.Ms(QStringLiteral("save %1").arg(copy), out));
     }
     total = 0;
-    for (int r = 0; r < 100000; ++r)
+    for (int r = 0; r < Rows; ++r)
         total += (r % 100) + 0.25;
-    LoadBeside(figures, office, ColdProfile(dir), name + "load .xlsx", file, 99999, 3, total, out);
+    LoadBeside(figures, office, ColdProfile(dir), name + "load .xlsx", file, Rows - 1, 3, total, out);
     return file;
 }
 
 void RunningTotals(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QTextStream& out)
 {
-    const QString name = QStringLiteral("running totals 100 000: ");
+    const QString name = QStringLiteral("running totals %1: ").arg(Count(Rows));
+    const int last = Rows - 1;
+    const QString lastC = QStringLiteral("C%1").arg(Rows), lastD = QStringLiteral("D%1").arg(Rows);
+    const double lastValue = (last % 100) + 0.25; // C's value in the last row, as built
     double total = 0;
     const QString file = RunningTotalsLoads(figures, dir, office, total, out);
     TWorkbook loaded;
     LoadXlsx(loaded, file);
-    double last = 0;
+    double read = 0;
     figures.Add(name + "edit a cell nothing reads (median of 20)",
                 EditMedian(20, [&](int i) { loaded.SetCellText(0, 0, 0, QString::number(i)); }),
                 kLibreOffice + " the same edit, the cell read back",
-                OfficeEditMedian(office, 20, QStringLiteral("A1"), [](int i) { return i; }, QStringLiteral("A1"), last, out));
-    figures.Add(name + "edit C100000, one total over 100 000 cells (median of 20)",
-                EditMedian(20, [&](int i) { loaded.SetCellText(0, 99999, 2, QString::number(i)); }),
-                kLibreOffice + " the same edit, D100000 read back",
-                OfficeEditMedian(office, 20, QStringLiteral("C100000"), [](int i) { return i; }, QStringLiteral("D100000"),
-                                 last, out));
-    if (loaded.Value(0, 99999, 3).Number != total - 99.25 + 19)
+                OfficeEditMedian(office, 20, QStringLiteral("A1"), [](int i) { return i; }, QStringLiteral("A1"), read, out));
+    figures.Add(name + QStringLiteral("edit %1, one total over %2 cells (median of 20)").arg(lastC, Count(Rows)),
+                EditMedian(20, [&](int i) { loaded.SetCellText(0, last, 2, QString::number(i)); }),
+                kLibreOffice + QStringLiteral(" the same edit, %1 read back").arg(lastD),
+                OfficeEditMedian(office, 20, lastC, [](int i) { return i; }, lastD, read, out));
+    if (loaded.Value(0, last, 3).Number != total - lastValue + 19)
         out << "wrong running total after the edits\n";
     const int firstEdits = 5;
     loaded.ResetWork();
     figures.Add(name + "edit C1, every total recalculates (median of 5)",
                 EditMedian(firstEdits, [&](int i) { loaded.SetCellText(0, 0, 2, QString::number(i + 1)); }),
-                kLibreOffice + " the same edit, D1:D100000 read back",
+                kLibreOffice + QStringLiteral(" the same edit, D1:%1 read back").arg(lastD),
                 OfficeEditMedian(office, firstEdits, QStringLiteral("C1"), [](int i) { return i + 1; },
-                                 QStringLiteral("D1:D100000"), last, out));
-    const double expected = total - 0.25 - 99.25 + 19 + firstEdits;
-    if (loaded.Value(0, 99999, 3).Number != expected || (office.Running() && last != expected))
-        out << "wrong running total after editing C1: " << QString::number(loaded.Value(0, 99999, 3).Number, 'g', 17)
-            << ", LibreOffice " << QString::number(last, 'g', 17) << ", expected " << QString::number(expected, 'g', 17) << "\n";
+                                 QStringLiteral("D1:") + lastD, read, out));
+    const double expected = total - 0.25 - lastValue + 19 + firstEdits;
+    if (loaded.Value(0, last, 3).Number != expected || (office.Running() && read != expected))
+        out << "wrong running total after editing C1: " << QString::number(loaded.Value(0, last, 3).Number, 'g', 17)
+            << ", LibreOffice " << QString::number(read, 'g', 17) << ", expected " << QString::number(expected, 'g', 17) << "\n";
     out << "  edit of C1: " << loaded.Work().Evaluated / firstEdits << " formulas and " << loaded.Work().CellsRead / firstEdits
         << " cells read per edit\n";
     figures.Add(name + "full recalculation", Time([&] { loaded.Recalculate(); }), kLibreOffice + " calculateAll()",
                 office.Ms(QStringLiteral("recalc"), out));
-    if (loaded.Value(0, 99999, 3).Number != expected)
+    if (loaded.Value(0, last, 3).Number != expected)
         out << "wrong running total after the full recalculation\n";
     TWorkbook ranges;
-    BuildLargeRanges(ranges);
-    figures.Add(QStringLiteral("9 000 formulas over C1:C300000: edit A1 (median of 20)"),
+    const int rangeCells = 3 * Rows, rangeFormulas = 9 * Rows / 100;
+    BuildLargeRanges(ranges, rangeCells, rangeFormulas);
+    figures.Add(QStringLiteral("%1 formulas over C1:C%2: edit A1 (median of 20)").arg(Count(rangeFormulas)).arg(rangeCells),
                 EditMedian(20, [&](int i) { ranges.SetCellText(0, 0, 0, QString::number(i)); }));
 }
 
@@ -927,7 +947,7 @@ void RunningTotals(TFigures& figures, const QTemporaryDir& dir, TOffice& office,
 // stored values and from LibreOffice's own save of it with values.
 void ChainLoads(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QTextStream& out)
 {
-    const int rows = 100000;
+    const int rows = Rows;
     const QString withValues = dir.filePath(QStringLiteral("chain.xlsx")), bare = dir.filePath(QStringLiteral("chain-bare.xlsx")),
                   saved = dir.filePath(QStringLiteral("chain-lo.xlsx"));
     double expected = 0;
@@ -942,10 +962,10 @@ void ChainLoads(TFigures& figures, const QTemporaryDir& dir, TOffice& office, QT
         return;
     }
     office.Call(QStringLiteral("strip %1 %2").arg(withValues, bare), out);
-    LoadBeside(figures, office, ColdProfile(dir), QStringLiteral("chain 100 000: load .xlsx without stored values"),
+    LoadBeside(figures, office, ColdProfile(dir), QStringLiteral("chain %1: load .xlsx without stored values").arg(Count(rows)),
                bare, rows - 1, 1, expected, out);
     office.Ms(QStringLiteral("save %1").arg(saved), out);
-    LoadBeside(figures, office, ColdProfile(dir), QStringLiteral("chain 100 000: load LibreOffice's save with values"),
+    LoadBeside(figures, office, ColdProfile(dir), QStringLiteral("chain %1: load LibreOffice's save with values").arg(Count(rows)),
                saved, rows - 1, 1, expected, out);
 }
 
@@ -991,9 +1011,10 @@ double ThreadCpuMs()
 void RecalcFigures(int runs, QTextStream& out)
 {
     TWorkbook cells, totals;
-    Build(cells, 50000, 50000);
-    BuildRunningTotals(totals, 100000);
-    for (auto [name, book] : {std::pair{"100 000 formula cells", &cells}, std::pair{"running totals 100 000", &totals}}) {
+    Build(cells, Rows / 2, Rows / 2);
+    BuildRunningTotals(totals, Rows);
+    const QString cellsName = Count(Rows) + QStringLiteral(" formula cells"), totalsName = QStringLiteral("running totals ") + Count(Rows);
+    for (auto [name, book] : {std::pair{cellsName, &cells}, std::pair{totalsName, &totals}}) {
         std::vector<double> ms, cpu;
         for (int run = 0; run < runs; ++run) {
             const double before = ThreadCpuMs();
@@ -1022,6 +1043,8 @@ int main(int argc, char** argv)
     TGlobal_SpreadSheet_Form service;
     Global_SpreadSheet_Form = &service;
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 3;
+    if (argc > 3)
+        Rows = std::max(10000, atoi(argv[3]));
     const bool editorOnly = argc > 2 && QByteArray(argv[2]) == "editor";
     const bool loadsOnly = argc > 2 && QByteArray(argv[2]) == "loads";
     QTextStream out(stdout);

@@ -8,7 +8,7 @@
 // run).
 //
 // Run both on the same cores, e.g.:
-//   taskset -c 2,3 build/bench/bench_turnovercalc [runs]   (default 7)
+//   taskset -c 2,3 build/bench/bench_turnovercalc [runs] [rows]   (default 7 10000)
 // The two take turns, one run each, on the same file. On a Debug build,
 // two cores of a machine with a load of 10 to 20 (14.12.2026): first runs
 // 2.7 s (program) and 2.9 s (isql-fb); medians 23.0 s and 19.3 s over 5
@@ -31,11 +31,10 @@
 
 namespace {
 
-constexpr int BenchRows = 10000;
-
 // Tenant 1: states 1 and 2, years 2025 and 2026, one season profile, the
-// prior period of state 1 / 2026 (state 2 / 2025) and the rows of both.
-int Generate(const QString& file)
+// prior period of state 1 / 2026 (state 2 / 2025) and the rows of both,
+// rows each.
+int Generate(const QString& file, int rows)
 {
     BenchSession s(file);
     IBTransaction* tr = s.Tr.get();
@@ -55,7 +54,7 @@ int Generate(const QString& file)
                                  "values (1, :N, :Z, :G, :A, :M, :F, :S, :K, :P, :V, :W)"));
     int turnum = 0;
     for (int prior = 1; prior >= 0; --prior)
-        for (int a = 1; a <= BenchRows; ++a) {
+        for (int a = 1; a <= rows; ++a) {
             const int method = 1 + a % 3;
             insert.SetParam(QStringLiteral("N"), ++turnum);
             insert.SetParam(QStringLiteral("Z"), prior ? 2 : 1);
@@ -105,12 +104,13 @@ qint64 IsqlRun(const QString& file)
 int main(int argc, char** argv)
 {
     if (argc >= 4 && QByteArray(argv[1]) == "--generate")
-        return Generate(QString::fromLocal8Bit(argv[2]));
+        return Generate(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt() / 2);
     QCoreApplication app(argc, argv);
     const int runs = std::max(3, argc > 1 ? QByteArray(argv[1]).toInt() : 7);
+    const int rows = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 10000);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    const QString file = BenchDatabase(dir, 2 * BenchRows, out);
+    const QString file = BenchDatabase(dir, 2 * rows, out);
     if (file.isEmpty())
         return 1;
 
@@ -148,7 +148,7 @@ int main(int argc, char** argv)
     out << "\nisql-fb runs (ms):";
     for (const qint64 t : isqlTimes)
         out << " " << t / 1000;
-    out << "\n\"Planung rechnen\" over " << BenchRows << " turnover rows (program): median " << BenchMedian(times) / 1000.0
+    out << "\n\"Planung rechnen\" over " << rows << " turnover rows (program): median " << BenchMedian(times) / 1000.0
         << " ms, best " << *std::min_element(times.begin(), times.end()) / 1000.0 << " ms over " << runs << " runs\n";
     out << "the same through isql-fb: median " << BenchMedian(isqlTimes) / 1000.0 << " ms, best "
         << *std::min_element(isqlTimes.begin(), isqlTimes.end()) / 1000.0 << " ms\n";

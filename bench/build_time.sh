@@ -30,7 +30,7 @@ timed() {  # timed LABEL command...: prints the wall time of the command in seco
   local log="$WORK/${label//\//_}.log"
   "$@" >"$log" 2>&1 || { echo "$label: failed, see the log:"; tail -20 "$log"; exit 1; }
   t1=$(date +%s.%N)
-  printf '%-44s %8.1f s\n' "$label" "$(echo "$t1 - $t0" | bc)"
+  LC_ALL=C printf '%-44s %8.1f s\n' "$label" "$(echo "$t1 - $t0" | bc)"
 }
 build() { taskset -c "$CORES" cmake --build "$1/build" --parallel "$JOBS"; }
 

@@ -12,7 +12,8 @@ BUILD=${KC_BUILD_DIR:-$ROOT/build}
 bash scripts/setup.sh --test
 
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/kelmar_cm-ccache}
-# The benchmarks are built too (not run), so that they keep compiling.
+# The benchmarks are built too, so that they keep compiling, and each runs
+# once at a small size (the tests labelled bench-smoke: it runs to its end).
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DKC_BUILD_BENCH=ON >/dev/null
 JOBS=${KC_JOBS:-$(nproc)}
 cmake --build "$BUILD" --parallel "$JOBS"
