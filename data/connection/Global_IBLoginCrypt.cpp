@@ -314,7 +314,12 @@ void LoadLogin()
         QCoreApplication::exit(0);
         return;
     }
-    UpgradeMainDatabase();
+    // The program does not work on a database below its version: a failed
+    // upgrade said why, and the start ends (before its message loop).
+    if (!UpgradeMainDatabase()) {
+        QuitRequested = true;
+        return;
+    }
     // New records of the user's last sessions that their editors never
     // confirmed (the program was ended meanwhile) go now.
     try {
