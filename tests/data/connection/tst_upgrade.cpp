@@ -10,6 +10,7 @@
 #include "core/util/IBConnector.h"
 #include "data/connection/DB_ForcedWrites.h"
 #include "data/connection/DB_Interbase.h"
+#include "data/connection/DB_StatusWindow.h"
 #include "data/connection/DB_Upgrade.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "db/DBBuild.h"
@@ -105,6 +106,7 @@ private slots:
     void fullDiskEndsTheStartWithItsMessage_data();
     void fullDiskEndsTheStartWithItsMessage();
     void killedWhileWritingThePiecesBuildsTheIndexOnce();
+    void statusWindowStaysInFrontOfTheProgramOnly();
     void serverUpgradeOnlyByTheAdministrator();
     void serverUpgradeKeepsForcedWrites();
     void upgradeRunningElsewhereSaysSoInGerman_data();
@@ -1498,6 +1500,20 @@ namespace {
 // The upgrade harness beside the test program (tests/data/support).
 QString UpgradeHarness() { return QCoreApplication::applicationDirPath() + "/kc_upgrade_harness"; }
 
+// The window's raises: how often it came to the front.
+class TRaises : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            ++Count;
+        return false;
+    }
+};
+
 } // namespace
 
 // An upgrade ended by kill -9 while it writes the search pieces leaves their
@@ -1553,6 +1569,29 @@ void TestUpgrade::killedWhileWritingThePiecesBuildsTheIndexOnce()
     QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME in "
                           "('KC_IMPORT_FORCED_WRITES', 'KC_IMPORT_INDEXES')"),
              QString("0"));
+}
+
+// The upgrade's status window is modal to the program: it comes to the
+// front when another window of the program takes the activation, but stays
+// behind another program's window that the user activates (a second start's
+// login).
+void TestUpgrade::statusWindowStaysInFrontOfTheProgramOnly()
+{
+    TDatabaseStatusWindow status("Datenbank aktualisieren");
+    QVERIFY(Global_Status_Form);
+    QCOMPARE(Global_Status_Form->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!Global_Status_Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    TRaises raises;
+    Global_Status_Form->installEventFilter(&raises);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(Global_Status_Form);
+    QApplication::setActiveWindow(&other);
+    QCOMPARE(raises.Count, 1);
+    QApplication::setActiveWindow(Global_Status_Form);
+    // Another program's window is active: none of the program's.
+    QApplication::setActiveWindow(nullptr);
+    QCOMPARE(raises.Count, 1);
 }
 
 void TestUpgrade::upgradeRunningElsewhereSaysSoInGerman_data()
