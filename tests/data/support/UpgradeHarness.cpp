@@ -43,10 +43,10 @@ int main(int argc, char** argv)
     MainConnector.Database = &db;
     MainConnector.Transaction = &tr;
     MainConnector.User = QStringLiteral("SYSDBA");
-    // The window's step, read while the window is served.
+    // The window's step, read whenever the window is served.
     bool reached = false;
     QTimer watch;
-    watch.setInterval(1);
+    watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (reached || !Global_Status_Form || Global_Status_Form->Label3->text() != step)
             return;
