@@ -227,7 +227,8 @@ QString ScriptVersion(const QString& text)
 // The engine's error with the script and the statement it came from.
 EIBError InScript(const EIBError& e, const TSchemaScript& script, const QString& sql)
 {
-    return EIBError(QStringLiteral("%1:\n%2\n\n%3").arg(script.Name, sql, e.Message()), e.SQLCode(), e.IBErrorCode());
+    return EIBError(QStringLiteral("%1:\n%2\n\n%3").arg(script.Name, sql, e.Message()), e.SQLCode(), e.IBErrorCode(),
+                    e.Codes());
 }
 
 void Run(IBTransaction* tr, const TSchemaScript& script, const QString& sql)

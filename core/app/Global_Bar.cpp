@@ -50,12 +50,14 @@ void TStatusToolForm::FormCreate()
 
 void TStatusToolForm::changeEvent(QEvent* event)
 {
-    // Stays in front of the window that is working: when it loses the
-    // activation while it is shown, it comes to the front again.
+    // Stays in front of the window that is working: when another window of
+    // the program takes the activation while it is shown, it comes to the
+    // front again. Another program's window that the user activates stays
+    // in front of it (no window of the program is active then).
     if (event->type() == QEvent::ActivationChange) {
         if (isActiveWindow())
             m_wasActive = true;
-        else if (m_wasActive && isVisible())
+        else if (m_wasActive && isVisible() && QApplication::activeWindow())
             raise();
     }
     TForm::changeEvent(event);

@@ -15,8 +15,8 @@ class QProgressBar;
 class QPushButton;
 
 // A small tool window without border icons, centred on the screen, that
-// stays in front of the window that is working: the base of the progress and
-// the status window.
+// stays in front of the program's window that is working (not in front of
+// other programs' windows): the base of the progress and the status window.
 class TStatusToolForm : public TForm {
     Q_OBJECT
 public:

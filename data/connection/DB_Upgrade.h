@@ -7,7 +7,9 @@
 // that stays; an attempt after one that did not complete copies to
 // "<file>.<old version>.retry.bak") and put back when the upgrade fails.
 // Multi-user: only the administrator upgrades; any other user is told to
-// have him log in once. The status window says which step runs and how far
+// have him log in once. An upgrade that fails ends the start (the program
+// does not work on a database below its version); so does one that meets
+// another workplace's upgrade still running. The status window says which step runs and how far
 // it is, and stays served while the statements run. The schema's definitions go in
 // one transaction, its data and the new version in a second one (single-user,
 // with the index of the search pieces off between them and built after,
@@ -23,33 +25,47 @@ enum class TDatabaseUpgrade { UpToDate, Upgraded, Refused, Failed };
 
 // Upgrades the connected database of the record to version with the scripts
 // given; the connection is open again afterwards. message receives the
-// German text for Refused and Failed.
+// German text for Refused and Failed. An upgrade that another attachment
+// runs (its connection marked; also one whose program ended while its
+// statement still runs on the server) is Failed with UpgradeRunningText.
 TDatabaseUpgrade UpgradeDatabase(TIBConnector& connector, const QList<TSchemaScript>& scripts,
                                  const QString& version, QString* message);
 
-// The message of a failed upgrade: what failed (the script whose step the
-// engine refused), what the user can do (the copy put back or to be put
-// back by hand, the administrator), then the engine's own text.
-// firstBackup: the copy of the state before the first attempt, where this
-// attempt (backup) is not the first; cause: a paragraph on the cause (a
-// full disk) before what failed.
+// The message of a failed upgrade: that the program ends, what failed (the
+// script whose step the engine refused), what the user can do (the copy put
+// back or to be put back by hand, the administrator), then the engine's own
+// text. firstBackup: the copy of the state before the first attempt, where
+// this attempt (backup) is not the first; cause: a paragraph on the cause in
+// German (a full disk) before what failed, which stands for the engine's
+// text.
 QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,
                           bool restored, const QString& backup, const QString& file,
                           const QString& firstBackup = QString(), const QString& cause = QString());
 
 // The paragraph of a full disk: the folder, and the room the upgrade needs
-// there (as much as the database of size bytes).
-QString DiskFullText(const QString& folder, qint64 size);
+// there (as much as the database of size bytes; twice as much withCopy,
+// where its copy could not be made).
+QString DiskFullText(const QString& folder, qint64 size, bool withCopy = false);
+
+// The message when another workplace upgrades the database (or an upgrade
+// whose program ended still ends on the server): log in again in a minute.
+QString UpgradeRunningText();
+// The message when another attachment uses what the upgrade renews (a lock
+// conflict, a definition in use): the database stays at current; log in
+// again in a minute, with nobody else working on it.
+QString UpgradeObjectsInUseText(const QString& current);
 
 // Where the copy of the state before the first attempt lies.
 QString FirstBackupText(const QString& firstBackup);
 
 // The message when the single-user upgrade cannot copy the database file
-// (of size bytes) to backup first: nothing changed, what the user can do
-// (free the name, disk space, the right to write, the administrator), then
-// the system's reason. firstBackup: the copy of an earlier attempt, kept.
+// (of size bytes) to backup first: nothing changed and the program ends,
+// what the user can do (free the name, disk space, the right to write, the
+// administrator), then the system's reason. firstBackup: the copy of an
+// earlier attempt, kept; cause: the cause in German (a full disk), which
+// stands for the advice and the system's text.
 QString BackupFailedText(const QString& backup, qint64 size, const QString& reason,
-                         const QString& firstBackup = QString());
+                         const QString& firstBackup = QString(), const QString& cause = QString());
 
 // The unique index of the addresses' search pieces (T_AD00090), off while
 // a single-user upgrade writes them anew.
@@ -64,12 +80,15 @@ QString UpgradeRetryBackupName(const QString& databaseFile, const QString& versi
 
 // The start-up's step: upgrades MainConnector's database with the delivered
 // scripts to KC_DATABASE_VERSION and shows the message of a refusal or a
-// failure (the program then works on the database as it is).
-void UpgradeMainDatabase();
+// failure. False after a failure: the start ends (after a refusal another
+// user works on the database as it is).
+bool UpgradeMainDatabase();
 
 // Right after the connection opens: what an upgrade or import that ended
 // before its end left (the indexes it switched off, forced writes off) is
 // finished (DB_ForcedWrites.h), the indexes first. Where there is such work,
 // the status window says what is done ("Suchindex" or "Indizes",
-// "Festschreiben") and stays served meanwhile.
+// "Festschreiben") and stays served meanwhile. A single-user database below
+// the program's version is left to the upgrade that follows, which
+// finishes it at its end.
 void FinishInterruptedWriting(IBDatabase* db);

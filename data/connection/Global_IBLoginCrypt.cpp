@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -78,6 +79,28 @@ QString ConnectionErrorText(const EIBError& e, const TIBConnector& c)
         return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" ist beschädigt oder unvollständig.")),
                           {c.DatabaseName});
     return e.UserMessage();
+}
+
+QString LoginDatabaseText(const TIBConnector& c)
+{
+    const bool singleUser = ConnectionMode == QLatin1String("SingleUser");
+    const QString file = singleUser ? SingleUserDatabaseName() : c.DatabaseName;
+    if (file.trimmed().isEmpty())
+        return TranslateText(QStringLiteral("keine gewählt"));
+    if (singleUser || c.Protocol.compare(QStringLiteral("Local"), Qt::CaseInsensitive) == 0)
+        return FormatText(TranslateText(QStringLiteral("%s auf diesem Arbeitsplatz")), {file});
+    return FormatText(TranslateText(QStringLiteral("%s auf dem Server %s")), {file, c.Server});
+}
+
+bool OpensSingleUserFile(const TIBConnector& c)
+{
+    if (ConnectionMode == QLatin1String("SingleUser")
+        || c.Protocol.compare(QStringLiteral("Local"), Qt::CaseInsensitive) != 0 || c.DatabaseName.trimmed().isEmpty())
+        return false;
+    const QFileInfo stored(c.DatabaseName);
+    const QFileInfo single(SingleUserDatabaseName());
+    return stored == single
+           || (stored.exists() && stored.canonicalFilePath() == single.canonicalFilePath());
 }
 
 namespace {
@@ -171,6 +194,12 @@ TGlobal_IBLoginCrypt_Form::TGlobal_IBLoginCrypt_Form(QWidget* parent) : TDialogF
 {
     setObjectName(QStringLiteral("Global_IBLoginCrypt_Form"));
     setWindowTitle(QStringLiteral("Interbase/Firebird Login"));
+    LabelDatabase = new QLabel(QStringLiteral("Datenbank"), this);
+    // Which database the login opens: the file of this workplace or the
+    // server's, so that a stored connection never opens another one unseen.
+    LabelDatabaseName = new QLabel(this);
+    LabelDatabaseName->setObjectName(QStringLiteral("LabelDatabaseName"));
+    LabelDatabaseName->setTextInteractionFlags(Qt::TextSelectableByMouse);
     LabelUser = new QLabel(QStringLiteral("Name"), this);
     EditUser = new QLineEdit(this);
     EditUser->setObjectName(QStringLiteral("EditUser"));
@@ -187,17 +216,18 @@ TGlobal_IBLoginCrypt_Form::TGlobal_IBLoginCrypt_Form(QWidget* parent) : TDialogF
     ButtonServer = new QPushButton(QStringLiteral("Server"), this);
     ButtonServer->setObjectName(QStringLiteral("ButtonServer"));
     auto* grid = new QGridLayout(this);
-    grid->addWidget(LabelUser, 0, 0);
-    grid->addWidget(EditUser, 0, 1);
-    grid->addWidget(LabelPass, 1, 0);
-    grid->addWidget(EditPass, 1, 1);
+    grid->addWidget(LabelDatabase, 0, 0);
+    grid->addWidget(LabelDatabaseName, 0, 1);
+    grid->addWidget(LabelUser, 1, 0);
+    grid->addWidget(EditUser, 1, 1);
+    grid->addWidget(LabelPass, 2, 0);
+    grid->addWidget(EditPass, 2, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(ButtonServer);
     buttons->addStretch();
     buttons->addWidget(BitBtnOK);
     buttons->addWidget(BitBtnCancel);
-    grid->addLayout(buttons, 2, 0, 1, 2);
-    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    grid->addLayout(buttons, 3, 0, 1, 2);
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBLoginCrypt_Form::BitBtnOKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBLoginCrypt_Form::BitBtnCancelClick));
     connect(ButtonServer, &QPushButton::clicked, this, Guarded(this, &TGlobal_IBLoginCrypt_Form::ButtonServerClick));
@@ -206,7 +236,9 @@ TGlobal_IBLoginCrypt_Form::TGlobal_IBLoginCrypt_Form(QWidget* parent) : TDialogF
     ShowLoginValues();
     QuitRequested = false;
     TGlobal_Layout_Form::SetFormStyle(this);
-    TranslateForm(this);
+    // The database's name is no text of the program.
+    TranslateFormExcept(this, {LabelDatabaseName});
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
 }
 
 void TGlobal_IBLoginCrypt_Form::LoadLogin(bool iDoLogin)
@@ -226,6 +258,8 @@ void TGlobal_IBLoginCrypt_Form::ShowLoginValues()
 {
     EditUser->setText(MainConnector.User);
     EditPass->setText(MainConnector.Pass);
+    LabelDatabaseName->setText(LoginDatabaseText(MainConnector));
+    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
     if (EditUser->text().isEmpty())
         setTabOrder(EditUser, EditPass);
     else
@@ -242,6 +276,18 @@ void TGlobal_IBLoginCrypt_Form::ReadLoginInput()
 
 bool TGlobal_IBLoginCrypt_Form::ConnectDatabase()
 {
+    // Set up for several users, the login opens the server's database: the
+    // single-user file of this workplace that a single-user run stored only
+    // where the user chose it in the server dialog.
+    if (!m_connectionChosen && OpensSingleUserFile(MainConnector)) {
+        ShowMessage(FormatText(
+            TranslateText(QStringLiteral("Dieses Programm ist für mehrere Benutzer eingerichtet, gespeichert ist "
+                                         "aber die Datenbank des Einzelplatzbetriebs auf diesem Arbeitsplatz "
+                                         "(\"%s\"). Bitte wählen Sie mit \"Server\" die Datenbank auf dem Server; "
+                                         "soll es doch diese Datei sein, bestätigen Sie sie dort.")),
+            {MainConnector.DatabaseName}));
+        return false;
+    }
     QString error;
     if (::ConnectDatabase(iPassword, &error))
         return true;
@@ -286,7 +332,8 @@ void TGlobal_IBLoginCrypt_Form::ButtonServerClick()
 {
     ReadLoginInput();
     TGlobal_IBServer_Form dialog(this);
-    dialog.exec();
+    if (dialog.exec() == QDialog::Accepted)
+        m_connectionChosen = true;
     ShowLoginValues();
 }
 
@@ -314,7 +361,12 @@ void LoadLogin()
         QCoreApplication::exit(0);
         return;
     }
-    UpgradeMainDatabase();
+    // The program does not work on a database below its version: a failed
+    // upgrade said why, and the start ends (before its message loop).
+    if (!UpgradeMainDatabase()) {
+        QuitRequested = true;
+        return;
+    }
     // New records of the user's last sessions that their editors never
     // confirmed (the program was ended meanwhile) go now.
     try {

@@ -29,6 +29,17 @@ QString ConnectionString(const TIBConnector& connector);
 // short; the server's message for anything else.
 QString ConnectionErrorText(const EIBError& error, const TIBConnector& connector);
 
+// Which database the login opens, in words for the login window: the file
+// on this workplace (single-user, or the protocol "Local") or the database
+// file on the server named.
+QString LoginDatabaseText(const TIBConnector& connector);
+
+// Whether the connector, outside single-user mode, opens the single-user
+// file of this workplace with the embedded engine: what a single-user run
+// stored, which the login of several users does not open unless the user
+// chose it in its server dialog.
+bool OpensSingleUserFile(const TIBConnector& connector);
+
 // The password the server receives for a typed one: SYSDBA's unchanged,
 // every other user's between the installation's prefix and suffix.
 QString ServerPassword(const QString& user, const QString& typed);
@@ -62,6 +73,8 @@ public:
     void BitBtnCancelClick();
     void ButtonServerClick();
 
+    QLabel* LabelDatabase;
+    QLabel* LabelDatabaseName;
     QLabel* LabelUser;
     QLineEdit* EditUser;
     QLabel* LabelPass;
@@ -77,6 +90,8 @@ protected:
 
 private:
     QString iPassword;
+    // The connection was chosen (confirmed) in the server dialog.
+    bool m_connectionChosen = false;
 };
 
 extern TGlobal_IBLoginCrypt_Form* Global_IBLoginCrypt_Form;

@@ -119,6 +119,16 @@ QString ConnectionPasswordNotStoredText(SecretStore::TFailure failure)
 
 void SaveMainConnectionSettings()
 {
+    // The single-user login sets its connection itself at every start (the
+    // file of this workplace, SYSDBA with the installation's password): it
+    // is none the user chose, and stored it would be the login of several
+    // users on the same account. Only the grid threshold is the user's.
+    if (ConnectionMode == QLatin1String("SingleUser")) {
+        auto reg = OpenRegistry();
+        WriteConnectionMaxRecords(*reg, MainConnector);
+        CloseRegistry(*reg);
+        return;
+    }
     QString error;
     SecretStore::TFailure failure = SecretStore::TFailure::None;
     if (!SaveConnectionSettings(MainConnector, &error, &failure))

@@ -15,6 +15,8 @@ public:
     long IBErrorCode() const { return m_gdsCode; }
     // Whether the status vector holds this error code anywhere.
     bool HasCode(long code) const;
+    // The error codes of the status vector, in their order.
+    const std::vector<long>& Codes() const { return m_codes; }
     // A no-wait transaction met another transaction's change of the same row.
     bool IsLockConflict() const;
     // Unique or primary key violated.
@@ -68,6 +70,7 @@ constexpr long CheckConstraint = 335544558L; // isc_check_constraint
 constexpr long NotValid = 335544347L;       // isc_not_valid (a column's rule, NOT NULL among them)
 constexpr long UserException = 335544517L;  // isc_except (an exception the database's own code raised)
 constexpr long NoPrivilege = 335544352L;    // isc_no_priv
+constexpr long ObjectInUse = 335544453L;    // isc_obj_in_use (a definition another attachment uses)
 constexpr long NetReadError = 335544726L;   // isc_net_read_err
 constexpr long NetWriteError = 335544727L;  // isc_net_write_err
 constexpr long ConnectionLost = 335544648L; // isc_conn_lost

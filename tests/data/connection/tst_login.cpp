@@ -21,14 +21,19 @@
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -50,6 +55,49 @@ public:
 private:
     QTimer m_timer;
 };
+
+// Acts as the user in the modal windows as they come: each step waits for
+// the window it names and does there what the user does (a click is posted,
+// so that a window it opens is met by the next step).
+class TUser : public QObject {
+public:
+    struct TStep {
+        std::function<bool(QWidget*)> Meets;
+        std::function<void(QWidget*)> Act;
+    };
+    explicit TUser(QList<TStep> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget* window = QApplication::activeModalWidget();
+            if (!window || !window->isVisible() || m_steps.isEmpty() || !m_steps.first().Meets(window))
+                return;
+            m_steps.takeFirst().Act(window);
+        });
+        m_timer.start(0);
+    }
+    bool Done() const { return m_steps.isEmpty(); }
+    static void Click(QAbstractButton* button) { QMetaObject::invokeMethod(button, "click", Qt::QueuedConnection); }
+
+private:
+    QList<TStep> m_steps;
+    QTimer m_timer;
+};
+
+// The login window once its server dialog is gone: what it names as the
+// database, then OK with the password typed.
+TUser::TStep LoginWith(const QString& password, QStringList* shown)
+{
+    return {[](QWidget* w) {
+                return qobject_cast<TGlobal_IBLoginCrypt_Form*>(w) && !w->findChild<TGlobal_IBServer_Form*>();
+            },
+            [password, shown](QWidget* w) {
+                auto* login = qobject_cast<TGlobal_IBLoginCrypt_Form*>(w);
+                const auto* name = login->findChild<QLabel*>("LabelDatabaseName");
+                *shown << (name ? name->text() : QString("(nichts)"));
+                login->EditPass->setText(password);
+                TUser::Click(login->BitBtnOK);
+            }};
+}
 
 void Touch(const QString& file)
 {
@@ -85,8 +133,15 @@ private slots:
     void serverDialogChangesOnlyWhenConfirmed_data();
     void serverDialogChangesOnlyWhenConfirmed();
     void dialogsTakeTheProgramsStyle();
+    void singleUserRunLeavesTheServerOfTheLogin();
+    void storedSingleUserFileOpensOnlyWhenChosen();
 
 private:
+    // A single-user installation in a folder of its own (ProgramFolder) whose
+    // file holds one address more than the server's database.
+    void SingleUserInstallation(const QTemporaryDir& program);
+    // The connection of the login as a start stores it (SYSDBA, no password).
+    void StoreLogin(const QString& protocol, const QString& server, const QString& file);
     std::unique_ptr<TDB_Interbase_Form> m_module;
     QTemporaryDir m_dir;
 };
@@ -524,6 +579,126 @@ void TestLogin::dialogsTakeTheProgramsStyle()
         QCOMPARE(dialog->styleSheet(), reference.styleSheet());
         QCOMPARE(dialog->palette().color(QPalette::Window), reference.palette().color(QPalette::Window));
     }
+}
+
+void TestLogin::StoreLogin(const QString& protocol, const QString& server, const QString& file)
+{
+    MainConnector.Security = nullptr;
+    MainConnector.Protocol = protocol;
+    MainConnector.Server = server;
+    MainConnector.DatabaseName = file;
+    MainConnector.User = "SYSDBA";
+    MainConnector.SavePass = false;
+    QVERIFY(SaveConnectionSettings(MainConnector));
+}
+
+void TestLogin::SingleUserInstallation(const QTemporaryDir& program)
+{
+    ProgramFolder = program.path();
+    DataFolder = program.filePath("nichts");
+    QVERIFY(QDir().mkpath(ProgramFolder + "/Data"));
+    KcTest::TestDatabase copy;
+    IBSQL::Exec(copy.Transaction(), "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 1, 'Nur lokal')");
+    copy.Transaction()->Commit();
+    copy.Database()->Close();
+    QVERIFY(QFile::copy(copy.FileName(), ProgramFolder + "/Data/kelmar_cm.FB"));
+}
+
+// A workplace whose login was set to the server, then used single-user under
+// the same account: the next start set to several users logs in to the
+// server again, and its login says so.
+void TestLogin::singleUserRunLeavesTheServerOfTheLogin()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    QTemporaryDir program;
+    SingleUserInstallation(program);
+    if (QTest::currentTestFailed())
+        return;
+    // The login chose the server.
+    StoreLogin("TCP/IP", KcTest::ServerDatabase::Host(), server.FileName());
+
+    // A single-user run: its login and the settings stored after it and at
+    // its end.
+    ConnectionMode = "SingleUser";
+    LoadConnectionSettings(MainConnector);
+    {
+        TGlobal_IBLoginCrypt_Form form;
+        form.LoadLogin();
+    }
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(IBSQL::SelectValue(MainConnector.Transaction, "select count(*) from T_AD00001").toInt(), 1);
+    SaveMainConnectionSettings();
+    MainConnector.Transaction->Commit();
+    MainConnector.Database->Close();
+    SaveMainConnectionSettings();
+
+    // The next start, set to several users.
+    ConnectionMode = "MultiUser";
+    LoadConnectionSettings(MainConnector);
+    QStringList shown;
+    TUser user({LoginWith(KcTest::ServerDatabase::Password(), &shown)});
+    KcTest::BoxAnswerer boxes;
+    LoadLogin();
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join("\n")));
+    QVERIFY(user.Done());
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(MainConnector.Protocol, QString("TCP/IP"));
+    QCOMPARE(IBSQL::SelectValue(MainConnector.Transaction, "select count(*) from T_AD00001").toInt(), 0);
+    QCOMPARE(shown, QStringList{server.FileName() + " auf dem Server " + KcTest::ServerDatabase::Host()});
+    MainConnector.Transaction->Commit();
+    MainConnector.Database->Close();
+}
+
+// What an earlier single-user run stored (the file of this workplace,
+// "Local"): set to several users, the login opens it only once the user
+// chose it; OK says so, and "Server" leads to the server's database.
+void TestLogin::storedSingleUserFileOpensOnlyWhenChosen()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    KcTest::ServerDatabase server;
+    QTemporaryDir program;
+    SingleUserInstallation(program);
+    if (QTest::currentTestFailed())
+        return;
+    StoreLogin("Local", QString(), SingleUserDatabaseName());
+
+    ConnectionMode = "MultiUser";
+    LoadConnectionSettings(MainConnector);
+    QStringList shown;
+    QStringList told;
+    const QString password = KcTest::ServerDatabase::Password();
+    TUser user({LoginWith(password, &shown),
+                {[](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                 [&told](QWidget* w) {
+                     auto* box = qobject_cast<QMessageBox*>(w);
+                     told << box->text();
+                     TUser::Click(box->button(QMessageBox::Ok));
+                 }},
+                {[](QWidget* w) { return qobject_cast<TGlobal_IBLoginCrypt_Form*>(w) != nullptr; },
+                 [](QWidget* w) { TUser::Click(qobject_cast<TGlobal_IBLoginCrypt_Form*>(w)->ButtonServer); }},
+                {[](QWidget* w) { return qobject_cast<TGlobal_IBServer_Form*>(w) != nullptr; },
+                 [&server](QWidget* w) {
+                     auto* dialog = qobject_cast<TGlobal_IBServer_Form*>(w);
+                     dialog->IBEditProtocol->setCurrentText("TCP/IP");
+                     dialog->IBEditServer->setText(KcTest::ServerDatabase::Host());
+                     dialog->IBEditDatabase->setText(server.FileName());
+                     TUser::Click(dialog->BitBtnOK);
+                 }},
+                LoginWith(password, &shown)});
+    LoadLogin();
+    QVERIFY(user.Done());
+    QCOMPARE(shown, QStringList({SingleUserDatabaseName() + " auf diesem Arbeitsplatz",
+                                 server.FileName() + " auf dem Server " + KcTest::ServerDatabase::Host()}));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains("für mehrere Benutzer eingerichtet") && told.first().contains("\"Server\""),
+             qPrintable(told.first()));
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(IBSQL::SelectValue(MainConnector.Transaction, "select count(*) from T_AD00001").toInt(), 0);
+    MainConnector.Transaction->Commit();
+    MainConnector.Database->Close();
 }
 
 KC_TEST_MAIN(TestLogin)

@@ -9,6 +9,7 @@
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
+#include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
 #include "data/connection/Global_IBSettings.h"
 #include "platform/registry/SecretStore.h"
@@ -59,6 +60,9 @@ void TestLoginKeyring::notStoredSaysWhy()
         QVERIFY(m_keyring.Lock());
     else
         m_keyring.StopService();
+    // The login of several users keeps the password typed (a single-user
+    // start stores no login).
+    ConnectionMode = "MultiUser";
     MainConnector.User = "MAIER";
     MainConnector.Server = "server";
     MainConnector.DatabaseName = "/data/kelmar_cm.FB";

@@ -2,6 +2,7 @@
 // an older file comes up with its data, a failure midway leaves it as it was,
 // and on the server only the administrator upgrades.
 #include "support/DbFixture.h"
+#include "support/MessageBoxes.h"
 #include "support/TestMain.h"
 
 #include "core/app/Global_Status.h"
@@ -9,6 +10,7 @@
 #include "core/util/IBConnector.h"
 #include "data/connection/DB_ForcedWrites.h"
 #include "data/connection/DB_Interbase.h"
+#include "data/connection/DB_StatusWindow.h"
 #include "data/connection/DB_Upgrade.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "db/DBBuild.h"
@@ -30,9 +32,13 @@
 #include <QEvent>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <optional>
 
 namespace {
@@ -97,8 +103,14 @@ private slots:
     void fullDiskPutsTheCopyBack();
     void attemptAfterAnInterruptedOneKeepsTheFirstCopy();
     void attemptOnAFullDiskKeepsTheFirstCopy();
+    void fullDiskEndsTheStartWithItsMessage_data();
+    void fullDiskEndsTheStartWithItsMessage();
+    void killedWhileWritingThePiecesBuildsTheIndexOnce();
+    void statusWindowStaysInFrontOfTheProgramOnly();
     void serverUpgradeOnlyByTheAdministrator();
     void serverUpgradeKeepsForcedWrites();
+    void upgradeRunningElsewhereSaysSoInGerman_data();
+    void upgradeRunningElsewhereSaysSoInGerman();
 
 private:
     void Attach(const QString& connect, const QString& user, const QString& password = QString());
@@ -136,16 +148,35 @@ void TestUpgrade::Attach(const QString& connect, const QString& user, const QStr
     Tr()->StartTransaction();
 }
 
-// The copy, its rows committed, made a database of version 1.17.0 (the
-// search pieces with their second index) and attached as the main database.
-void TestUpgrade::AttachAtVersion117(KcTest::TestDatabase& copy)
+namespace {
+
+// The database of the transaction, its rows committed, made one of version
+// 1.17.0 (the search pieces with their second index); the transaction ends.
+void MakeVersion117(IBTransaction* tr)
 {
-    IBTransaction* tr = copy.Transaction();
     IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.17.0'");
     tr->Commit();
     tr->StartTransaction();
     IBSQL::Exec(tr, "create index I_AD00090B on T_AD00090 (MANDAT, ADRNUM)");
     tr->Commit();
+}
+
+// Addresses 1 to count of tenant 1, each with its own name and firm.
+void AddAddresses(IBTransaction* tr, int count)
+{
+    IBSQL::Exec(tr, QString("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                            "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, FIRNAM, ORT_01) values (1, :i, "
+                            "'Hans', 'Quappenfaenger ' || :i, 'Zwirbel und Söhne ' || :i, 'Köln'); i = i + 1; end end")
+                        .arg(count));
+}
+
+} // namespace
+
+// The copy, its rows committed, made a database of version 1.17.0 and
+// attached as the main database.
+void TestUpgrade::AttachAtVersion117(KcTest::TestDatabase& copy)
+{
+    MakeVersion117(copy.Transaction());
     copy.Database()->Close();
     Attach(copy.FileName(), "SYSDBA");
 }
@@ -1001,8 +1032,8 @@ void TestUpgrade::failedUpgradeSaysWhatToDo_data()
     QTest::newRow("copy not put back") << true << false << "I/O error during \"open\" operation"
                                        << "Fehlgeschlagen ist die Aktualisierung selbst."
                                        << "Die Sicherungskopie \"/d/k.FB.1.14.0.bak\" mit dem Zustand vor dem Versuch "
-                                          "konnte nicht zurückgespielt werden. Beenden Sie das Programm und ersetzen "
-                                          "Sie die Datei \"/d/k.FB\" durch diese Kopie";
+                                          "konnte nicht zurückgespielt werden. Ersetzen Sie vor dem nächsten Start "
+                                          "die Datei \"/d/k.FB\" durch diese Kopie";
 }
 
 void TestUpgrade::failedUpgradeSaysWhatToDo()
@@ -1015,7 +1046,8 @@ void TestUpgrade::failedUpgradeSaysWhatToDo()
     const QString text =
         UpgradeFailedText("1.14.0", "1.53.0", reason, singleUser, restored, "/d/k.FB.1.14.0.bak", "/d/k.FB");
     QVERIFY2(text.startsWith("Die Datenbank konnte nicht von der Version 1.14.0 auf die Version 1.53.0 gebracht "
-                             "werden und bleibt auf der Version 1.14.0.")
+                             "werden und bleibt auf der Version 1.14.0. Mit dieser Version der Datenbank kann das "
+                             "Programm nicht arbeiten; es wird beendet.")
                  && text.contains(step) && text.contains(todo)
                  && text.endsWith("Meldung der Datenbank:\r\n" + reason),
              qPrintable(text));
@@ -1146,8 +1178,9 @@ private:
 };
 
 // The disk fills while the upgrade writes its data (single-user): the
-// program says so in German with the room it needs, puts the copy back and
-// works on as after any failed upgrade; the copy stays where it says.
+// program says so in German with the room it needs and puts the copy back
+// (the start then ends, as after any failed upgrade); the copy stays where
+// it says.
 void TestUpgrade::fullDiskPutsTheCopyBack()
 {
     const qint64 size = QFileInfo(KcTest::TemplateDatabase()).size();
@@ -1257,7 +1290,8 @@ void TestUpgrade::attemptAfterAnInterruptedOneKeepsTheFirstCopy()
 }
 
 // The same on a disk without room for another copy: nothing changes, the
-// first copy stays as it is, and the message names it.
+// first copy stays as it is, and the message says that the disk is full
+// and names the first copy.
 void TestUpgrade::attemptOnAFullDiskKeepsTheFirstCopy()
 {
     SmallFileSystem disk(2 * QFileInfo(KcTest::TemplateDatabase()).size() + (4 << 20));
@@ -1274,14 +1308,124 @@ void TestUpgrade::attemptOnAFullDiskKeepsTheFirstCopy()
     QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Failed);
     for (const QString& part : {"Die Sicherungskopie \"" + UpgradeRetryBackupName(file, "1.60.0")
                                     + "\" kann nicht angelegt werden.",
-                                QString("in ihrem bisherigen Stand weiter"), QString("Platz für eine Kopie der Datenbank"),
+                                QString("mit ihrem bisherigen Stand kann das Programm nicht arbeiten und wird beendet"),
+                                "Auf dem Laufwerk ist kein Platz mehr frei (Ordner \"" + disk.Path() + "\")",
                                 "Die Sicherungskopie des Zustands vor dem ersten Versuch liegt unverändert unter \""
                                     + backup + "\"."})
         QVERIFY2(message.contains(part), qPrintable(message));
+    // The cause in German stands for the system's text (a write cut short
+    // left none: "Unbekannter Fehler").
+    QVERIFY2(!message.contains("Meldung des Systems"), qPrintable(message));
     QCOMPARE(FileHash(backup), first);
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.60.0"));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("2"));
     MainConnector.Database->Close();
+}
+
+namespace {
+
+// The permission bits of a file and its group ("0600 root").
+QString Access(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    return QString::number(st.st_mode & 07777, 8).rightJustified(4, '0') + ' ' + QString::number(st.st_gid);
+}
+
+} // namespace
+
+void TestUpgrade::fullDiskEndsTheStartWithItsMessage_data()
+{
+    QTest::addColumn<int>("room");      // kilobytes free beside the file and its copy
+    QTest::addColumn<QString>("step");  // the step the disk fills in
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("group");    // the file of another group than the program's
+    // The search pieces written and their index missing: the definitions
+    // build it.
+    QTest::addColumn<bool>("index");
+    QTest::newRow("search pieces, owner only") << 2048 << "Suchbegriffe" << 0600 << false << false;
+    QTest::newRow("search pieces, the group reads") << 2048 << "Suchbegriffe" << 0640 << true << false;
+    QTest::newRow("definitions") << 2048 << "Definitionen" << 0600 << false << true;
+}
+
+// An installation's file of 1.17.0 on a disk that fills while the upgrade
+// writes (the search pieces of 20 000 addresses, or already the new
+// definitions: the index of the search pieces): the start says why in
+// German only, puts the copy back and ends; the file put back and its copy
+// keep the file's access.
+void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
+{
+    QFETCH(int, room);
+    QFETCH(QString, step);
+    QFETCH(int, mode);
+    QFETCH(bool, group);
+    QFETCH(bool, index);
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    AddAddresses(tr, 20000);
+    tr->Commit();
+    tr->StartTransaction();
+    if (index) {
+        // Written without the index: building it needs pages the file
+        // does not have yet.
+        IBSQL::Exec(tr, "drop index " + SearchPiecesIndex());
+        tr->Commit();
+        tr->StartTransaction();
+        IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
+        tr->Commit();
+        tr->StartTransaction();
+    }
+    MakeVersion117(tr);
+    copy.Database()->Close();
+    const QString source = copy.FileName();
+    const qint64 size = QFileInfo(source).size();
+    // The file, its copy and what the file system needs for itself.
+    SmallFileSystem disk(2 * size + size / 4 + (16 << 20));
+    if (disk.Path().isEmpty())
+        QSKIP(qPrintable(disk.Reason()));
+    const QString file = disk.Path() + "/Data/kelmar_cm.FB";
+    QVERIFY(QDir().mkpath(disk.Path() + "/Data"));
+    QVERIFY(QFile::copy(source, file));
+    QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0);
+    if (group)
+        QVERIFY(::chown(QFile::encodeName(file).constData(), uid_t(-1), ::getgid() + 1) == 0);
+    const QString access = Access(file);
+    // Room for the copy and no more than the kilobytes given.
+    {
+        QFile ballast(disk.Path() + "/Ballast");
+        QVERIFY(ballast.open(QIODevice::WriteOnly));
+        const QStorageInfo storage(disk.Path());
+        QVERIFY(::posix_fallocate(ballast.handle(), 0, storage.bytesAvailable() - size - room * 1024) == 0);
+    }
+
+    // The start, as the program makes it.
+    ProgramFolder = disk.Path();
+    DataFolder = disk.Path() + "/nichts";
+    ConnectionMode = "SingleUser";
+    MainConnector.Security = nullptr;
+    std::optional<TStatusSeen> seen(std::in_place);
+    KcTest::BoxAnswerer boxes;
+    LoadLogin();
+    seen->Timer.stop();
+    QVERIFY(QuitRequested);
+    QVERIFY2(seen->Steps().mid(seen->Steps().size() - 2) == QStringList({step, "Zurückspielen"}), seen->Text());
+    QCOMPARE(boxes.Texts.size(), 1);
+    const QString message = boxes.Texts.value(0);
+    for (const QString& part : {QString("bleibt auf der Version 1.17.0. Mit dieser Version der Datenbank kann das "
+                                        "Programm nicht arbeiten; es wird beendet."),
+                                QString("Auf dem Laufwerk ist kein Platz mehr frei"),
+                                QString("Die Datenbank ist wieder im Zustand vor dem Versuch")})
+        QVERIFY2(message.contains(part), qPrintable(message));
+    // German only: the engine's English lines and the system's part of a
+    // write cut short ("Erfolg") stay out.
+    for (const QString& part : {QString("Meldung der Datenbank"), QString("I/O error"), QString("Erfolg")})
+        QVERIFY2(!message.contains(part), qPrintable(message));
+    MainConnector.Database->Close();
+    QCOMPARE(Access(file), access);
+    QCOMPARE(Access(UpgradeBackupName(file, "1.17.0")), access);
+    Attach(file, "SYSDBA");
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.17.0"));
 }
 
 void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
@@ -1349,6 +1493,183 @@ void TestUpgrade::serverUpgradeKeepsForcedWrites()
     QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
     QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME = 'KC_IMPORT_FORCED_WRITES'"),
              QString("0"));
+}
+
+namespace {
+
+// The upgrade harness beside the test program (tests/data/support).
+QString UpgradeHarness() { return QCoreApplication::applicationDirPath() + "/kc_upgrade_harness"; }
+
+// The window's raises: how often it came to the front.
+class TRaises : public QObject {
+public:
+    int Count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::ZOrderChange)
+            ++Count;
+        return false;
+    }
+};
+
+} // namespace
+
+// An upgrade ended by kill -9 while it writes the search pieces leaves their
+// index (and forced writes) off. The next start leaves them to the upgrade
+// that follows, which writes the pieces again: their index is built once,
+// at its end, and forced writes come on then.
+void TestUpgrade::killedWhileWritingThePiecesBuildsTheIndexOnce()
+{
+    QVERIFY2(QFile::exists(UpgradeHarness()), qPrintable(UpgradeHarness()));
+    KcTest::TestDatabase copy;
+    FillForTheWindow(copy);
+    MakeVersion117(copy.Transaction());
+    copy.Database()->Close();
+    QTemporaryDir program;
+    const QString file = program.filePath("Data/kelmar_cm.FB");
+    QVERIFY(QDir().mkpath(program.filePath("Data")));
+    QVERIFY(QFile::copy(copy.FileName(), file));
+    QProcess child;
+    child.start(UpgradeHarness(), {file, "SingleUser", "Suchbegriffe", "kill"});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    {
+        IBDatabase db;
+        db.DatabaseName = file;
+        db.Params.insert("user_name", "SYSDBA");
+        db.Open();
+        QCOMPARE(IndexesLeftOff(&db), QStringList{SearchPiecesIndex()});
+        QVERIFY(ForcedWritesLeftOff(&db));
+        db.Close();
+    }
+
+    // The next start, as the program makes it.
+    ProgramFolder = program.path();
+    DataFolder = program.filePath("nichts");
+    MainConnector.Security = nullptr;
+    std::optional<TStatusSeen> seen(std::in_place);
+    KcTest::BoxAnswerer boxes;
+    LoadLogin();
+    seen->Timer.stop();
+    QCOMPARE(boxes.Texts, QStringList());
+    QVERIFY(!QuitRequested);
+    QCOMPARE(seen->Steps().count("Suchindex"), 1);
+    QCOMPARE(seen->Steps().count("Festschreiben"), 1);
+    QVERIFY2(seen->Steps().mid(seen->Steps().size() - 3) == QStringList({"Suchbegriffe", "Suchindex", "Festschreiben"}),
+             seen->Text());
+    QCOMPARE(seen->Captions, QSet<QString>{" Datenbank aktualisieren"});
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select coalesce(RDB$INDEX_INACTIVE, 0) || ', ' || RDB$UNIQUE_FLAG from RDB$INDICES "
+                          "where RDB$INDEX_NAME = '" + SearchPiecesIndex() + "'"),
+             QString("0, 1"));
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME in "
+                          "('KC_IMPORT_FORCED_WRITES', 'KC_IMPORT_INDEXES')"),
+             QString("0"));
+}
+
+// The upgrade's status window is modal to the program: it comes to the
+// front when another window of the program takes the activation, but stays
+// behind another program's window that the user activates (a second start's
+// login).
+void TestUpgrade::statusWindowStaysInFrontOfTheProgramOnly()
+{
+    TDatabaseStatusWindow status("Datenbank aktualisieren");
+    QVERIFY(Global_Status_Form);
+    QCOMPARE(Global_Status_Form->windowModality(), Qt::ApplicationModal);
+    QVERIFY(!Global_Status_Form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    TRaises raises;
+    Global_Status_Form->installEventFilter(&raises);
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(Global_Status_Form);
+    QApplication::setActiveWindow(&other);
+    QCOMPARE(raises.Count, 1);
+    QApplication::setActiveWindow(Global_Status_Form);
+    // Another program's window is active: none of the program's.
+    QApplication::setActiveWindow(nullptr);
+    QCOMPARE(raises.Count, 1);
+}
+
+void TestUpgrade::upgradeRunningElsewhereSaysSoInGerman_data()
+{
+    QTest::addColumn<QString>("other"); // "upgrade": another workplace's upgrade runs; "user": a connection uses
+                                        // what the upgrade renews (an upgrade still ending on the server after
+                                        // its program was killed, another user)
+    QTest::addColumn<QString>("message");
+    QTest::newRow("another upgrade running")
+        << "upgrade"
+        << "Die Datenbank wird gerade an einem anderen Arbeitsplatz aktualisiert, oder eine dort abgebrochene "
+           "Aktualisierung endet noch auf dem Server. Das Programm wird beendet; bitte melden Sie sich in einer "
+           "Minute erneut an.";
+    QTest::newRow("its objects in use")
+        << "user"
+        << "Die Datenbank bleibt auf der Version 1.17.0: Eine andere Verbindung benutzt gerade, was die "
+           "Aktualisierung erneuern muss (eine Aktualisierung an einem anderen Arbeitsplatz, die auf dem Server noch "
+           "endet, oder ein anderer Benutzer). Das Programm wird beendet; bitte melden Sie sich in einer Minute "
+           "erneut an, wenn niemand sonst mit der Datenbank arbeitet.";
+}
+
+// A SYSDBA who logs in while another workplace upgrades the server's
+// database, or while another connection still uses what the upgrade renews
+// (the statement of an upgrade whose program was killed still running on
+// the server), is told so in German, without the engine's English, and to
+// log in again in a minute; nothing changes. Once the other has ended, the
+// database is current or the next login upgrades it.
+void TestUpgrade::upgradeRunningElsewhereSaysSoInGerman()
+{
+    QFETCH(QString, other);
+    QFETCH(QString, message);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    QVERIFY2(QFile::exists(UpgradeHarness()), qPrintable(UpgradeHarness()));
+    ConnectionMode = QStringLiteral("MultiUser");
+    KcTest::ServerDatabase server;
+    {
+        auto admin = server.Connect();
+        IBTransaction tr;
+        tr.SetDefaultDatabase(admin.get());
+        AddAddresses(&tr, 300);
+        tr.Commit();
+        tr.StartTransaction();
+        MakeVersion117(&tr);
+    }
+    QProcess child;
+    std::unique_ptr<IBDatabase> user;
+    IBTransaction used;
+    if (other == "upgrade") {
+        // Held while it writes the search pieces, its work not committed.
+        child.start(UpgradeHarness(), {server.ConnectString(), "MultiUser", "Suchbegriffe", "hold"});
+        QVERIFY(child.waitForReadyRead(120000));
+        QCOMPARE(child.readLine().trimmed(), QByteArray("holding"));
+    } else {
+        user = server.Connect();
+        used.SetDefaultDatabase(user.get());
+        used.StartTransaction();
+        IBSQL::Exec(&used, "execute procedure P_UR00000P('T_AD00001', 'I')");
+    }
+
+    Attach(server.ConnectString(), "SYSDBA", KcTest::ServerDatabase::Password());
+    QString told;
+    QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &told), TDatabaseUpgrade::Failed);
+    QCOMPARE(told, message);
+    QVERIFY(MainConnector.Database->Connected());
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.17.0"));
+
+    if (other == "upgrade") {
+        child.write("\n");
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.readAll().trimmed(), QByteArray("upgraded"));
+        QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &told), TDatabaseUpgrade::UpToDate);
+    } else {
+        used.Commit();
+        user->Close();
+        QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &told), TDatabaseUpgrade::Upgraded);
+    }
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
 }
 
 KC_TEST_MAIN(TestUpgrade)
