@@ -115,8 +115,9 @@ void InitVariablesFor(const QString& iProgramFolder)
     RightsFormClass = QStringLiteral("TSY_UserRights_Form");
     RightsForm = nullptr;
 
-    ReportTableNames = {QStringLiteral("T_RP00001"), QStringLiteral("T_RP00002"), QStringLiteral("T_RP00003"),
-                        QStringLiteral("T_RP00004"), QStringLiteral("T_RP00005"), QStringLiteral("T_RP00006")};
+    // The views through which every account reads and writes the reports.
+    ReportTableNames = {QStringLiteral("V_RP00001"), QStringLiteral("V_RP00002"), QStringLiteral("V_RP00003"),
+                        QStringLiteral("V_RP00004"), QStringLiteral("V_RP00005"), QStringLiteral("V_RP00006")};
     FreeOpenMailEditors();
     Services::Filters().CreateFilterItems();
     CreateFolderInfos();

@@ -59,7 +59,8 @@ extern int NavBarNewGroupImage;
 extern QStringList NoDeleteTables;
 // Triggers switched off during every database import.
 extern QStringList ImportTriggers;
-// The tables of saved reports.
+// The tables of saved reports, as the accounts read and write them (their
+// views).
 extern QStringList ReportTableNames;
 
 // --- users and rights

@@ -21,7 +21,7 @@ struct TIBInfos {
     QString Name;        // table or procedure
     QString Module;      // translated
     QString Info;        // short description, translated
-    QString NeedRead;    // every account needs the select privilege
+    QString NeedRead;    // every account needs the select privilege ("F": no account holds any)
     QString NeedWrite;   // every account, also a read-only one, needs all privileges
     QString NeedExecute; // every account, also a read-only one, needs to execute it
 };

@@ -57,8 +57,8 @@ void LoadDatabaseCatalogue()
     const QString yes = QStringLiteral("T"), no = QStringLiteral("F"), none = QStringLiteral("-");
     MainConnector.Infos.clear();
     for (const TCatalogueRow& t : CatalogueTables())
-        AddDatabaseObject(no, QString::fromUtf8(t.Name), QString::fromUtf8(t.Module), QString::fromUtf8(t.Info), yes,
-                          t.Needed ? yes : no, none);
+        AddDatabaseObject(no, QString::fromUtf8(t.Name), QString::fromUtf8(t.Module), QString::fromUtf8(t.Info),
+                          t.NoAccount ? no : yes, t.Needed ? yes : no, none);
     for (const TCatalogueRow& p : CatalogueProcedures())
         AddDatabaseObject(no, QString::fromUtf8(p.Name), QString::fromUtf8(p.Module), QString::fromUtf8(p.Info), none,
                           none, p.Needed ? yes : no);

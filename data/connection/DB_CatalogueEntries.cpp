@@ -2,7 +2,8 @@
 
 namespace {
 
-// Tables: module, name, description, whether every account needs all privileges on it.
+// Tables and views: module, name, description, whether every account needs
+// all privileges on it, whether no account holds any.
 const TCatalogueRow Tables[] = {
     {"Adressen", "T_AD00001", "Adressen", false},
     {"Adressen", "T_AD00002", "Bilder", false},
@@ -78,12 +79,14 @@ const TCatalogueRow Tables[] = {
     {"Projekte", "T_PJ00050", "Bilder", false},
     {"Projekte", "T_PJ00051", "Infos", false},
     {"Projekte", "T_PJ00060", "Temp", true},
-    {"Berichte", "T_RP00001", "Info", true},
-    {"Berichte", "T_RP00002", "Layout", true},
-    {"Berichte", "T_RP00003", "Felder", true},
-    {"Berichte", "T_RP00004", "Bänder", true},
-    {"Berichte", "T_RP00005", "Ansicht", true},
-    {"Berichte", "T_RP00006", "Filter", true},
+    // The reports: the accounts hold their privileges on the views, which
+    // show a private report to its creator alone; the tables are SYSDBA's.
+    {"Berichte", "T_RP00001", "Info", false, true},
+    {"Berichte", "T_RP00002", "Layout", false, true},
+    {"Berichte", "T_RP00003", "Felder", false, true},
+    {"Berichte", "T_RP00004", "Bänder", false, true},
+    {"Berichte", "T_RP00005", "Ansicht", false, true},
+    {"Berichte", "T_RP00006", "Filter", false, true},
     {"Stammdaten", "T_ST00001", "Mandant", false},
     {"Stammdaten", "T_ST00010", "Geschäftsjahr", false},
     {"Stammdaten", "T_ST00011", "Geschäftsbereich", false},
@@ -133,6 +136,12 @@ const TCatalogueRow Tables[] = {
     {"Rechte", "T_UR00002", "Kalender", false},
     {"Rechte", "T_UR00004", "E-Mail", false},
     {"Rechte", "T_UR00005", "Mandanten", false},
+    {"Berichte", "V_RP00001", "Info", true},
+    {"Berichte", "V_RP00002", "Layout", true},
+    {"Berichte", "V_RP00003", "Felder", true},
+    {"Berichte", "V_RP00004", "Bänder", true},
+    {"Berichte", "V_RP00005", "Ansicht", true},
+    {"Berichte", "V_RP00006", "Filter", true},
 };
 
 // Stored procedures: module, name, description, whether every account needs the execute privilege.
@@ -263,6 +272,7 @@ const TCatalogueRow Procedures[] = {
     {"Projekte", "P_PJ00030A", "Mitarbeiter Ist-Std. und Lfd. Kosten speichern", true},
     {"Projekte", "P_PJ00030B", "Mitarbeiter Ist-Std. und Lfd. Kosten kumulieren", true},
     {"Projekte", "P_PJ00060A", "T_PJ00003 Temp verschieben", true},
+    {"Berichte", "P_RP00001B", "Ersteller eines Berichts", true},
     {"Stammdaten", "P_ST00102A", "Land einfügen", false},
     {"Stammdaten", "P_ST00102N", "Nächste freie Landnr.", false},
     {"Stammdaten", "P_ST00106A", "Branche einfügen", false},

@@ -8,6 +8,9 @@ struct TCatalogueRow {
     const char* Name;
     const char* Info;
     bool Needed; // tables: every account needs all privileges; procedures: the execute privilege
+    // Tables: no account holds a privilege on it (it is read and written
+    // through a view of the catalogue); procedures: unused.
+    bool NoAccount = false;
 };
 
 struct TImportRuleRow {

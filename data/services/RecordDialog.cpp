@@ -2,6 +2,8 @@
 #include "platform/forms/Guard.h"
 
 #include "data/connection/Global_DBFunctions.h"
+#include "platform/forms/ModalEnd.h"
+#include "platform/forms/SaveQuestion.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/binding/DBBinding.h"
 
@@ -71,6 +73,19 @@ void TRecordDialog::BitBtnOKClick()
 bool TRecordDialog::PostRow() { return Global_DBFunctions_Form->DBCheckTableState(m_record); }
 
 void TRecordDialog::BitBtnCancelClick() { reject(); }
+
+void TRecordDialog::reject()
+{
+    // At a quit nobody presses OK: what the user typed is stored as OK
+    // stores it; a row the dialog or the database refuses is given up.
+    if (ModalWindowsEnding() && !m_storedAtQuit && UserChangedInput(this)) {
+        m_storedAtQuit = true;
+        BitBtnOKClick();
+        if (!isVisible())
+            return;
+    }
+    TDialogForm::reject();
+}
 
 void TRecordDialog::done(int result)
 {

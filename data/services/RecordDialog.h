@@ -9,7 +9,8 @@
 // reported and the dialog stays open with what was typed. Every other way
 // out ("Abbrechen", Escape, the close box) cancels the row's changes, so
 // that a new row disappears. Enter and F8 press OK, Escape "Abbrechen"
-// (nothing while "Abbrechen" is not offered).
+// (nothing while "Abbrechen" is not offered). At a quit nobody presses OK:
+// a dialog the user typed into goes the way of OK (SaveQuestion.h).
 #include "platform/forms/Forms.h"
 
 class QHBoxLayout;
@@ -56,10 +57,13 @@ protected:
     virtual bool PostRow();
 
     void keyPressEvent(QKeyEvent* event) override;
+    // Every way out but OK; at a quit, OK first where the user typed.
+    void reject() override;
     // A row still being edited or inserted is cancelled.
     void done(int result) override;
 
 private:
+    bool m_storedAtQuit = false;
     TDataSource* m_source = nullptr;
     TDataSet* m_record = nullptr;
 };

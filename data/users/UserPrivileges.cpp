@@ -83,12 +83,14 @@ std::optional<TPresetTableRow> PresetTableRow(TPrivilegePreset preset, const QSt
                                               const TCatalogueMarks& marks)
 {
     const TTablePrivileges everything{true, true, true, true, true};
+    // A table of the program that no account reads directly (a view serves
+    // them), not even an administrator's other than SYSDBA.
+    if (marks.OtherApp == No && marks.NeedRead == No)
+        return TPresetTableRow{TTablePrivileges{}, true};
     if (preset == TPrivilegePreset::Admin)
         return TPresetTableRow{everything, true};
     if (marks.OtherApp != No)
         return std::nullopt;
-    if (marks.NeedRead == No)
-        return TPresetTableRow{TTablePrivileges{}, true};
     bool all;
     if (marks.NeedWrite == Yes)
         // The user tables stay select-only, whatever the catalogue marks.

@@ -84,28 +84,32 @@ CREATE TABLE T_RP00006 (
 );
 ALTER TABLE T_RP00006 ADD CONSTRAINT PK_RP00006 PRIMARY KEY (MANDAT, FORNAM, REPORT, FILNAM) USING INDEX I_RP00006A;
 
--- A private report belongs to its creator: whatever statement changes or
--- removes its rows, only he and the administrator may (the report window
--- lists it to them alone). The refusal names the report and its creator.
+-- A report belongs to its creator: whatever statement changes or removes
+-- its rows, only he and the administrator may, as the report window allows
+-- it to them alone (for a public report as for a private one). A private
+-- one is read by them alone too: the accounts read and write the reports
+-- through the views of 400_report_views.sql. The refusal names the report
+-- and its creator.
 CREATE EXCEPTION E_RP00001 'Der Bericht wurde von einem anderen Benutzer angelegt.';
 
 SET TERM ^ ;
 CREATE OR ALTER TRIGGER TR_RP00001BUD FOR T_RP00001 ACTIVE BEFORE UPDATE OR DELETE POSITION 0 AS
 BEGIN
   IF (CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN') THEN EXIT;
-  IF (OLD.PRIVAT = 'T' AND OLD.SYSUSR IS NOT NULL AND UPPER(TRIM(OLD.SYSUSR)) <> UPPER(CURRENT_USER)) THEN
-    EXCEPTION E_RP00001 'Bericht "' || OLD.REPORT || '" wurde von "' || TRIM(OLD.SYSUSR) || '" angelegt.';
+  IF (UPPER(TRIM(COALESCE(OLD.SYSUSR, ''))) <> UPPER(CURRENT_USER)) THEN
+    EXCEPTION E_RP00001 'Bericht "' || OLD.REPORT || '" wurde von "' || TRIM(COALESCE(OLD.SYSUSR, '')) || '" angelegt.';
 END^
 
 -- The rows of a report's parts (layout, fields, groups, sorting, files)
--- follow the report: a private one's only for its creator.
+-- follow the report: only its creator writes them (rows of no report are
+-- nobody's).
 CREATE OR ALTER PROCEDURE P_RP00001A (MANDAT INTEGER, FORNAM VARCHAR(30), REPORT VARCHAR(80)) AS
 DECLARE VARIABLE OWNER VARCHAR(35);
 BEGIN
   IF (CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN') THEN EXIT;
-  SELECT SYSUSR FROM T_RP00001
-    WHERE MANDAT = :MANDAT AND FORNAM = :FORNAM AND REPORT = :REPORT AND PRIVAT = 'T' INTO :OWNER;
-  IF (UPPER(TRIM(OWNER)) <> UPPER(CURRENT_USER)) THEN
+  SELECT COALESCE(SYSUSR, '') FROM T_RP00001
+    WHERE MANDAT = :MANDAT AND FORNAM = :FORNAM AND REPORT = :REPORT INTO :OWNER;
+  IF (OWNER IS NOT NULL AND UPPER(TRIM(OWNER)) <> UPPER(CURRENT_USER)) THEN
     EXCEPTION E_RP00001 'Bericht "' || REPORT || '" wurde von "' || TRIM(OWNER) || '" angelegt.';
 END^
 

@@ -236,6 +236,25 @@ void CheckBookingRow(IBTransaction* iTr, const TDataSet* iRow)
         throw EIBError(refusal);
 }
 
+const TAttendanceHours AttendanceHours[5] = {{"ABZSTD", "Abzug"},
+                                             {"URLSTD", "Urlaub"},
+                                             {"KRASTD", "Krankheit"},
+                                             {"WEISTD", "Weiterbildung"},
+                                             {"SONSTD", "Sonstiges"}};
+
+void CheckAttendanceRow(const TDataSet* iRow)
+{
+    for (const TAttendanceHours& h : AttendanceHours) {
+        const TField* f = iRow->FindField(QLatin1String(h.Field));
+        if (!f || f->IsNull())
+            continue;
+        const double hours = f->AsFloat();
+        if (hours < 0 || hours > 24)
+            throw EIBError(TranslateFormat(P("\"%s\" muss zwischen 0 und 24 Stunden liegen."),
+                                           {TranslateText(QString::fromUtf8(h.Caption))}));
+    }
+}
+
 // --- the totals of a project ------------------------------------------------------
 
 TProjectTotal ReadProjectTotal(IBTransaction* iTr, int iMANDAT, int iPRJNUM, const QString& iSYSUSR)

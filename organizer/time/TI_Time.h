@@ -87,6 +87,21 @@ QString BookingRefusal(IBTransaction* iTr, int iMANDAT, int iPITNUM, const QStri
 // with the text, so that the row keeps what was typed.
 void CheckBookingRow(IBTransaction* iTr, const TDataSet* iRow);
 
+// --- the bounds of a day's attendance (the database keeps the same)
+
+// The hours of a day's attendance besides its presence, with their
+// captions, in the order the windows show them.
+struct TAttendanceHours {
+    const char* Field;
+    const char* Caption;
+};
+extern const TAttendanceHours AttendanceHours[5];
+
+// The current row of an attendance dataset about to be posted: each of its
+// hours lies between 0 and 24, or EIBError names the first that does not by
+// its caption ("Urlaub"), so that the row keeps what was typed.
+void CheckAttendanceRow(const TDataSet* iRow);
+
 // --- the totals of a project
 
 struct TProjectTotal {

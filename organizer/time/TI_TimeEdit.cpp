@@ -84,8 +84,6 @@ TGridColumn* Column(TGridColumnsHost* iHost, const QString& iPrefix, const char*
     return c;
 }
 
-const char* const HourFields[] = {"ABZSTD", "URLSTD", "KRASTD", "WEISTD", "SONSTD"};
-
 } // namespace
 
 TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
@@ -111,6 +109,7 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
         const TField* day = T_TI00001->FindField(QStringLiteral("SYSDAT"));
         return day && MayEditDay(T_TI00001->RowValue(iRow, day->Index()).toDate(), iFixDate);
     };
+    T_TI00001->BeforePost = [](TDataSet* ds) { CheckAttendanceRow(ds); };
     T_TI00001->AfterPost = [this](TDataSet*) { AfterTimePost(); };
     T_TI00001->AfterScroll = [this](TDataSet*) { FocusChanged(); };
     T_TI00001_Data = new TDataSource(T_TI00001, this);
@@ -189,9 +188,8 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
     TGridColumn* presence = Column(Grid1View, g, "ANWSTD", "Anwesenheit");
     presence->Editing = false;
     presence->Visible = false;
-    const char* const captions[] = {"Abzug", "Urlaub", "Krankheit", "Weiterbildung", "Sonstiges"};
-    for (int i = 0; i < 5; ++i)
-        Column(Grid1View, g, HourFields[i], captions[i]);
+    for (const TAttendanceHours& h : AttendanceHours)
+        Column(Grid1View, g, h.Field, h.Caption);
     Column(Grid1View, g, "GESSTD", "Gesamt")->Editing = false;
     Column(Grid1View, g, "NOTICE", "Kurzinfo", 200);
     Column(Grid1View, g, "LOOK_ZEISTD", "Projektstd.")->Editing = false;

@@ -2,6 +2,7 @@
 #include "platform/ib/IBRule.h"
 #include "platform/state/Translate.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <algorithm>
@@ -74,6 +75,111 @@ QString IBRule::Text(const EIBError& iError)
 }
 
 namespace {
+
+// How a rule (CHECK constraint) of the database limits its field: to yes or
+// no, to a range, to no negative value, to the values of the window's
+// choice, or as its own sentence says.
+enum class TCheckKind { Flag, Range, NotNegative, Choice, Sentence };
+
+struct TCheckText {
+    const char* Rule;
+    TCheckKind Kind;
+    const char* Caption; // the field as the windows name it (Sentence: the sentence)
+    int Low = 0;
+    int High = 0;
+};
+
+// Every rule of the database by its name, with the field's caption.
+const TCheckText CheckTexts[] = {
+    // To-dos and their external participants.
+    {"C_TD00001_ACCEPT", TCheckKind::Flag, "Akzeptiert"},
+    {"C_TD00001_ISHIDD", TCheckKind::Flag, "Erst zeigen wenn fällig (im Kalender)"},
+    {"C_TD00001_ISERLE", TCheckKind::Flag, "Erledigt"},
+    {"C_TD00001_PRIVAT", TCheckKind::Flag, "Privat"},
+    {"C_TD00001_ALLDAY", TCheckKind::Flag, "Ganztägig"},
+    {"C_TD00001_REMACT", TCheckKind::Flag, "Erinnerung aktiv"},
+    {"C_TD00001_PRIORI", TCheckKind::Choice, "Priorität"},
+    {"C_TD00001_ERLPZT", TCheckKind::Range, "Erledigt in %", 0, 100},
+    {"C_TD00001_VORWAR", TCheckKind::Range, "Vorwarnung in Tagen", 0, 9999},
+    {"C_TD00001_BEWERT", TCheckKind::NotNegative, "Bewertung"},
+    {"C_TD00002_PRIVAT", TCheckKind::Flag, "Privat"},
+    // Projects and their elements.
+    {"C_PJ00001_STATUS", TCheckKind::Choice, "Status"},
+    {"C_PJ00003_ISERLE", TCheckKind::Flag, "Erledigt"},
+    {"C_PJ00003_ONLWOR", TCheckKind::Flag, "Nur Arbeitstage"},
+    {"C_PJ00003_DAUTAG", TCheckKind::Range, "Dauer in Tagen", 0, 9999},
+    {"C_PJ00003_VORWAR", TCheckKind::Range, "Vorwarnung in Tagen", 0, 9999},
+    // Web pages and their hits.
+    {"C_IN00001_ISACTI", TCheckKind::Flag, "Aktiv"},
+    {"C_IN00010_COUNTS", TCheckKind::Sentence, "Die Seitenaufrufe einer Stunde dürfen nicht negativ sein."},
+    // The pairs of the groupware exchange.
+    {"C_EX00001_SYNEDI", TCheckKind::Flag, "Im Abgleich bearbeitet"},
+    {"C_EX00001_SYNNEW", TCheckKind::Flag, "Im Abgleich neu"},
+    {"C_EX00010_SYNEDI", TCheckKind::Flag, "Im Abgleich bearbeitet"},
+    {"C_EX00010_SYNNEW", TCheckKind::Flag, "Im Abgleich neu"},
+    {"C_EX00020_SYNEDI", TCheckKind::Flag, "Im Abgleich bearbeitet"},
+    {"C_EX00020_SYNNEW", TCheckKind::Flag, "Im Abgleich neu"},
+    // Products and plans.
+    {"C_AR00001_ISACTI", TCheckKind::Flag, "Aktiv"},
+    {"C_FI00001_ISACTI", TCheckKind::Flag, "Aktiv"},
+    {"C_FI00010_METFIX", TCheckKind::Flag, "Fixiert"},
+    {"C_FI00020_METFIX", TCheckKind::Flag, "Fixiert"},
+    {"C_FI00030_METFIX", TCheckKind::Flag, "Fixiert"},
+    // Appointments.
+    {"C_CL00001_PRIVAT", TCheckKind::Flag, "Privat"},
+    {"C_CL00001_STATUS", TCheckKind::Choice, "Status"},
+    {"C_CL00001_BEWERT", TCheckKind::Range, "Bewertung", 0, 5},
+    {"C_CL00001_SPZTER", TCheckKind::Sentence,
+     "Ein besonderer Termin ist nur ein Feiertag, ein Geburtstag oder eine Aufgabe."},
+    {"C_CL00001_REFTYP", TCheckKind::Sentence,
+     "Ein Termin bezieht sich nur auf einen Kontakt, ein Projekt, ein Angebot oder eine Rechnung."},
+    // Documents, calculations, texts and collections.
+    {"C_DK00001_DOKTYP", TCheckKind::Choice, "Typ"},
+    {"C_DK00001_PRIORI", TCheckKind::Choice, "Priorität"},
+    {"C_DK00001_VERTRA", TCheckKind::Flag, "Vertraulich"},
+    {"C_DK00001_BEWERT", TCheckKind::NotNegative, "Bewertung"},
+    {"C_KA00001_PRIORI", TCheckKind::Choice, "Priorität"},
+    {"C_KA00001_ISVORL", TCheckKind::Flag, "Vorlage"},
+    {"C_KA00001_VERTRA", TCheckKind::Flag, "Vertraulich"},
+    {"C_KA00001_BEWERT", TCheckKind::NotNegative, "Bewertung"},
+    {"C_TX00001_PRIORI", TCheckKind::Choice, "Priorität"},
+    {"C_TX00001_ISVORL", TCheckKind::Flag, "Vorlage"},
+    {"C_TX00001_VERTRA", TCheckKind::Flag, "Vertraulich"},
+    {"C_TX00001_BEWERT", TCheckKind::NotNegative, "Bewertung"},
+    {"C_FL00001_STATUS", TCheckKind::Choice, "Status"},
+    {"C_FL00001_ISACTI", TCheckKind::Flag, "Aktiv"},
+    {"C_FL00001_VERTRA", TCheckKind::Flag, "Vertraulich"},
+    {"C_FL00001_BEWERT", TCheckKind::NotNegative, "Bewertung"},
+    // Attendance (the grid names the field itself before it stores a day).
+    {"C_TI00001_HOURS", TCheckKind::Sentence,
+     "Abzug, Urlaub, Krankheit, Weiterbildung und Sonstiges müssen je zwischen 0 und 24 Stunden liegen."},
+};
+
+// The German sentence of a rule of the database; empty for a rule it does
+// not know (another application's).
+QString CheckText(const QString& iRule)
+{
+    for (const TCheckText& c : CheckTexts) {
+        if (iRule.compare(QLatin1String(c.Rule), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString caption = PlatformTr(QString::fromUtf8(c.Caption));
+        switch (c.Kind) {
+        case TCheckKind::Flag:
+            return PlatformTr(QStringLiteral("Für \"%1\" ist nur ja oder nein zulässig.")).arg(caption);
+        case TCheckKind::Range:
+            return PlatformTr(QStringLiteral("\"%1\" muss zwischen %2 und %3 liegen."))
+                .arg(caption, QLocale().toString(c.Low), QLocale().toString(c.High));
+        case TCheckKind::NotNegative:
+            return PlatformTr(QStringLiteral("\"%1\" darf nicht negativ sein.")).arg(caption);
+        case TCheckKind::Choice:
+            return PlatformTr(QStringLiteral("Für \"%1\" ist nur ein Wert der Auswahlliste zulässig.")).arg(caption);
+        case TCheckKind::Sentence:
+            return caption;
+        }
+    }
+    return {};
+}
+
 // The log-in's failures beside isc_login.
 constexpr long LoginError = 335545106L;  // isc_login_error
 constexpr long WireCrypt = 335545064L;   // isc_wirecrypt_incompatible
@@ -116,13 +222,15 @@ QString EIBError::UserMessage() const
     // without the exception's number, name and the place it was raised.
     if (const QString text = IBRule::Text(*this); !text.isEmpty())
         return text;
-    // A row that breaks one of the database's rules: what happened in German,
-    // with the rule's name where the engine gives it (its own text is
-    // English).
+    // A row that breaks one of the database's rules: the rule's sentence,
+    // which names the field and what it takes; a rule of another
+    // application by its name (the engine's own text is English).
     if (HasCode(IBCodes::CheckConstraint)) {
+        const QString name = RuleName();
+        if (const QString sentence = CheckText(name); !sentence.isEmpty())
+            return sentence;
         const QString text =
             PlatformTr("Ein Wert ist für dieses Feld nicht zulässig (eine Prüfregel der Datenbank lehnt ihn ab).");
-        const QString name = RuleName();
         return name.isEmpty() ? text : text + QLatin1Char(' ') + PlatformTr(QStringLiteral("Prüfregel:")) + QLatin1Char(' ') + name;
     }
     if (HasCode(IBCodes::NotValid))

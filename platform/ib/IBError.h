@@ -34,7 +34,9 @@ public:
     // engine names it; empty for other errors.
     QString RuleName() const;
     // The German text shown to the user: a clear sentence for the conflicts of
-    // concurrent work, otherwise the server's message.
+    // concurrent work, a broken rule of the database as its sentence (the
+    // field by its caption and what it takes), otherwise the server's
+    // message.
     QString UserMessage() const;
 
 private:

@@ -105,7 +105,7 @@ void TestDataStartup::tenantDialogFollowsTheLogin()
     // The lists and the version are there before the tenant is chosen.
     QCOMPARE(rules, 95);
     QCOMPARE(version, QString(KC_DATABASE_VERSION));
-    QCOMPARE(catalogue, 258 + 8);
+    QCOMPARE(catalogue, 258 + 15);
     // The rules are made once per run.
     Services::Catalogue().CreateImportRules();
     QCOMPARE(ImportRules.size(), 95);

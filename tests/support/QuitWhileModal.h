@@ -37,11 +37,21 @@ public:
         m_form->OpenNavBarItem("AD_AddressList");
         InstallQuitSignals(m_form);
     }
+    // The main window given, shown, with its working window open; it stays
+    // its owner's.
+    explicit QuitWhileModal(TStart_Form* iForm) : m_form(iForm), m_owned(false)
+    {
+        QApplication::setQuitOnLastWindowClosed(false);
+        TempFolder = m_temp.path();
+        InstallQuitSignals(m_form);
+    }
     ~QuitWhileModal()
     {
-        RegisterWorkingWindow("AD_AddressList", nullptr);
-        delete m_form;
-        Start_Form = nullptr;
+        if (m_owned) {
+            RegisterWorkingWindow("AD_AddressList", nullptr);
+            delete m_form;
+            Start_Form = nullptr;
+        }
         while (QApplication::overrideCursor())
             QApplication::restoreOverrideCursor();
     }
@@ -85,6 +95,7 @@ public:
 private:
     QTemporaryDir m_temp;
     TStart_Form* m_form = nullptr;
+    bool m_owned = true;
     QPointer<QWidget> m_modal;
 };
 

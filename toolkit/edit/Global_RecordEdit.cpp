@@ -6,6 +6,7 @@
 #include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/forms/Guard.h"
+#include "platform/forms/ModalEnd.h"
 #include "platform/forms/SaveQuestion.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
@@ -160,7 +161,10 @@ bool TRecordEdit_Form::CloseRecord()
 {
     if (m_closed)
         return true;
-    if (DiscardNewUnlessOK && m_new && !m_confirmed && !m_discarded && !RecordTable->ReadOnly)
+    // At a quit nobody presses OK: what the user typed stays as OK keeps it,
+    // an untouched new record goes as on any other way out.
+    const bool keptAtQuit = ModalWindowsEnding() && UserChangedInput(this);
+    if (DiscardNewUnlessOK && m_new && !m_confirmed && !keptAtQuit && !m_discarded && !RecordTable->ReadOnly)
         DiscardNewRecord();
     if (!m_discarded && RecordTable->Active()) {
         HandOverEditors();

@@ -6,7 +6,9 @@
 //   speichern?" (Yes keeps, No deletes the record, Cancel stays). Every
 //   other way of leaving keeps the record. An editor that keeps a new record
 //   only through "OK" (DiscardNewUnlessOK) deletes it without a question
-//   when it is left any other way ("Abbrechen", Esc, the close box).
+//   when it is left any other way ("Abbrechen", Esc, the close box). At a
+//   quit nobody answers: a new record the user typed into stays, an
+//   untouched one goes (SaveQuestion.h), also where only OK keeps it.
 // - The caption: the new-record text, or the edit text followed by
 //   " - Angelegt von %s" with the creator (CREUSR) when the table has one.
 // - Closing posts a pending change (a refused post keeps the editor open

@@ -15,7 +15,9 @@ TGlobal_FilterDatabase_Form* Global_FilterDatabase_Form = nullptr;
 
 namespace {
 
-const QString FilterTable = QStringLiteral("T_RP00006");
+// The filter rows of the reports as the accounts read and write them (a
+// private report's only for its creator; the table T_RP00006 is SYSDBA's).
+const QString FilterTable = QStringLiteral("V_RP00006");
 
 IBTransaction* MainTransaction()
 {
@@ -79,8 +81,9 @@ void TGlobal_FilterDatabase_Form::InsertFilterRow(const QString& iFORNAM, const 
             : ReadRegString(*reg, section, QStringLiteral("Values"), QString());
     }
     IBSQL::Exec(MainTransaction(),
-                QStringLiteral("insert into T_RP00006 (MANDAT, FORNAM, REPORT, FILNAM, FILVAL, FILCNT) "
-                               "values (:MANDAT, :FORNAM, :REPORT, :FILNAM, :FILVAL, :FILCNT)"),
+                QStringLiteral("insert into ") + FilterTable
+                    + QStringLiteral(" (MANDAT, FORNAM, REPORT, FILNAM, FILVAL, FILCNT) "
+                                     "values (:MANDAT, :FORNAM, :REPORT, :FILNAM, :FILVAL, :FILCNT)"),
                 {{QStringLiteral("MANDAT"), CurrentMANDAT},
                  {QStringLiteral("FORNAM"), iFORNAM},
                  {QStringLiteral("REPORT"), iREPORT},
@@ -95,8 +98,9 @@ void TGlobal_FilterDatabase_Form::LoadFilterFromDatabase(const QString& iFORNAM,
     if (RegSection(iFilterItem).isEmpty())
         return;
     IBSQL q(MainTransaction());
-    q.SetSQL(QStringLiteral("select FILVAL, FILCNT from T_RP00006 "
-                            "where MANDAT = :MANDAT and FORNAM = :FORNAM and REPORT = :REPORT and FILNAM = :FILNAM"));
+    q.SetSQL(QStringLiteral("select FILVAL, FILCNT from ") + FilterTable
+             + QStringLiteral(" where MANDAT = :MANDAT and FORNAM = :FORNAM and REPORT = :REPORT "
+                              "and FILNAM = :FILNAM"));
     q.SetParam(QStringLiteral("MANDAT"), CurrentMANDAT);
     q.SetParam(QStringLiteral("FORNAM"), iFORNAM);
     q.SetParam(QStringLiteral("REPORT"), iREPORT);

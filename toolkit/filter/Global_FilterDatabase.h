@@ -1,8 +1,8 @@
 #pragma once
 // The filter part of a saved report: the stored values of a window's filter
 // items copied between the user's settings (Global_FilterRegistry) and the
-// table T_RP00006, one row per item of a report (tenant, window key, report,
-// item name). Saving copies settings to table, opening copies table to
+// table T_RP00006 (through its view V_RP00006), one row per item of a report
+// (tenant, window key, report, item name). Saving copies settings to table, opening copies table to
 // settings and reloads the item. Covered kinds: table, attribute, marker,
 // date, date range, number and yes/no; text and address items are left
 // alone.

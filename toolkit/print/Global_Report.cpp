@@ -50,10 +50,12 @@ TGlobal_Report_Form* Global_Report_Form = nullptr;
 
 namespace {
 
-// The six report tables: the globals set at start-up, else their fixed names.
+// The six report tables as the accounts read and write them (the views that
+// keep a private report's rows to its creator): the globals set at start-up,
+// else their fixed names.
 QString RpTable(int n)
 {
-    const QString fixed = QStringLiteral("T_RP0000%1").arg(n);
+    const QString fixed = QStringLiteral("V_RP0000%1").arg(n);
     return IBIdentifier(ReportTableNames.value(n - 1, fixed));
 }
 
@@ -352,12 +354,18 @@ QList<TReportInfo> ListReports(const QString& iFORNAM)
 
 bool FindReport(const QString& iFORNAM, const QString& iREPORT, TReportInfo* oInfo)
 {
+    // Also another user's private report, which the user does not see: the
+    // database tells its creator and flag alone.
     IBSQL q(MainTransaction());
-    SelectRows(q, 1, QStringLiteral("REPORT, SYSUSR, PRIVAT"), ReportKey(iFORNAM, iREPORT));
+    q.SetSQL(QStringLiteral("select SYSUSR, PRIVAT from P_RP00001B(:MANDAT, :FORNAM, :REPORT)"));
+    const QVariantMap key = ReportKey(iFORNAM, iREPORT);
+    for (auto it = key.begin(); it != key.end(); ++it)
+        q.SetParam(it.key(), it.value());
+    q.ExecQuery();
     if (!q.Next())
         return false;
     if (oInfo)
-        *oInfo = TReportInfo{q.Value(0).toString(), q.Value(1).toString(), q.Value(2).toString().trimmed() == QLatin1String("T")};
+        *oInfo = TReportInfo{iREPORT, q.Value(0).toString(), q.Value(1).toString().trimmed() == QLatin1String("T")};
     return true;
 }
 

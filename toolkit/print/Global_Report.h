@@ -6,9 +6,11 @@
 // values of the window's filter panel. Rows in T_RP00001 (report, creator,
 // private flag), T_RP00002 (page), T_RP00003 (columns, card rows, series),
 // T_RP00004 (bands), T_RP00005 (view options) and T_RP00006 (filters,
-// Global_FilterDatabase).
+// Global_FilterDatabase), read and written through their views V_RP00001 ..
+// V_RP00006.
 //
-// A private report is listed for its creator and SYSDBA only. A user other
+// A private report is listed for its creator and SYSDBA only, and the
+// database shows its rows to them alone. A user other
 // than SYSDBA cannot overwrite, delete or rename another user's report.
 // Saving replaces the old report in one step: the old rows go and the new
 // ones come inside one unit of work on the main transaction, committed

@@ -14,6 +14,7 @@
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QEvent>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -72,6 +73,42 @@ PictureFitter* FitterOf(QLabel* label)
         if (auto* fitter = dynamic_cast<PictureFitter*>(child))
             return fitter;
     return new PictureFitter(label);
+}
+
+// The caption the window shows for an editor: the label whose buddy it
+// is, its label in a form layout, the window's label named after it
+// ("LabelERLPZT" beside "EditERLPZT"), or a check box's own text; without
+// the accelerator mark and a closing colon. Empty when it has none.
+QString EditorCaption(const QWidget* editor)
+{
+    const auto clean = [](QString text) {
+        text.remove(QLatin1Char('&'));
+        text = text.trimmed();
+        if (text.endsWith(QLatin1Char(':')))
+            text.chop(1);
+        return text.trimmed();
+    };
+    const QWidget* window = editor->window();
+    for (const QLabel* label : window->findChildren<const QLabel*>())
+        if (label->buddy() == editor && !label->text().trimmed().isEmpty())
+            return clean(label->text());
+    for (const QFormLayout* form : window->findChildren<const QFormLayout*>())
+        if (const auto* label = qobject_cast<const QLabel*>(form->labelForField(const_cast<QWidget*>(editor))))
+            if (!label->text().trimmed().isEmpty())
+                return clean(label->text());
+    QString name = editor->objectName();
+    for (const char* prefix : {"Edit", "Check"})
+        if (name.startsWith(QLatin1String(prefix))) {
+            name = name.mid(int(qstrlen(prefix)));
+            break;
+        }
+    if (!name.isEmpty())
+        if (const auto* label = window->findChild<const QLabel*>(QStringLiteral("Label") + name))
+            if (!label->text().trimmed().isEmpty())
+                return clean(label->text());
+    if (const auto* check = qobject_cast<const QCheckBox*>(editor))
+        return clean(check->text());
+    return {};
 }
 
 const QString kLinkName = QStringLiteral("kc_binding_link");
@@ -426,6 +463,10 @@ void TDBBinding::EditorChanged(const QVariant& value)
         UpdateEditor();
         return;
     }
+    // A field without a caption of its own is named as the window names its
+    // editor, in a refusal of the value as in any later question about it.
+    if (f->DisplayLabel.isEmpty())
+        f->DisplayLabel = EditorCaption(Editor());
     try {
         FlagOn busy(m_updating);
         if (ds->State() == TDataSetState::dsBrowse)

@@ -19,6 +19,10 @@
 //   QLabel (picture)                   11031 (SetImage from code)
 //   QComboBox with item data           11032 (image combo: the item data is the value)
 //   QComboBox with a lookup list       11033 (SetLookup)
+//
+// A field without a caption (DisplayLabel) of its own takes its editor's,
+// as the window shows it (the label beside the editor), when the user first
+// changes the value: a refused value names the field by it.
 #include <QObject>
 #include <QPointer>
 #include <QString>

@@ -114,7 +114,7 @@ void TestVariables::listsAndCatalogues()
     QCOMPARE(MainConnector.NoExport, QStringList({"T_SY00001", "T_SY10000", "T_AD00050", "T_AD00060", "T_FI00050",
                                                   "T_MA00050", "T_MA00051", "T_PJ00060"}));
     QCOMPARE(ReportTableNames,
-             QStringList({"T_RP00001", "T_RP00002", "T_RP00003", "T_RP00004", "T_RP00005", "T_RP00006"}));
+             QStringList({"V_RP00001", "V_RP00002", "V_RP00003", "V_RP00004", "V_RP00005", "V_RP00006"}));
     QCOMPARE(RightsCaption, QString("Zugriffsrechte"));
     QCOMPARE(RightsFormClass, QString("TSY_UserRights_Form"));
     QVERIFY(!RightsForm);

@@ -74,7 +74,7 @@ void TestCatalogue::databaseVersion()
     QCOMPARE(MainConnector.DatabaseVersion, expected);
     QVERIFY(!DB_Interbase_Form->IBQuery_->Active());
     // The catalogue does not depend on the version.
-    QCOMPARE(MainConnector.Infos.size(), 259 + 7);
+    QCOMPARE(MainConnector.Infos.size(), 259 + 14);
 }
 
 void TestCatalogue::catalogueEntries_data()
@@ -89,12 +89,17 @@ void TestCatalogue::catalogueEntries_data()
     QTest::newRow("address search queue") << "T_AD00091" << "Adressen" << "Suchindex offen" << "TF-" << 8;
     QTest::newRow("table (write)") << "T_AT00050" << "Attribute" << "Temp" << "TT-" << 19;
     QTest::newRow("looked up by name") << "T_EX00020" << "Synchronisation" << "Aufgaben" << "TF-" << -1;
+    // The report tables are held by no account; they read and write the
+    // reports through the views.
+    QTest::newRow("report table") << "T_RP00006" << "Berichte" << "Filter" << "FF-" << -1;
+    QTest::newRow("report view") << "V_RP00006" << "Berichte" << "Filter" << "TT-" << 131;
+    QTest::newRow("report creator") << "P_RP00001B" << "Berichte" << "Ersteller eines Berichts" << "--T" << -1;
     QTest::newRow("last table") << "T_UR00005" << "Rechte" << "Mandanten" << "TF-" << 125;
-    QTest::newRow("first procedure (execute)") << "P_AD00001A" << "Adressen" << "Adressen einer Firma" << "--T" << 126;
-    QTest::newRow("procedure") << "P_AD00001B" << "Adressen" << "Import Kunden" << "--F" << 127;
-    QTest::newRow("address search procedure") << "P_AD00090C" << "Adressen" << "Suchindex schreiben" << "--F" << 142;
+    QTest::newRow("first procedure (execute)") << "P_AD00001A" << "Adressen" << "Adressen einer Firma" << "--T" << 132;
+    QTest::newRow("procedure") << "P_AD00001B" << "Adressen" << "Import Kunden" << "--F" << 133;
+    QTest::newRow("address search procedure") << "P_AD00090C" << "Adressen" << "Suchindex schreiben" << "--F" << 148;
     QTest::newRow("umlaut") << "P_FI00010B" << "Unternehmensplanung" << "Alle Umsätze rechnen" << "--F" << -1;
-    QTest::newRow("last procedure") << "P_UR00004N" << "Rechte" << "Nächste freie E-Mail Nr." << "--F" << 265;
+    QTest::newRow("last procedure") << "P_UR00004N" << "Rechte" << "Nächste freie E-Mail Nr." << "--F" << 272;
 }
 
 void TestCatalogue::catalogueEntries()
@@ -109,7 +114,7 @@ void TestCatalogue::catalogueEntries()
     MainConnector.Infos.append({"T", "T_OLD", "", "", "T", "F", "-"});
     LoadDatabaseCatalogue();
     // Rebuilt, not appended to.
-    QCOMPARE(MainConnector.Infos.size(), 259 + 7);
+    QCOMPARE(MainConnector.Infos.size(), 259 + 14);
     QVERIFY(!Entry("T_OLD"));
 
     const TIBInfos* e = Entry(name);
@@ -132,8 +137,8 @@ void TestCatalogue::catalogueHoldsEachNameOnce()
     for (const TIBInfos& i : MainConnector.Infos) {
         QVERIFY2(!names.contains(i.Name), qPrintable(i.Name));
         names.insert(i.Name);
-        // The tables come first, then the procedures.
-        if (i.Name.startsWith("T_")) {
+        // The tables and views come first, then the procedures.
+        if (i.Name.startsWith("T_") || i.Name.startsWith("V_")) {
             QCOMPARE(names.size(), ++tables);
             QCOMPARE(i.NeedExecute, QString("-"));
         } else {
@@ -141,7 +146,7 @@ void TestCatalogue::catalogueHoldsEachNameOnce()
             QCOMPARE(i.NeedRead + i.NeedWrite, QString("--"));
         }
     }
-    QCOMPARE(tables, 122 + 4);
+    QCOMPARE(tables, 122 + 10);
 }
 
 // Each object of the catalogue that the delivered database holds is there
@@ -154,7 +159,7 @@ void TestCatalogue::catalogueObjectsExistInTheDatabase()
     DataModules modules(db.Database(), tr);
     LoadDatabaseCatalogue();
     const QStringList tables = Names(
-        tr, "select RDB$RELATION_NAME from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0 and RDB$VIEW_BLR is null");
+        tr, "select RDB$RELATION_NAME from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
     const QStringList procedures =
         Names(tr, "select RDB$PROCEDURE_NAME from RDB$PROCEDURES where coalesce(RDB$SYSTEM_FLAG, 0) = 0");
     QStringList present, missing;

@@ -95,6 +95,7 @@ private slots:
     void writingProceduresAskTheCallersRight();
     void negativePageHitsBecomeZero_data();
     void negativePageHitsBecomeZero();
+    void reportPrivilegesMoveToTheViews();
     void failedUpgradeSaysWhatToDo_data();
     void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
@@ -1017,6 +1018,47 @@ void TestUpgrade::negativePageHitsBecomeZero()
     QCOMPARE(Scalar(Tr(), "select INTGES from T_IN00010 where INTDAT = date '2026-03-02'"), QString("5"));
     QVERIFY_THROWS_EXCEPTION(EIBError, IBSQL::Exec(Tr(), "update T_IN00010 set INT_12 = -1 "
                                                          "where INTDAT = date '2026-03-02'"));
+}
+
+// A database of 1.62.0, whose accounts held their privileges on the report
+// tables themselves: after the upgrade they hold them on the views, which
+// show a private report to its creator alone, and none on the tables.
+void TestUpgrade::reportPrivilegesMoveToTheViews()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "drop procedure P_RP00001B");
+    for (int t = 1; t <= 6; ++t)
+        IBSQL::Exec(tr, QString("drop view V_RP0000%1").arg(t));
+    tr->Commit();
+    tr->StartTransaction();
+    for (int t = 1; t <= 6; ++t)
+        IBSQL::Exec(tr, QString("grant all on T_RP0000%1 to user KC_SCHREIBT").arg(t));
+    IBSQL::Exec(tr, "grant select on T_RP00006 to user KC_LIEST");
+    tr->Commit();
+    tr->StartTransaction();
+    UpgradeFrom(copy, "1.62.0");
+    if (QTest::currentTestFailed())
+        return;
+    // The privileges the account holds on the object, their codes sorted.
+    const auto codes = [this](const QString& user, const QString& object) {
+        QStringList held;
+        for (const QVariantList& row :
+             IBSQL::SelectRows(Tr(), "select RDB$PRIVILEGE from RDB$USER_PRIVILEGES where RDB$USER = :U "
+                                     "and RDB$RELATION_NAME = :O",
+                               {{"U", user}, {"O", object}}))
+            held << row.value(0).toString().trimmed();
+        held.sort();
+        return held.join(QString());
+    };
+    for (int t = 1; t <= 6; ++t) {
+        QCOMPARE(codes("KC_SCHREIBT", QString("T_RP0000%1").arg(t)), QString());
+        QCOMPARE(codes("KC_SCHREIBT", QString("V_RP0000%1").arg(t)), QString("DIRSU"));
+    }
+    QCOMPARE(codes("KC_LIEST", "T_RP00006"), QString());
+    QCOMPARE(codes("KC_LIEST", "V_RP00006"), QString("DIRSU"));
+    QCOMPARE(codes("KC_LIEST", "V_RP00001"), QString());
+    QCOMPARE(Scalar(Tr(), "select count(*) from P_RP00001B(1, 'AD_AddressList_Form', 'x')"), QString("0"));
 }
 
 void TestUpgrade::failedUpgradeSaysWhatToDo_data()

@@ -86,13 +86,16 @@ QStringList Names(IBTransaction* tr, const QString& sql)
     return out;
 }
 
-// The tables of the delivered database that the catalogue lists.
-QStringList ProgramTables(IBTransaction* tr)
+// The tables and views of the delivered database that the catalogue lists
+// (with ToAccounts only those an account holds privileges on; the report
+// tables are read through their views).
+QStringList ProgramTables(IBTransaction* tr, bool iToAccounts = false)
 {
     QStringList tables;
     for (const QString& t : Names(tr, "select RDB$RELATION_NAME from RDB$RELATIONS "
                                       "where coalesce(RDB$SYSTEM_FLAG, 0) = 0 order by 1"))
-        if (kc::data::CatalogueMarks(t).OtherApp == "F")
+        if (const kc::data::TCatalogueMarks marks = kc::data::CatalogueMarks(t);
+            marks.OtherApp == "F" && (!iToAccounts || marks.NeedRead != "F"))
             tables << t;
     return tables;
 }
@@ -254,6 +257,8 @@ private slots:
     void olderReadPresetWritesNoSearchPieces();
     void privateReportStaysWithItsOwner_data();
     void privateReportStaysWithItsOwner();
+    void privateReportIsReadByItsOwnerAlone_data();
+    void privateReportIsReadByItsOwnerAlone();
     void onlySysdbaChangesOthersPrivileges_data();
     void onlySysdbaChangesOthersPrivileges();
     void listShowsTheObjectsWithTheCatalogueMarks();
@@ -352,21 +357,22 @@ void TestUserPrivileges::presetsGiveWhatTheCatalogueAsks_data()
 {
     QTest::addColumn<QString>("anchor");
     QTest::addColumn<QStringList>("expected"); // per object of Objects() the codes held afterwards
-    // T_AD00001 T_RP00001 T_ST00100 T_SY10000 T_UR00001 T_UR00004 KC_FREMD KC_UNUSED
-    // P_AD00090C P_AD00001N P_UR00004N P_UR00002A
+    // T_AD00001 T_RP00001 V_RP00001 T_ST00100 T_SY10000 T_UR00001 T_UR00004 KC_FREMD KC_UNUSED
+    // P_AD00090C P_AD00001N P_UR00004N P_UR00002A P_RP00001B
     QTest::newRow("Nur lesen") << "Read"
-                               << QStringList{"S", "SDIUR", "S", "S", "S", "S", "SI", "", "", "", "", "X"};
+                               << QStringList{"S", "", "SDIUR", "S", "S", "S", "S", "SI", "", "", "", "", "X", "X"};
     QTest::newRow("Lesen und schreiben")
-        << "Write" << QStringList{"SDIUR", "SDIUR", "S", "S", "S", "S", "SI", "", "X", "X", "", "X"};
+        << "Write" << QStringList{"SDIUR", "", "SDIUR", "S", "S", "S", "S", "SI", "", "X", "X", "", "X", "X"};
     QTest::newRow("Administrator") << "Admin"
-                                   << QStringList{"SDIUR", "SDIUR", "SDIUR", "SDIUR", "SDIUR", "SDIUR", "SDIUR",
-                                                  "SDIUR", "X", "X", "X", "X"};
+                                   << QStringList{"SDIUR", "", "SDIUR", "SDIUR", "SDIUR", "SDIUR", "SDIUR", "SDIUR",
+                                                  "", "X", "X", "X", "X", "X"};
 }
 
 // Besides the delivered objects: KC_FREMD of another application, which
-// keeps what it holds, and KC_UNUSED, which the catalogue marks as needed
-// for nothing. T_UR00004 is marked as written by every account here and
-// still stays select-only.
+// keeps what it holds, and KC_UNUSED, which the catalogue marks as held by
+// no account (as the report tables, which the accounts reach through their
+// views): not even the administrator preset gives it. T_UR00004 is marked as
+// written by every account here and still stays select-only.
 void TestUserPrivileges::presetsGiveWhatTheCatalogueAsks()
 {
     QFETCH(QString, anchor);
@@ -384,6 +390,7 @@ void TestUserPrivileges::presetsGiveWhatTheCatalogueAsks()
     GrantCodes(f.Tr(), user.Name, "KC_FREMD", "SI");
     GrantCodes(f.Tr(), user.Name, "KC_UNUSED", "SDIUR");
     GrantCodes(f.Tr(), user.Name, "P_AD00001N", "X");
+    GrantCodes(f.Tr(), user.Name, "T_RP00001", "S");
 
     TGlobal_UserDatabase_Form form;
     form.LoadUserPermisson(user.Name);
@@ -391,8 +398,9 @@ void TestUserPrivileges::presetsGiveWhatTheCatalogueAsks()
     const int current = form.dxMemTABLES->CurrentRow();
     emit form.AdvFunctionPanel->AnchorClick(anchor);
 
-    const QStringList objects{"T_AD00001", "T_RP00001",  "T_ST00100",  "T_SY10000",  "T_UR00001",  "T_UR00004",
-                              "KC_FREMD",  "KC_UNUSED", "P_AD00090C", "P_AD00001N", "P_UR00004N", "P_UR00002A"};
+    const QStringList objects{"T_AD00001",  "T_RP00001",  "V_RP00001",  "T_ST00100",  "T_SY10000",
+                              "T_UR00001",  "T_UR00004",  "KC_FREMD",   "KC_UNUSED",  "P_AD00090C",
+                              "P_AD00001N", "P_UR00004N", "P_UR00002A", "P_RP00001B"};
     QStringList held;
     for (const QString& o : objects)
         held << Codes(f.Tr(), user.Name, o);
@@ -401,7 +409,7 @@ void TestUserPrivileges::presetsGiveWhatTheCatalogueAsks()
     QCOMPARE(form.dxMemTABLES->CurrentRow(), current);
     QCOMPARE(form.dxMemTABLES->FieldByName("TableName")->AsString(), QString("T_ST00100"));
     QVERIFY(form.dxMemPROCED->Locate("ProcedureName", "P_AD00001N"));
-    QCOMPARE(form.dxMemPROCED->FieldByName("Execute")->AsString(), expected[9] == "X" ? QString("T") : QString("F"));
+    QCOMPARE(form.dxMemPROCED->FieldByName("Execute")->AsString(), expected[10] == "X" ? QString("T") : QString("F"));
     QVERIFY(form.dxMemTABLES->Locate("TableName", "T_UR00004"));
     QCOMPARE(form.dxMemTABLES->FieldByName("All")->AsString(), anchor == "Admin" ? QString("T") : QString("F"));
 }
@@ -417,13 +425,16 @@ void TestUserPrivileges::readOnlyUserReadsAndCannotInsert()
     TGlobal_UserDatabase_Form form;
     form.LoadUserPermisson(user.Name);
     form.AdvFunctionPanelAnchorClick("Read");
-    const QStringList tables = ProgramTables(f.Tr());
+    const QStringList tables = ProgramTables(f.Tr(), true);
     QVERIFY(tables.contains("T_AD00090"));
+    QVERIFY(tables.contains("V_RP00006"));
 
     UserConnection c(f.Server, user);
     IBTransaction* tr = c.Transaction.get();
     for (const QString& t : tables)
         QVERIFY2(!Refused(tr, "select count(*) from " + t), qPrintable(t));
+    // The report tables themselves are read through their views only.
+    QVERIFY(Refused(tr, "select count(*) from T_RP00006"));
     QVERIFY(Refused(tr, "select ADRNUM from P_AD00001N(1)"));
     QVERIFY(Refused(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 999, 'Kellermann')"));
     QVERIFY(Refused(tr, "insert into T_ST00100 (MANDAT, ANREDE, ANRTXT) values (1, 99, 'Frau')"));
@@ -449,7 +460,7 @@ void TestUserPrivileges::readWriteUserCreatesAndEditsAddresses()
 
     UserConnection c(f.Server, user);
     IBTransaction* tr = c.Transaction.get();
-    for (const QString& t : ProgramTables(f.Tr()))
+    for (const QString& t : ProgramTables(f.Tr(), true))
         QVERIFY2(!Refused(tr, "select count(*) from " + t), qPrintable(t));
     const int adrnum = IBSQL::SelectValue(tr, "select ADRNUM from P_AD00001N(:M)", {{"M", 1}}).toInt();
     QVERIFY(adrnum > 0);
@@ -738,77 +749,124 @@ void TestUserPrivileges::olderReadPresetWritesNoSearchPieces()
     QCOMPARE(Count(f.Tr(), "select count(*) from T_AD00091 where MANDAT = 1"), noted);
 }
 
+namespace {
+
+const QString ReportKey = " where MANDAT = 1 and FORNAM = 'AD_AddressList_Form' and REPORT = :R";
+
+// The owner's two reports of the address list, "Privat" (private) and
+// "Offen" (public), each with a row in every part, as the report window of
+// the owner writes them (through the views).
+void MakeOwnersReports(const KcTest::ServerDatabase& server, const ServerUser& owner)
+{
+    UserConnection c(server, owner);
+    IBTransaction* tr = c.Transaction.get();
+    for (const auto& [name, privat] : {std::pair{"Privat", "T"}, std::pair{"Offen", "F"}}) {
+        Exec(tr, "insert into V_RP00001 (MANDAT, FORNAM, REPORT, SYSUSR, PRIVAT) "
+                 "values (1, 'AD_AddressList_Form', :R, :U, :P)",
+             {{"R", name}, {"U", owner.Name}, {"P", privat}});
+        const QVariantMap p{{"R", name}};
+        Exec(tr, "insert into V_RP00002 (MANDAT, FORNAM, REPORT, ORIENT) "
+                 "values (1, 'AD_AddressList_Form', :R, 'P')", p);
+        Exec(tr, "insert into V_RP00003 (MANDAT, FORNAM, REPORT, VIWNAM, FILNAM, VISIBL) "
+                 "values (1, 'AD_AddressList_Form', :R, 'GridView', 'NACNAM', 'T')", p);
+        Exec(tr, "insert into V_RP00004 (MANDAT, FORNAM, REPORT, VIWNAM, BANINX, VISIBL) "
+                 "values (1, 'AD_AddressList_Form', :R, 'GridView', 0, 'T')", p);
+        Exec(tr, "insert into V_RP00005 (MANDAT, FORNAM, REPORT, VIWNAM, AUTWID) "
+                 "values (1, 'AD_AddressList_Form', :R, 'GridView', 'T')", p);
+        Exec(tr, "insert into V_RP00006 (MANDAT, FORNAM, REPORT, FILNAM, FILVAL, FILCNT) "
+                 "values (1, 'AD_AddressList_Form', :R, 'FilterORT_1', 'Bremen', 1)", p);
+    }
+    tr->Commit();
+}
+
+// The server as SYSDBA with two accounts of the preset "Lesen und
+// schreiben", the owner of the two reports (MakeOwnersReports) and another.
+struct OwnersReports {
+    OwnersReports()
+    {
+        for (const ServerUser* user : {&Owner, &Other}) {
+            TGlobal_UserDatabase_Form form;
+            form.LoadUserPermisson(user->Name);
+            form.AdvFunctionPanelAnchorClick("Write");
+        }
+        MakeOwnersReports(Fixture.Server, Owner);
+    }
+    ServerFixture Fixture;
+    ServerUser Owner{Fixture.Server, "O"};
+    ServerUser Other{Fixture.Server, "A"};
+};
+
+} // namespace
+
 void TestUserPrivileges::privateReportStaysWithItsOwner_data()
 {
     QTest::addColumn<QString>("who"); // "owner", "other" or "SYSDBA"
     QTest::addColumn<QString>("report"); // "Privat" (private) or "Offen" (public), both the owner's
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<bool>("refused");
-    const QString key = " where MANDAT = 1 and FORNAM = 'AD_AddressList_Form' and REPORT = :R";
-    for (const char* table : {"T_RP00001", "T_RP00002", "T_RP00003", "T_RP00004", "T_RP00005", "T_RP00006"}) {
-        const QString del = QString("delete from %1").arg(table) + key;
-        QTest::newRow(qPrintable(QString("other deletes from %1").arg(table))) << "other" << "Privat" << del << true;
-        QTest::newRow(qPrintable(QString("owner deletes from %1").arg(table))) << "owner" << "Privat" << del << false;
+    // Empty: done; "creator": refused, naming the report's creator;
+    // "unseen": a private report's rows are not there for the statement,
+    // which changes nothing and says nothing; else the refusal.
+    QTest::addColumn<QString>("refusal");
+    const QString creator = "creator";
+    const QString unseen = "unseen";
+    const QString noRight = "Sie haben keine Berechtigung.";
+    for (const char* table : {"V_RP00001", "V_RP00002", "V_RP00003", "V_RP00004", "V_RP00005", "V_RP00006"}) {
+        const QString del = QString("delete from %1").arg(table) + ReportKey;
+        QTest::newRow(qPrintable(QString("other deletes from %1").arg(table))) << "other" << "Privat" << del << unseen;
+        QTest::newRow(qPrintable(QString("other deletes from %1 of a public one").arg(table)))
+            << "other" << "Offen" << del << creator;
+        QTest::newRow(qPrintable(QString("owner deletes from %1").arg(table))) << "owner" << "Privat" << del << "";
     }
-    QTest::newRow("SYSDBA deletes it") << "SYSDBA" << "Privat" << "delete from T_RP00001" + key << false;
-    QTest::newRow("other makes it public") << "other" << "Privat" << "update T_RP00001 set PRIVAT = 'F'" + key << true;
-    QTest::newRow("other renames it") << "other" << "Privat" << "update T_RP00003 set REPORT = 'Meins'" + key << true;
-    QTest::newRow("other adds a column to it")
-        << "other" << "Privat"
-        << "insert into T_RP00003 (MANDAT, FORNAM, REPORT, VIWNAM, FILNAM, VISIBL) "
-           "values (1, 'AD_AddressList_Form', :R, 'GridView', 'ORT_01', 'T')"
-        << true;
-    QTest::newRow("other deletes a public report") << "other" << "Offen" << "delete from T_RP00001" + key << false;
+    QTest::newRow("SYSDBA deletes it") << "SYSDBA" << "Privat" << "delete from T_RP00001" + ReportKey << "";
+    QTest::newRow("other makes it public") << "other" << "Privat" << "update V_RP00001 set PRIVAT = 'F'" + ReportKey
+                                           << unseen;
+    QTest::newRow("other makes a public one private")
+        << "other" << "Offen" << "update V_RP00001 set PRIVAT = 'T'" + ReportKey << creator;
+    QTest::newRow("other renames it") << "other" << "Privat" << "update V_RP00003 set REPORT = 'Meins'" + ReportKey
+                                      << unseen;
+    QTest::newRow("other renames a column of a public one")
+        << "other" << "Offen" << "update V_RP00003 set FILNAM = 'ORT_01'" + ReportKey << creator;
+    for (const char* report : {"Privat", "Offen"})
+        QTest::newRow(qPrintable(QString("other adds a column to %1").arg(report)))
+            << "other" << report
+            << "insert into V_RP00003 (MANDAT, FORNAM, REPORT, VIWNAM, FILNAM, VISIBL) "
+               "values (1, 'AD_AddressList_Form', :R, 'GridView', 'ORT_01', 'T')"
+            << creator;
+    QTest::newRow("owner changes his public one")
+        << "owner" << "Offen" << "update V_RP00001 set PRIVAT = 'T'" + ReportKey << "";
+    // The tables themselves are the administrator's.
+    QTest::newRow("other deletes from the table") << "other" << "Offen" << "delete from T_RP00006" + ReportKey
+                                                  << noRight;
+    QTest::newRow("owner deletes from the table") << "owner" << "Offen" << "delete from T_RP00001" + ReportKey
+                                                  << noRight;
 }
 
-// A private report belongs to its creator also for plain SQL on the
-// server: another user neither removes nor changes any of its rows; the
-// creator and SYSDBA do.
+// A report belongs to its creator also for plain SQL on the server: another
+// user neither removes nor changes any of its rows, a public one's as little
+// as a private one's (as the report window refuses it); the creator and
+// SYSDBA do.
 void TestUserPrivileges::privateReportStaysWithItsOwner()
 {
     QFETCH(QString, who);
     QFETCH(QString, report);
     QFETCH(QString, sql);
-    QFETCH(bool, refused);
+    QFETCH(QString, refusal);
     if (!KcTest::ServerDatabase::Available())
         QSKIP("no Firebird server (run through the test command)");
-    ServerFixture f;
-    ServerUser owner(f.Server, "O");
-    ServerUser other(f.Server, "A");
-    for (const ServerUser* user : {&owner, &other}) {
-        TGlobal_UserDatabase_Form form;
-        form.LoadUserPermisson(user->Name);
-        form.AdvFunctionPanelAnchorClick("Write");
-    }
-    {
-        UserConnection c(f.Server, owner);
-        IBTransaction* tr = c.Transaction.get();
-        for (const auto& [name, privat] : {std::pair{"Privat", "T"}, std::pair{"Offen", "F"}}) {
-            Exec(tr, "insert into T_RP00001 (MANDAT, FORNAM, REPORT, SYSUSR, PRIVAT) "
-                     "values (1, 'AD_AddressList_Form', :R, :U, :P)",
-                 {{"R", name}, {"U", owner.Name}, {"P", privat}});
-            const QVariantMap p{{"R", name}};
-            Exec(tr, "insert into T_RP00002 (MANDAT, FORNAM, REPORT, ORIENT) values (1, 'AD_AddressList_Form', :R, 'P')",
-                 p);
-            Exec(tr, "insert into T_RP00003 (MANDAT, FORNAM, REPORT, VIWNAM, FILNAM, VISIBL) "
-                     "values (1, 'AD_AddressList_Form', :R, 'GridView', 'NACNAM', 'T')", p);
-            Exec(tr, "insert into T_RP00004 (MANDAT, FORNAM, REPORT, VIWNAM, BANINX, VISIBL) "
-                     "values (1, 'AD_AddressList_Form', :R, 'GridView', 0, 'T')", p);
-            Exec(tr, "insert into T_RP00005 (MANDAT, FORNAM, REPORT, VIWNAM, AUTWID) "
-                     "values (1, 'AD_AddressList_Form', :R, 'GridView', 'T')", p);
-            Exec(tr, "insert into T_RP00006 (MANDAT, FORNAM, REPORT, FILNAM, FILCNT) "
-                     "values (1, 'AD_AddressList_Form', :R, 'FilterORT_1', 1)", p);
-        }
-        tr->Commit();
-    }
+    OwnersReports reports;
+    ServerFixture& f = reports.Fixture;
+    const ServerUser& owner = reports.Owner;
+    const ServerUser& other = reports.Other;
     const QString rows = "select (select count(*) from T_RP00001 where REPORT = :R) || (select count(*) from T_RP00002 "
                          "where REPORT = :R) || (select count(*) from T_RP00003 where REPORT = :R) || (select count(*) "
                          "from T_RP00004 where REPORT = :R) || (select count(*) from T_RP00005 where REPORT = :R) || "
                          "(select count(*) from T_RP00006 where REPORT = :R) || (select list(PRIVAT) from T_RP00001 "
-                         "where REPORT = :R) from RDB$DATABASE";
+                         "where REPORT = :R) || (select list(FILNAM) from T_RP00003 where REPORT = :R) "
+                         "from RDB$DATABASE";
     f.Tr()->Commit();
     f.Tr()->StartTransaction();
     const QString before = IBSQL::SelectValue(f.Tr(), rows, {{"R", report}}).toString();
+    QCOMPARE(before, QString("111111") + (report == "Privat" ? "T" : "F") + "NACNAM");
 
     QString message;
     if (who == "SYSDBA") {
@@ -828,12 +886,74 @@ void TestUserPrivileges::privateReportStaysWithItsOwner()
         f.Tr()->Commit();
     f.Tr()->StartTransaction();
     const QString after = IBSQL::SelectValue(f.Tr(), rows, {{"R", report}}).toString();
-    if (refused) {
-        QCOMPARE(message, QString("Bericht \"%1\" wurde von \"%2\" angelegt.").arg(report, owner.Name));
-        QCOMPARE(after, before);
-    } else {
+    if (refusal.isEmpty()) {
         QCOMPARE(message, QString());
         QVERIFY(after != before);
+        return;
+    }
+    if (refusal == "creator")
+        QCOMPARE(message, QString("Bericht \"%1\" wurde von \"%2\" angelegt.").arg(report, owner.Name));
+    else
+        QCOMPARE(message, refusal == "unseen" ? QString() : refusal);
+    QCOMPARE(after, before);
+}
+
+void TestUserPrivileges::privateReportIsReadByItsOwnerAlone_data()
+{
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("report");
+    QTest::addColumn<QString>("seen"); // the rows of the report the account reads in each of the six views
+    QTest::newRow("owner, private") << "owner" << "Privat" << "111111";
+    QTest::newRow("other, private") << "other" << "Privat" << "000000";
+    QTest::newRow("other, public") << "other" << "Offen" << "111111";
+    QTest::newRow("SYSDBA, private") << "SYSDBA" << "Privat" << "111111";
+}
+
+// A private report's rows, its filter values among them, are read by its
+// creator and SYSDBA alone, by plain SQL on the server as in the report
+// window: the accounts read the reports through the views, and the tables
+// themselves not at all. The window's question who made a report of a name
+// is answered for every report (and nothing more of it).
+void TestUserPrivileges::privateReportIsReadByItsOwnerAlone()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, report);
+    QFETCH(QString, seen);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    OwnersReports reports;
+    ServerFixture& f = reports.Fixture;
+    const ServerUser& owner = reports.Owner;
+    const ServerUser& other = reports.Other;
+
+    const auto read = [&](IBTransaction* tr) {
+        QString counts;
+        for (int t = 1; t <= 6; ++t)
+            counts += QString::number(Count(tr, QString("select count(*) from V_RP0000%1").arg(t) + ReportKey,
+                                            {{"R", report}}));
+        return counts;
+    };
+    const QString filterValue = "select FILVAL from V_RP00006" + ReportKey;
+    const QString creator = "select SYSUSR || PRIVAT from P_RP00001B(1, 'AD_AddressList_Form', :R)";
+    if (who == "SYSDBA") {
+        QCOMPARE(read(f.Tr()), seen);
+        return;
+    }
+    UserConnection c(f.Server, who == "owner" ? owner : other);
+    IBTransaction* tr = c.Transaction.get();
+    QCOMPARE(read(tr), seen);
+    QCOMPARE(IBSQL::SelectValue(tr, filterValue, {{"R", report}}).toString(),
+             seen == "000000" ? QString() : QString("Bremen"));
+    QCOMPARE(IBSQL::SelectValue(tr, creator, {{"R", report}}).toString(),
+             owner.Name + (report == "Privat" ? "T" : "F"));
+    for (int t = 1; t <= 6; ++t) {
+        QString message;
+        try {
+            IBSQL::SelectValue(tr, QString("select count(*) from T_RP0000%1").arg(t));
+        } catch (const EIBError& e) {
+            message = e.UserMessage();
+        }
+        QCOMPARE(message, QString("Sie haben keine Berechtigung."));
     }
 }
 
@@ -926,7 +1046,8 @@ void TestUserPrivileges::listShowsTheObjectsWithTheCatalogueMarks()
         return m;
     };
     QCOMPARE(marks("T_AD00001"), QStringList({"F", "Adressen", "Adressen", "T", "F", "F", "F"}));
-    QCOMPARE(marks("T_RP00001"), QStringList({"F", "Berichte", "Info", "T", "T", "F", "F"}));
+    QCOMPARE(marks("T_RP00001"), QStringList({"F", "Berichte", "Info", "F", "F", "F", "F"}));
+    QCOMPARE(marks("V_RP00001"), QStringList({"F", "Berichte", "Info", "T", "T", "F", "F"}));
     QCOMPARE(marks("KC_FREMD"), QStringList({"T", "", "", "T", "F", "F", "F"}));
     QVERIFY(privileges.dxMemPROCED->Locate("ProcedureName", "P_AD00090C"));
     QCOMPARE(privileges.dxMemPROCED->FieldByName("NeedExecute")->AsString(), QString("F"));

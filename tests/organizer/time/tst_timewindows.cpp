@@ -1,8 +1,8 @@
 // The time windows against a real database as SYSDBA: opened by their keys
 // through the program's registration ("Fixierung" for SYSDBA alone), the
 // lock date in the month grid and in the project tree, an empty day posted
-// from the grid, the month step and a month the day calendar lacks, and the
-// totals label.
+// from the grid, hours outside a day refused by their column, the month step
+// and a month the day calendar lacks, and the totals label.
 #include "data/support/DataTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/ModalWindows.h"
@@ -16,6 +16,7 @@
 #include "organizer/time/TI_TimeList.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
+#include "platform/ib/IBError.h"
 #include "platform/ib/IBModifyQuery.h"
 #include "platform/scheduler/SchedulerStorage.h"
 
@@ -224,6 +225,51 @@ private slots:
         QCOMPARE(model->headerData(w->Grid1View->currentIndex().column(), Qt::Horizontal).toString(),
                  QStringLiteral("Abzug"));
         QCOMPARE(w->Grid1View->FooterText(QStringLiteral("GESSTD")), QStringLiteral("4,50 Std"));
+    }
+
+    // Hours outside a day typed into the grid ("Urlaub" -7, "Abzug" 25) are
+    // refused before they reach the database, naming the column and the
+    // hours it takes; nothing is stored and the typed value is given up.
+    void hoursOutsideADayAreRefusedByTheirCaption_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("holiday below zero") << "Urlaub" << "-7";
+        QTest::newRow("deduction above a day") << "Abzug" << "25";
+    }
+    void hoursOutsideADayAreRefusedByTheirCaption()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, typed);
+        Window w;
+        w->show();
+        ShowMonth(w.get(), QDate(2026, 3, 12));
+        QAbstractItemModel* model = w->Grid1View->model();
+        int cell = -1;
+        for (int c = 0; c < model->columnCount(); ++c)
+            if (model->headerData(c, Qt::Horizontal).toString() == column)
+                cell = c;
+        QVERIFY(cell >= 0);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->Grid1View->setFocus();
+        w->Grid1View->setCurrentIndex(model->index(11, cell));
+        w->Grid1View->edit(model->index(11, cell));
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(editor && editor != w->Grid1View);
+        KcTest::BoxAnswerer boxes;
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        if (w->T_TI00001->Editing()) {
+            try {
+                w->T_TI00001->Post();
+            } catch (const EIBError& e) {
+                boxes.Texts << e.UserMessage();
+            }
+        }
+        QCOMPARE(boxes.Texts, QStringList{"\"" + column + "\" muss zwischen 0 und 24 Stunden liegen."});
+        QCOMPARE(Value("select count(*) from T_TI00001 where SYSUSR = 'SYSDBA' and SYSDAT = '2026-03-12'").toInt(), 0);
     }
 
     // "Folgemonat" from 31 January shows February with the focus on its

@@ -187,7 +187,8 @@ private slots:
     // "Erledigt in %" keeps its decimals: a to-do at 12,5 % opened and
     // stored stays at 12,5 %, a percentage typed the German way or with a
     // decimal point is stored as typed, and one above 100 is refused by the
-    // database in German while the window stays open with what was typed.
+    // database, naming the field by its caption and what it takes, while
+    // the window stays open with what was typed.
     void percentDoneKeepsItsDecimals_data()
     {
         QTest::addColumn<QString>("typed"); // empty: not touched
@@ -219,8 +220,7 @@ private slots:
             QTest::keyClick(&form, Qt::Key_F8);
             QCOMPARE(boxes.Texts.size(), refused ? 1 : 0);
             if (refused)
-                QVERIFY2(boxes.Texts.first().startsWith(QString::fromUtf8("Ein Wert ist für dieses Feld nicht zulässig")),
-                         qPrintable(boxes.Texts.first()));
+                QCOMPARE(boxes.Texts.first(), QStringLiteral("\"Erledigt in %\" muss zwischen 0 und 100 liegen."));
         }
         QCOMPARE(form.isVisible(), refused);
         QCOMPARE(Row(40, QStringLiteral("ERLPZT")), stored);

@@ -35,6 +35,7 @@ private slots:
     void lockConflictIsRecognised();
     void brokenRulesSayWhatHappenedInGerman_data();
     void brokenRulesSayWhatHappenedInGerman();
+    void everyRuleOfTheDatabaseHasItsSentence();
     void lostConnectionSaysSoInGerman();
     void ownRuleSaysItsSentence();
     void databaseExceptionsShowTheirText();
@@ -353,15 +354,21 @@ void TestIBSQL::brokenRulesSayWhatHappenedInGerman_data()
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("message");
-    const QString check = "Ein Wert ist für dieses Feld nicht zulässig (eine Prüfregel der Datenbank lehnt ihn ab). "
-                          "Prüfregel: ";
     QTest::newRow("check") << "SYSDBA"
                            << "insert into T_TD00002 (MANDAT, AUFNUM, ADRNUM, SYSUSR, PRIVAT) values (1, 1, 1, 'X', '')"
-                           << check + "C_TD00002_PRIVAT";
+                           << "Für \"Privat\" ist nur ja oder nein zulässig.";
     QTest::newRow("done beyond 100 %")
         << "SYSDBA"
         << "insert into T_TD00001 (MANDAT, AUFNUM, SYSDAT, ERLPZT) values (1, 1, current_timestamp, 150)"
-        << check + "C_TD00001_ERLPZT";
+        << "\"Erledigt in %\" muss zwischen 0 und 100 liegen.";
+    QTest::newRow("hours of a day")
+        << "SYSDBA"
+        << "insert into T_TI00001 (MANDAT, SYSUSR, SYSDAT, URLSTD) values (1, 'X', current_date, -7)"
+        << "Abzug, Urlaub, Krankheit, Weiterbildung und Sonstiges müssen je zwischen 0 und 24 Stunden liegen.";
+    QTest::newRow("rule of another application")
+        << "SYSDBA" << "insert into KC_FREMD (A) values (-1)"
+        << "Ein Wert ist für dieses Feld nicht zulässig (eine Prüfregel der Datenbank lehnt ihn ab). "
+           "Prüfregel: C_KC_FREMD_A";
     QTest::newRow("not null") << "SYSDBA"
                               << "insert into T_ST00001 (MANDAT, MDTEXT) values (null, 'x')"
                               << "Ein Pflichtfeld ist leer oder ein Wert ist für sein Feld nicht gültig.";
@@ -376,6 +383,8 @@ void TestIBSQL::brokenRulesSayWhatHappenedInGerman()
     QFETCH(QString, sql);
     QFETCH(QString, message);
     KcTest::TestDatabase db;
+    IBSQL::Exec(db.Transaction(), "create table KC_FREMD (A integer, constraint C_KC_FREMD_A check (A >= 0))");
+    db.Transaction()->Commit();
     const auto connection = db.Connect(user);
     IBTransaction tr;
     tr.SetDefaultDatabase(connection.get());
@@ -385,6 +394,30 @@ void TestIBSQL::brokenRulesSayWhatHappenedInGerman()
         QFAIL("the statement was not refused");
     } catch (const EIBError& e) {
         QCOMPARE(e.UserMessage(), message);
+    }
+}
+
+// Every rule (CHECK constraint) of the delivered database has its German
+// sentence, which names the field as the windows do (or says what the rule
+// keeps) instead of the rule; each sentence as the engine's refusal of that
+// rule gives it.
+void TestIBSQL::everyRuleOfTheDatabaseHasItsSentence()
+{
+    KcTest::TestDatabase db;
+    const QList<QVariantList> rules = IBSQL::SelectRows(
+        db.Transaction(), "select trim(RDB$CONSTRAINT_NAME), trim(RDB$RELATION_NAME) from RDB$RELATION_CONSTRAINTS "
+                          "where RDB$CONSTRAINT_TYPE = 'CHECK' order by 1");
+    QVERIFY(rules.size() >= 50);
+    const QString generic = "Ein Wert ist für dieses Feld nicht zulässig";
+    for (const QVariantList& rule : rules) {
+        const QString name = rule.value(0).toString();
+        const EIBError refusal(QString("Operation violates CHECK constraint %1 on view or table %2")
+                                   .arg(name, rule.value(1).toString()),
+                               -297, IBCodes::CheckConstraint, {IBCodes::CheckConstraint});
+        QCOMPARE(refusal.RuleName(), name);
+        const QString text = refusal.UserMessage();
+        QVERIFY2(!text.startsWith(generic) && !text.contains(name) && text.endsWith('.'),
+                 qPrintable(name + ": " + text));
     }
 }
 

@@ -1,8 +1,8 @@
 // Saved reports against a real database: a report saved and loaded per
 // tenant and window (columns, grouping, sorting, page layout, filter values),
-// private and shared reports of two users, a save that fails half way, a
-// rename onto a name in use, and hostile names and filter values that stay
-// data.
+// private and shared reports of two users (also two accounts of the
+// server), a save that fails half way, a rename onto a name in use, and
+// hostile names and filter values that stay data.
 #include "support/DbFixture.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -10,6 +10,8 @@
 
 #include "core/settings/Global_Settings.h"
 #include "core/util/Globals.h"
+#include "data/connection/DB_Catalogue.h"
+#include "data/users/Global_UserDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridTableView.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -262,6 +265,79 @@ private slots:
         QCOMPARE(db.Count("T_RP00001", "Annas Liste"), mayChange ? 0 : 1);
         if (!mayChange)
             QCOMPARE(boxes.Texts, QStringList{"Bericht \"Annas Liste\" wurde von \"ANNA\" angelegt."});
+    }
+
+    // Two accounts of the server with the preset "Lesen und schreiben", as
+    // the report window serves them: the creator saves a private and a
+    // public report (with a filter value) and sees both; the other account
+    // lists and opens the public one only, and is refused, with the
+    // creator's name, the deletion of the public one, the name of the
+    // private one for a report of his, and that name for a rename.
+    void reportsOfTwoAccountsOnTheServer()
+    {
+        if (!KcTest::ServerDatabase::Available())
+            QSKIP("no Firebird server (run through the test command)");
+        KcTest::ServerDatabase server;
+        const std::unique_ptr<IBDatabase> admin = server.Connect();
+        IBTransaction adminTr;
+        adminTr.SetDefaultDatabase(admin.get());
+        KcData::DataModules modules(admin.get(), &adminTr);
+        LoadDatabaseCatalogue();
+        KcData::ServerUser owner(server, "O");
+        KcData::ServerUser other(server, "A");
+        for (const KcData::ServerUser* user : {&owner, &other}) {
+            TGlobal_UserDatabase_Form form;
+            form.LoadUserPermisson(user->Name);
+            form.AdvFunctionPanelAnchorClick("Write");
+        }
+        ReportsDb::SetTenant(1);
+        // Runs the step as the account, logged in through the server.
+        const auto as = [&server](const KcData::ServerUser& user, const std::function<void()>& step) {
+            KcData::UserConnection c(server, user);
+            MainConnector.Database = c.Database.get();
+            MainConnector.Transaction = c.Transaction.get();
+            MainConnector.User = user.Name;
+            step();
+            c.Transaction->Commit();
+        };
+        auto view = MakeView();
+        as(owner, [&] {
+            SetNumber(42);
+            view->ColumnByFieldName("ORT")->Visible = false;
+            QVERIFY(SaveReport(Window, "Privat", true, {view.get()}, &panel));
+            QVERIFY(SaveReport(Window, "Offen", false, {view.get()}, &panel));
+            QCOMPARE(ListReports(Window).size(), 2);
+        });
+        as(other, [&] {
+            const QList<TReportInfo> listed = ListReports(Window);
+            QCOMPARE(listed.size(), 1);
+            QCOMPARE(listed.first().REPORT, QString("Offen"));
+            SetNumber(7);
+            auto fresh = MakeView();
+            LoadReport(Window, "Offen", {fresh.get()}, &panel);
+            QCOMPARE(number.ValueNumber, 42);
+            QVERIFY(!fresh->ColumnByFieldName("ORT")->Visible);
+            KcTest::BoxAnswerer boxes;
+            QVERIFY(!DeleteReport(Window, "Offen"));
+            QVERIFY(!SaveReport(Window, "Privat", false, {fresh.get()}, &panel));
+            QVERIFY(SaveReport(Window, "Meins", false, {fresh.get()}, &panel));
+            QVERIFY(!RenameReport(Window, "Meins", "Privat", false));
+            const QString made = QString("Bericht \"%1\" wurde von \"%2\" angelegt.");
+            QCOMPARE(boxes.Texts, (QStringList{made.arg("Offen", owner.Name), made.arg("Privat", owner.Name),
+                                               QString("Bericht bereits von \"%1\" angelegt.").arg(owner.Name)}));
+        });
+        as(owner, [&] {
+            QCOMPARE(ListReports(Window).size(), 3);
+            QVERIFY(DeleteReport(Window, "Privat"));
+            QCOMPARE(ListReports(Window).size(), 2);
+        });
+        MainConnector.Database = admin.get();
+        MainConnector.Transaction = &adminTr;
+        MainConnector.User = "SYSDBA";
+        QCOMPARE(IBSQL::SelectValue(&adminTr, "select count(*) from T_RP00006 where FORNAM = :F and REPORT = 'Privat'",
+                                    {{"F", Window}})
+                     .toInt(),
+                 0);
     }
 
     void failedSaveLeavesOldReportWhole()

@@ -21,6 +21,8 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QSortFilterProxyModel>
@@ -153,6 +155,8 @@ private slots:
     void textEditOnADatabaseTable();
     void lineEditTakesNoMoreThanItsColumn();
     void lineEditShowsANumberInItsEditFormat();
+    void refusalNamesTheFieldAsTheWindowDoes_data();
+    void refusalNamesTheFieldAsTheWindowDoes();
     void dateEditTakesTypedGermanDates_data();
     void dateEditTakesTypedGermanDates();
     void dateAndTimeFieldsTakeTypedValues_data();
@@ -386,6 +390,59 @@ void TestDBBinding::lineEditShowsANumberInItsEditFormat()
     QTest::keyClick(w.edit, Qt::Key_Backspace);
     QTest::keyClick(w.edit, Qt::Key_Return);
     QVERIFY(m.FieldByName("RATE")->IsNull());
+}
+
+void TestDBBinding::refusalNamesTheFieldAsTheWindowDoes_data()
+{
+    QTest::addColumn<QString>("label");   // the field's own caption
+    QTest::addColumn<QString>("beside");  // how the window names the edit: "buddy", "form", "named", "none"
+    QTest::addColumn<QString>("message");
+    const QString refused = "'acht' ist kein gültiger Wert für das Feld '%1'.";
+    QTest::newRow("label whose buddy it is") << "" << "buddy" << refused.arg("Stundensatz");
+    QTest::newRow("row of a form") << "" << "form" << refused.arg("Stundensatz");
+    QTest::newRow("label named after it") << "" << "named" << refused.arg("Stundensatz");
+    QTest::newRow("the field's own caption") << "Satz" << "buddy" << refused.arg("Satz");
+    QTest::newRow("nothing beside it") << "" << "none" << refused.arg("RATE");
+}
+
+// A value the field refuses is said with the field's caption; a field
+// without one of its own is named as the window names its editor, not by
+// its column.
+void TestDBBinding::refusalNamesTheFieldAsTheWindowDoes()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, beside);
+    QFETCH(QString, message);
+    TMemTable m;
+    m.AddField("RATE", TFieldType::ftBCD)->DisplayLabel = label;
+    m.Open();
+    m.Append();
+    m.FieldByName("RATE")->SetValue(80);
+    m.Post();
+    TDataSource source(&m);
+    QWidget window;
+    auto* edit = new QLineEdit(&window);
+    edit->setObjectName("EditRATE");
+    if (beside == "form") {
+        auto* form = new QFormLayout(&window);
+        form->addRow("Stundensatz:", edit);
+    } else if (beside != "none") {
+        auto* layout = new QVBoxLayout(&window);
+        auto* caption = new QLabel("&Stundensatz", &window);
+        if (beside == "buddy")
+            caption->setBuddy(edit);
+        else
+            caption->setObjectName("LabelRATE");
+        layout->addWidget(caption);
+        layout->addWidget(edit);
+    }
+    TDBBinding::Bind(edit, &source, "RATE");
+    edit->selectAll();
+    QTest::keyClicks(edit, "acht");
+    KcTest::BoxAnswerer boxes;
+    emit edit->editingFinished();
+    QCOMPARE(boxes.Texts, QStringList{message});
+    QCOMPARE(m.FieldByName("RATE")->AsFloat(), 80.0);
 }
 
 void TestDBBinding::dateEditTakesTypedGermanDates_data()
