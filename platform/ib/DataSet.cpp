@@ -452,6 +452,17 @@ int TDataSet::FetchEarlier(int count)
         m_current += taken;
     if (taken > 0 && !Silenced())
         emit rowsPrepended(taken);
+    // Rows read on the way up are not kept beyond a window and a block.
+    const int kept = m_windowSize > 0 ? m_windowSize + std::max(m_windowSize / 4, 1) : 0;
+    if (kept > 0 && int(m_rows.size()) > kept) {
+        if (m_current >= kept)
+            DoScroll(kept - 1);
+        m_rows.resize(size_t(kept));
+        m_allFetched = false;
+        m_eof = false;
+        if (!Silenced())
+            emit rowsLetGo(kept);
+    }
     return taken;
 }
 

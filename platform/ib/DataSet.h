@@ -148,9 +148,12 @@ public:
     // Whether a fetch of the dataset is running.
     bool Fetching() const { return m_fetching > 0; }
     // Grid mode: reads up to count rows (a block when count <= 0) of the
-    // source before the first row held and puts them in front; the current
-    // record stays. Returns how many came; 0 at the head of the source or
-    // while a record is being edited.
+    // source before the first row held and puts them in front. The rows
+    // held stay about a window: beyond the window and a block of earlier
+    // rows, rows at the tail are let go of (rowsLetGo), to be read again as
+    // the list scrolls there; the current record stays, unless it was among
+    // them: then the last row kept is current. Returns how many came; 0 at
+    // the head of the source or while a record is being edited.
     int FetchEarlier(int count);
     void FetchAll();
     // Rows fetched as the dataset opens or is read again: 0 (the default)
@@ -250,6 +253,7 @@ signals:
     void dataReset();                 // opened, closed, refreshed: everything changed
     void rowsFetched(int first, int last);
     void rowsPrepended(int count);    // count rows came in front of row 0
+    void rowsLetGo(int first);        // the rows from first to the last were let go of
     void rowChanged(int row);         // values of a row changed (edit, post, cancel)
     void rowInserted(int row);
     void rowRemoved(int row);

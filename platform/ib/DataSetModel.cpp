@@ -65,6 +65,13 @@ void TDataSetModel::Attach()
             m_rows += count;
             endInsertRows();
         });
+        connect(ds, &TDataSet::rowsLetGo, this, [this](int first) {
+            if (first >= m_rows)
+                return;
+            beginRemoveRows({}, first, m_rows - 1);
+            m_rows = first;
+            endRemoveRows();
+        });
         connect(ds, &TDataSet::rowInserted, this, [this](int row) {
             m_pendingRow = row;
             m_pendingShift = 1;

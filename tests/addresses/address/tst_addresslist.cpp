@@ -31,6 +31,8 @@
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridDataController.h"
+#include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridRecords.h"
 #include "toolkit/ToolkitRegistration.h"
 
@@ -40,8 +42,10 @@
 #include <QDrag>
 #include <QHeaderView>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTimer>
 #include <tuple>
+#include <utility>
 #include <QtTest>
 
 class TestAddressList : public KcTest::TestBase {
@@ -61,6 +65,7 @@ private slots:
     void searchOfManyWords();
     void largeListCountsBesideTheWindow();
     void searchOfFewAsksTheDatabaseOnlyWhatItNeeds();
+    void largeListGoesToItsEndsHoldingAWindow();
     void pressOnSelectedRowsDragsThem();
 
 private:
@@ -421,6 +426,47 @@ void TestAddressList::searchOfFewAsksTheDatabaseOnlyWhatItNeeds()
     list->LoadAddressList();
     QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 3"));
     QCOMPARE(Shown(list).size(), 3);
+}
+
+// A list above the record limit (grid mode): Ctrl+End goes to the last
+// address and Ctrl+Home to the first, round after round, and meanwhile the
+// list holds about one window of rows, not the rows read on the way.
+void TestAddressList::largeListGoesToItsEndsHoldingAWindow()
+{
+    IBTransaction* tr = m_db->Transaction();
+    KcTest::ExecCommitted(tr, QStringLiteral("execute block as declare i integer = 1; begin while (i <= 3000) do begin "
+                                             "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 100000 + :i, "
+                                             "'Zzfenster ' || :i); i = i + 1; end end"));
+    const int first = IBSQL::SelectValue(tr, QStringLiteral("select min(ADRNUM) from T_AD00001 where MANDAT = 1")).toInt();
+    const int last = IBSQL::SelectValue(tr, QStringLiteral("select max(ADRNUM) from T_AD00001 where MANDAT = 1")).toInt();
+    const int limit = 200;
+    const int maxRecords = MainConnector.MaxRecords;
+    const auto restore = qScopeGuard([maxRecords] { MainConnector.MaxRecords = maxRecords; });
+    MainConnector.MaxRecords = limit;
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    list->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    TGridBandedTableView* view = list->Grid1TableView;
+    QTRY_VERIFY(!view->DataController()->GridModePending());
+    QVERIFY(view->GridMode());
+    view->setFocus();
+    IBTable* table = list->T_AD00001;
+    const int number = table->FieldByName(QStringLiteral("ADRNUM"))->Index();
+    // The address of the record and of the row the list focuses.
+    const auto focused = [&] {
+        const int row = view->ViewModel()->DataSetRow(view->currentIndex().row());
+        return std::pair(table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), table->RowValue(row, number).toInt());
+    };
+    for (int round = 0; round < 12; ++round) {
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(focused(), std::pair(last, last));
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(focused(), std::pair(first, first));
+        QVERIFY2(table->RecordCount() <= limit + limit / 4, qPrintable(QString::number(table->RecordCount())));
+    }
 }
 
 // Two selected addresses, pressed on in the name column (fixed at the left
