@@ -534,6 +534,52 @@ bool TDataSet::GoToSourceRow(int position)
     return true;
 }
 
+TRowPlace TDataSet::Place() const
+{
+    TRowPlace place;
+    if (!Active() || m_current < 0)
+        return place;
+    place.Position = m_windowStart + m_current;
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        place.Values.insert(m_fields[i]->FieldName.toUpper(), RowValue(m_current, i));
+    return place;
+}
+
+bool TDataSet::ReturnToPlace(const TRowPlace& place)
+{
+    RequireActive(this);
+    CheckBrowseMode();
+    if (!place.IsValid() || KeyFields.isEmpty())
+        return false;
+    QList<TField*> keys;
+    QVariantList values;
+    for (const QString& name : KeyFields) {
+        const auto value = place.Values.constFind(name.toUpper());
+        if (value == place.Values.cend())
+            return false;
+        keys << FieldByName(name);
+        values << *value;
+    }
+    int row = HeldRowOf(keys, values);
+    if (row < 0 && m_windowSize > 0 && CanReadWindows()) {
+        // The record at its former position: the window read there takes
+        // its rows next to it.
+        QVariantList known;
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            known << place.Values.value(m_fields[i]->FieldName.toUpper());
+        NoteKnownRow(place.Position, known);
+        if (GoToSourceRow(place.Position))
+            row = HeldRowOf(keys, values);
+    } else if (row < 0) {
+        return Locate(KeyFields.join(QLatin1Char(';')), values);
+    }
+    if (row < 0)
+        return false;
+    m_bof = m_eof = false;
+    DoScroll(row);
+    return true;
+}
+
 void TDataSet::FetchAll()
 {
     while (Active() && !m_allFetched)

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -105,6 +106,15 @@ struct TSourceRow {
     QVariantList Values;
 };
 
+// Where a record stood in its source: its position (from 0) and the values
+// of its data fields by their names in upper case. Taken before the source
+// is opened again (Place), to come back to the record (ReturnToPlace).
+struct TRowPlace {
+    int Position = -1;
+    QVariantMap Values;
+    bool IsValid() const { return Position >= 0; }
+};
+
 class TDataSet : public QObject {
     Q_OBJECT
 public:
@@ -179,6 +189,17 @@ public:
     virtual int SourceRowOf(const QString& condition, const QVariantMap& params, int from);
     // Makes the row at a source position current; false when there is none.
     bool GoToSourceRow(int position);
+    // The place of the current record; invalid when there is none.
+    TRowPlace Place() const;
+    // Makes current again the record of a place taken before the source was
+    // opened again on the same rows (a refresh stopped by the user, a list
+    // put back as it was): by its key among the rows held, else, in grid
+    // mode, with the rows around its former position, read next to it by
+    // the values of the order instead of counting off the rows before it
+    // (positions taken for the same as before). False when the record is not
+    // found there (gone, or moved by changes of others): the dataset stands
+    // at its former position then, or where it stood.
+    bool ReturnToPlace(const TRowPlace& place);
     // Searches the rows (fetching as needed) for values of one or more
     // fields ("A;B" with a list of values) and makes the first match current.
     // In grid mode (a window size) a source that can name its rows' positions
