@@ -770,7 +770,11 @@ bool TGridTableView::GoToEndRecord(bool last)
         return false;
     TGridGroupModel* m = ViewModel();
     const QModelIndex end = m->index(last ? m->rowCount() - 1 : 0, column);
-    setCurrentIndex(end);
+    // The record alone is selected, whatever keys are held (Ctrl would
+    // toggle it).
+    selectionModel()->setCurrentIndex(end, selectionBehavior() == SelectRows
+                                               ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                               : QItemSelectionModel::ClearAndSelect);
     scrollTo(end);
     return true;
 }

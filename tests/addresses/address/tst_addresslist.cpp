@@ -499,10 +499,14 @@ void TestAddressList::largeListGoesToItsEndsHoldingAWindow()
     QVERIFY(view->GridMode());
     IBTable* table = list->T_AD00001;
     const int number = table->FieldByName(QStringLiteral("ADRNUM"))->Index();
-    // The address of the record and of the row the list focuses.
+    // The address of the record and of the row the list focuses, selected
+    // alone.
     const auto focused = [&] {
-        const int row = view->ViewModel()->DataSetRow(view->currentIndex().row());
-        return std::pair(table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), table->RowValue(row, number).toInt());
+        const QModelIndex current = view->currentIndex();
+        const int row = view->ViewModel()->DataSetRow(current.row());
+        const bool alone = view->selectionModel()->isSelected(current) && view->selectionModel()->selectedRows().size() == 1;
+        return std::pair(table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(),
+                         alone ? table->RowValue(row, number).toInt() : -1);
     };
     for (int round = 0; round < 12; ++round) {
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
