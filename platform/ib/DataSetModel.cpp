@@ -190,9 +190,11 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
 bool TDataSetModel::canFetchMore(const QModelIndex& parent) const
 {
     // Not while the dataset fetches (the fetch of long work lets the views
-    // ask meanwhile): its rows come with the end of that fetch.
+    // ask meanwhile): its rows come with the end of that fetch. Nor while
+    // its controls are disabled (a refresh, a search of long work): the
+    // views take its rows afresh when they are enabled.
     return !parent.isValid() && m_dataSet && m_dataSet->Active() && !m_dataSet->AllFetched()
-           && !m_dataSet->Fetching();
+           && !m_dataSet->Fetching() && !m_dataSet->ControlsDisabled();
 }
 
 void TDataSetModel::fetchMore(const QModelIndex& parent)
