@@ -30,6 +30,7 @@
 #include "data/rights/DB_UserRights.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "platform/forms/Messages.h"
+#include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBLongWork.h"
@@ -338,6 +339,7 @@ TAD_AddressList_Form::TAD_AddressList_Form(QWidget* parent) : TForm(parent)
         if (iFilter && iFilter->dxMemData)
             iFilter->dxMemData->AfterPost = [this](TDataSet*) { ReloadOrCloseList(); };
     }
+    KeepListState();
 
     // 4. Size, panel state and the list's own settings; 5. the layouts.
     AdvFunctionPanel->SetOpened(TGlobal_Layout_Form::ReadFormSize(this, false));
@@ -473,7 +475,10 @@ void TAD_AddressList_Form::LoadAddressList()
         bar.emplace(2, SettingAutoUpdateAD_AddressList);
     else
         wait.emplace();
+    // What the list shows now comes back when the load is stopped.
     const QString previousFilter = iADRNUMFilter;
+    const bool wasOpen = T_AD00001->Active();
+    const TRowPlace previousPlace = T_AD00001->Place();
     iADRNUMFilter = BuildAddressFilter();
     LoadListAttributes();
     // Both views wait in grid mode until the rows are counted: a sorted view
@@ -492,6 +497,7 @@ void TAD_AddressList_Form::LoadAddressList()
     T_AD00001->Database = MainConnector.Database;
     T_AD00001->Transaction = MainConnector.Transaction;
     bool cancelled = false;
+    TAddressSearchJoin join;
     {
         std::unique_ptr<IBLongWork> work;
         if (withBar) {
@@ -509,10 +515,9 @@ void TAD_AddressList_Form::LoadAddressList()
             work = std::make_unique<IBLongWork>(MainConnector.Database, IBLongWork::ShownWhenLong);
         }
         try {
-            OpenAddressTable(iADRNUMFilter,
-                             AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
-                                               AddressSearchWords(EditNameFilter->text()), SearchOptions,
-                                               &m_searchStatements));
+            join = AddressSearchJoin(MainConnector.Transaction, CurrentMANDAT,
+                                     AddressSearchWords(EditNameFilter->text()), SearchOptions, &m_searchStatements);
+            OpenAddressTable(iADRNUMFilter, join);
             if (bar)
                 bar->NextStep();
         } catch (const EIBError& e) {
@@ -528,9 +533,13 @@ void TAD_AddressList_Form::LoadAddressList()
             Global_Bar_Form->ButtonCancel->setEnabled(false);
     }
     if (cancelled) {
-        // The list shows what it showed before; the search text stays.
-        iADRNUMFilter = previousFilter.isEmpty() ? BuildAddressFilter(EmptyNameFilter()) : previousFilter;
-        OpenAddressTable(iADRNUMFilter);
+        // The list and its panel show what they showed before, on the same
+        // address; the search text stays.
+        iADRNUMFilter = previousFilter;
+        PutBackList(wasOpen, previousPlace);
+    } else {
+        m_loadedJoin = join;
+        KeepListState();
     }
     // Decided before the views hear of the new rows (without the progress
     // window): a small result is arranged in the one reset they get.
@@ -539,8 +548,40 @@ void TAD_AddressList_Form::LoadAddressList()
     Grid1->setEnabled(true);
     if (bar)
         bar->NextStep();
-    if (cancelled)
+    if (cancelled) {
+        // The progress window goes first: the notice stands alone.
+        bar.reset();
         ShowMessage(TranslateText(QStringLiteral("Die Suche wurde abgebrochen.")));
+    }
+}
+
+void TAD_AddressList_Form::PutBackList(bool iOpen, const TRowPlace& iPlace)
+{
+    if (Global_Filter_Form && iFilter && m_loadedFilterValues)
+        Global_Filter_Form->RestoreFilterValues(iFilter, *m_loadedFilterValues);
+    T_AD00001->Close();
+    if (!iOpen)
+        return;
+    try {
+        // Longer than a moment, the progress window shows again; stopped
+        // again, the list stays as far as it came.
+        IBLongWork work(MainConnector.Database, IBLongWork::ShownWhenLong);
+        LoadListAttributes();
+        OpenAddressTable(iADRNUMFilter, m_loadedJoin);
+        T_AD00001->ReturnToPlace(iPlace);
+    } catch (const EIBError& e) {
+        if (!IBIsCancelled(e))
+            throw;
+    }
+}
+
+void TAD_AddressList_Form::KeepListState()
+{
+    if (!Global_Filter_Form || !iFilter)
+        return;
+    if (!m_loadedFilterValues)
+        m_loadedFilterValues = std::make_unique<TFilterValues>();
+    *m_loadedFilterValues = Global_Filter_Form->FilterValues(iFilter);
 }
 
 void TAD_AddressList_Form::OpenAddressTable(const QString& iFilter, const TAddressSearchJoin& iJoin)
@@ -573,22 +614,33 @@ QStringList TAD_AddressList_Form::ListColumns() const
     return columns;
 }
 
-void TAD_AddressList_Form::ReadMissingColumns(bool iAll)
+bool TAD_AddressList_Form::ReadMissingColumns(bool iAll)
 {
     if (m_closed)
-        return;
+        return true;
     TCustomGridView* active = Grid1->ActiveView();
     TCustomGridView* other = active == Grid1TableView ? static_cast<TCustomGridView*>(Grid1CardView)
                                                       : static_cast<TCustomGridView*>(Grid1TableView);
-    ReadAddressColumns(T_AD00001, iAll ? QStringList() : ListColumns(), {active, other});
+    try {
+        ReadAddressColumns(T_AD00001, iAll ? QStringList() : ListColumns(), {active, other});
+    } catch (const EIBError& e) {
+        if (!IBIsCancelled(e))
+            throw;
+        ShowMessage(TranslateText(QStringLiteral("Der Vorgang wurde abgebrochen.")));
+        return false;
+    }
+    return true;
 }
 
 void TAD_AddressList_Form::ReloadOrCloseList()
 {
-    if (SettingAutoUpdateAD_AddressList)
+    if (SettingAutoUpdateAD_AddressList) {
         LoadAddressList();
-    else
+    } else {
         T_AD00001->Close();
+        // The closed list goes with the panel as it is now.
+        KeepListState();
+    }
 }
 
 namespace {
@@ -734,7 +786,8 @@ void TAD_AddressList_Form::ShowFind()
     if (!T_AD00001->Active())
         return;
     // "Alle Felder" searches every column of the address.
-    ReadMissingColumns(true);
+    if (!ReadMissingColumns(true))
+        return;
     ShowFindDialog(T_AD00001,
                    {TGlobal_Find_Form::AllFields, QStringLiteral("CALC_NameLayout"),
                     QStringLiteral("CALC_Address1Horz"), QStringLiteral("CALC_Address2Horz"),
@@ -770,8 +823,8 @@ void TAD_AddressList_Form::AdvFunctionPanelAnchorClick(const QString& iAnchor)
         if (!HasCurrent())
             return;
         // The viewer shows the hidden columns' values too.
-        ReadMissingColumns(true);
-        ShowRecordDialog(view, this);
+        if (ReadMissingColumns(true))
+            ShowRecordDialog(view, this);
     } else if (iAnchor == QLatin1String("Find")) {
         ShowFind();
     } else if (iAnchor == QLatin1String("New")) {

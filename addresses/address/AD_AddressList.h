@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class IBTable;
 class QAction;
@@ -27,6 +28,8 @@ class TGridCardView;
 class TMemTable;
 class TtrFunctionPanel;
 struct TFilter;
+struct TFilterValues;
+struct TRowPlace;
 
 // The attribute fields of the "Attribute" column joined by ",", as many as the
 // procedure takes; when some are left out the user is told so.
@@ -86,8 +89,9 @@ public:
     QStringList ListColumns() const;
     // Reopens the open list, on the same address, reading also the columns
     // the active view now needs; with iAll every column. Nothing happens
-    // when they are read already.
-    void ReadMissingColumns(bool iAll = false);
+    // when they are read already. False when the user stopped the reading
+    // (he is told so): the list stays on its address.
+    bool ReadMissingColumns(bool iAll = false);
     void AdvFunctionPanelAnchorClick(const QString& iAnchor);
     // The item of PopupExtras with the object name (e.g. "MenuNewMail").
     void ExtrasClick(const QString& iItem);
@@ -120,10 +124,21 @@ private:
     void ReadListSettings();
     void WriteListSettings();
     QList<QObject*> Views() const;
+    // A load the user stopped: the filter panel shows the values of the list
+    // before it and, when the list was open (iOpen), the list is opened again
+    // as it was, on the address of iPlace; a list not open before stays
+    // closed.
+    void PutBackList(bool iOpen, const TRowPlace& iPlace);
+    // The list's state as loaded last (or closed by a change of the panel).
+    void KeepListState();
 
     TFilter* iFilter = nullptr;
     // ATTRIB by REFNUM of dxMemATTRIB.
     QHash<int, QString> m_attributes;
     TAddressSearchStatements m_searchStatements;
     bool m_closed = false;
+    // What the list was last loaded with: the stored values of its filter
+    // panel and the search's join.
+    std::unique_ptr<TFilterValues> m_loadedFilterValues;
+    TAddressSearchJoin m_loadedJoin;
 };

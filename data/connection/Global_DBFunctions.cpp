@@ -8,6 +8,7 @@
 #include "platform/grid/GridGroupModel.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/binding/ViewRows.h"
+#include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
@@ -161,6 +162,7 @@ public:
         if (!ds->Active() || ds->CurrentRow() < 0)
             return;
         m_valid = true;
+        m_place = ds->Place();
         // Its place in the source (in grid mode the rows held are a window).
         m_row = ds->RecNo() - 1;
         m_keyFields = ds->KeyFields;
@@ -182,9 +184,24 @@ public:
         if (!found)
             throw EIBError(TranslateText(QStringLiteral("Der Datensatz wurde nicht gefunden.")));
     }
+    // After a refresh the user stopped: back on the record where it stood
+    // before, without counting the rows before it (as long work, which a
+    // second stop ends on the row the dataset is on).
+    void Return(TDataSet* ds) const
+    {
+        if (!m_valid || !ds->Active())
+            return;
+        try {
+            IBLongWork work(ds, IBLongWork::ShownWhenLong);
+            ds->ReturnToPlace(m_place);
+        } catch (const EIBError&) {
+            // The dataset stays where it is; the caller hears of the stop.
+        }
+    }
 
 private:
     bool m_valid = false;
+    TRowPlace m_place;
     int m_row = -1;
     QStringList m_keyFields;
     QVariantList m_keys;
@@ -193,15 +210,19 @@ private:
 // A refresh as long work: once it takes longer than a moment (the record to
 // come back to lies deep in a large list), the progress window with
 // "Abbrechen" shows. Stopped there, the stop reaches the caller; a dataset
-// that the stop left closed is opened again, on its first row.
-void RefreshAsLongWork(TDataSet* ds, const std::function<void()>& refresh)
+// that the stop left closed is opened again, and goes back to the record it
+// stood on (kept).
+void RefreshAsLongWork(TDataSet* ds, const Bookmark& kept, const std::function<void()>& refresh)
 {
     try {
         IBLongWork work(ds, IBLongWork::ShownWhenLong);
         refresh();
     } catch (const EIBError& e) {
-        if (IBIsCancelled(e) && !ds->Active())
-            ds->Open();
+        if (IBIsCancelled(e)) {
+            if (!ds->Active())
+                ds->Open();
+            kept.Return(ds);
+        }
         throw;
     }
 }
@@ -661,7 +682,7 @@ void TGlobal_DBFunctions_Form::DBRefreshTable(TDataSet* iDataSet)
     iDataSet->CheckBrowseMode();
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
-    RefreshAsLongWork(iDataSet, [&] {
+    RefreshAsLongWork(iDataSet, kept, [&] {
         const auto reopen = [iDataSet] {
             iDataSet->Close();
             iDataSet->Open();
@@ -695,7 +716,7 @@ void TGlobal_DBFunctions_Form::DBRefreshView(TDataSet* iDataSet)
     }
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
-    RefreshAsLongWork(iDataSet, [&] {
+    RefreshAsLongWork(iDataSet, kept, [&] {
         try {
             iDataSet->Close();
             iDataSet->Open();
@@ -717,7 +738,7 @@ void TGlobal_DBFunctions_Form::DBRefreshDataSet(TDataSet* iDataSet)
     iDataSet->CheckBrowseMode();
     const Bookmark kept(iDataSet);
     const auto off = ControlsOff(iDataSet);
-    RefreshAsLongWork(iDataSet, [&] {
+    RefreshAsLongWork(iDataSet, kept, [&] {
         iDataSet->Close();
         iDataSet->Open();
         kept.Goto(iDataSet);

@@ -728,37 +728,55 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
             break;
         }
     }
-    // The last record: every row is fetched (once, into the dataset); in
-    // grid mode the dataset reads only its last rows.
-    if (event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
-        TDataSet* ds = m_controller->DataSet();
-        bool read = false;
-        try {
-            // Longer than a moment (a count and the last rows of a large
-            // source), the progress window with "Abbrechen" shows; stopped,
-            // the view stays where it was.
-            IBLongWork work(ds, IBLongWork::ShownWhenLong);
+    // The last and the first record: in grid mode the dataset reads the
+    // tail or the head of a large source, not the rows between.
+    if ((event->key() == Qt::Key_End || event->key() == Qt::Key_Home) && (event->modifiers() & Qt::ControlModifier)
+        && GoToEndRecord(event->key() == Qt::Key_End))
+        return;
+    QTableView::keyPressEvent(event);
+}
+
+bool TGridTableView::GoToEndRecord(bool last)
+{
+    TDataSet* ds = m_controller->DataSet();
+    // The column focused stays focused.
+    const int column = currentIndex().isValid() ? currentIndex().column() : FirstVisibleColumn();
+    bool read = false;
+    try {
+        // Longer than a moment (a count and the last rows of a large
+        // source), the progress window with "Abbrechen" shows; stopped,
+        // the view stays where it was.
+        IBLongWork work(ds, IBLongWork::ShownWhenLong);
+        if (last) {
             // Whether the rows are few (all of them, sorted) or many (a
-            // window of the last ones) is decided first.
+            // window of the last ones) is decided first; few rows are
+            // fetched once, into the dataset.
             m_controller->SettleGridMode();
             if (ds && ds->Active() && !ds->AllFetched()) {
                 ds->Last();
                 read = true;
             }
-        } catch (const EIBError& e) {
-            if (!IBIsCancelled(e))
-                throw;
-            return;
+        } else if (ds && ds->Active() && ds->WindowStart() > 0) {
+            // A window further down the source gives way to its head.
+            ds->First();
+            read = true;
         }
-        if (read) {
-            const QModelIndex last =
-                m->index(m->rowCount() - 1, current.isValid() ? current.column() : FirstVisibleColumn());
-            setCurrentIndex(last);
-            scrollTo(last);
-            return;
-        }
+    } catch (const EIBError& e) {
+        if (!IBIsCancelled(e))
+            throw;
+        return true;
     }
-    QTableView::keyPressEvent(event);
+    if (!read)
+        return false;
+    TGridGroupModel* m = ViewModel();
+    const QModelIndex end = m->index(last ? m->rowCount() - 1 : 0, column);
+    // The record alone is selected, whatever keys are held (Ctrl would
+    // toggle it).
+    selectionModel()->setCurrentIndex(end, selectionBehavior() == SelectRows
+                                               ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
+                                               : QItemSelectionModel::ClearAndSelect);
+    scrollTo(end);
+    return true;
 }
 
 int TGridTableView::ButtonAt(const QPoint& pos, QPersistentModelIndex* oIndex) const

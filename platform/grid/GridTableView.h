@@ -150,6 +150,10 @@ private:
 
     void WatchCountedDataSet() const;
     void ReadEarlierRows();
+    // Ctrl+End and Ctrl+Home: the last or the first record, read as long
+    // work the user may stop; false when the view moves there by itself
+    // (the record is among the rows held).
+    bool GoToEndRecord(bool last);
 
     TGridHeaderView* m_header;
     TGridCellDelegate* m_delegate;

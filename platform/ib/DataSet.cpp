@@ -452,6 +452,17 @@ int TDataSet::FetchEarlier(int count)
         m_current += taken;
     if (taken > 0 && !Silenced())
         emit rowsPrepended(taken);
+    // Rows read on the way up are not kept beyond a window and a block.
+    const int kept = m_windowSize > 0 ? m_windowSize + std::max(m_windowSize / 4, 1) : 0;
+    if (kept > 0 && int(m_rows.size()) > kept) {
+        if (m_current >= kept)
+            DoScroll(kept - 1);
+        m_rows.resize(size_t(kept));
+        m_allFetched = false;
+        m_eof = false;
+        if (!Silenced())
+            emit rowsLetGo(kept);
+    }
     return taken;
 }
 
@@ -517,6 +528,52 @@ bool TDataSet::GoToSourceRow(int position)
         EnsureFetched(row);
     }
     if (row < 0 || row >= int(m_rows.size()))
+        return false;
+    m_bof = m_eof = false;
+    DoScroll(row);
+    return true;
+}
+
+TRowPlace TDataSet::Place() const
+{
+    TRowPlace place;
+    if (!Active() || m_current < 0)
+        return place;
+    place.Position = m_windowStart + m_current;
+    for (int i = 0; i < m_dataFieldCount; ++i)
+        place.Values.insert(m_fields[i]->FieldName.toUpper(), RowValue(m_current, i));
+    return place;
+}
+
+bool TDataSet::ReturnToPlace(const TRowPlace& place)
+{
+    RequireActive(this);
+    CheckBrowseMode();
+    if (!place.IsValid() || KeyFields.isEmpty())
+        return false;
+    QList<TField*> keys;
+    QVariantList values;
+    for (const QString& name : KeyFields) {
+        const auto value = place.Values.constFind(name.toUpper());
+        if (value == place.Values.cend())
+            return false;
+        keys << FieldByName(name);
+        values << *value;
+    }
+    int row = HeldRowOf(keys, values);
+    if (row < 0 && m_windowSize > 0 && CanReadWindows()) {
+        // The record at its former position: the window read there takes
+        // its rows next to it.
+        QVariantList known;
+        for (int i = 0; i < m_dataFieldCount; ++i)
+            known << place.Values.value(m_fields[i]->FieldName.toUpper());
+        NoteKnownRow(place.Position, known);
+        if (GoToSourceRow(place.Position))
+            row = HeldRowOf(keys, values);
+    } else if (row < 0) {
+        return Locate(KeyFields.join(QLatin1Char(';')), values);
+    }
+    if (row < 0)
         return false;
     m_bof = m_eof = false;
     DoScroll(row);

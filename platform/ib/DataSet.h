@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -105,6 +106,15 @@ struct TSourceRow {
     QVariantList Values;
 };
 
+// Where a record stood in its source: its position (from 0) and the values
+// of its data fields by their names in upper case. Taken before the source
+// is opened again (Place), to come back to the record (ReturnToPlace).
+struct TRowPlace {
+    int Position = -1;
+    QVariantMap Values;
+    bool IsValid() const { return Position >= 0; }
+};
+
 class TDataSet : public QObject {
     Q_OBJECT
 public:
@@ -148,9 +158,12 @@ public:
     // Whether a fetch of the dataset is running.
     bool Fetching() const { return m_fetching > 0; }
     // Grid mode: reads up to count rows (a block when count <= 0) of the
-    // source before the first row held and puts them in front; the current
-    // record stays. Returns how many came; 0 at the head of the source or
-    // while a record is being edited.
+    // source before the first row held and puts them in front. The rows
+    // held stay about a window: beyond the window and a block of earlier
+    // rows, rows at the tail are let go of (rowsLetGo), to be read again as
+    // the list scrolls there; the current record stays, unless it was among
+    // them: then the last row kept is current. Returns how many came; 0 at
+    // the head of the source or while a record is being edited.
     int FetchEarlier(int count);
     void FetchAll();
     // Rows fetched as the dataset opens or is read again: 0 (the default)
@@ -176,6 +189,17 @@ public:
     virtual int SourceRowOf(const QString& condition, const QVariantMap& params, int from);
     // Makes the row at a source position current; false when there is none.
     bool GoToSourceRow(int position);
+    // The place of the current record; invalid when there is none.
+    TRowPlace Place() const;
+    // Makes current again the record of a place taken before the source was
+    // opened again on the same rows (a refresh stopped by the user, a list
+    // put back as it was): by its key among the rows held, else, in grid
+    // mode, with the rows around its former position, read next to it by
+    // the values of the order instead of counting off the rows before it
+    // (positions taken for the same as before). False when the record is not
+    // found there (gone, or moved by changes of others): the dataset stands
+    // at its former position then, or where it stood.
+    bool ReturnToPlace(const TRowPlace& place);
     // Searches the rows (fetching as needed) for values of one or more
     // fields ("A;B" with a list of values) and makes the first match current.
     // In grid mode (a window size) a source that can name its rows' positions
@@ -250,6 +274,7 @@ signals:
     void dataReset();                 // opened, closed, refreshed: everything changed
     void rowsFetched(int first, int last);
     void rowsPrepended(int count);    // count rows came in front of row 0
+    void rowsLetGo(int first);        // the rows from first to the last were let go of
     void rowChanged(int row);         // values of a row changed (edit, post, cancel)
     void rowInserted(int row);
     void rowRemoved(int row);

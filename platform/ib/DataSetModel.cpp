@@ -65,6 +65,13 @@ void TDataSetModel::Attach()
             m_rows += count;
             endInsertRows();
         });
+        connect(ds, &TDataSet::rowsLetGo, this, [this](int first) {
+            if (first >= m_rows)
+                return;
+            beginRemoveRows({}, first, m_rows - 1);
+            m_rows = first;
+            endRemoveRows();
+        });
         connect(ds, &TDataSet::rowInserted, this, [this](int row) {
             m_pendingRow = row;
             m_pendingShift = 1;
@@ -183,9 +190,11 @@ Qt::ItemFlags TDataSetModel::flags(const QModelIndex& index) const
 bool TDataSetModel::canFetchMore(const QModelIndex& parent) const
 {
     // Not while the dataset fetches (the fetch of long work lets the views
-    // ask meanwhile): its rows come with the end of that fetch.
+    // ask meanwhile): its rows come with the end of that fetch. Nor while
+    // its controls are disabled (a refresh, a search of long work): the
+    // views take its rows afresh when they are enabled.
     return !parent.isValid() && m_dataSet && m_dataSet->Active() && !m_dataSet->AllFetched()
-           && !m_dataSet->Fetching();
+           && !m_dataSet->Fetching() && !m_dataSet->ControlsDisabled();
 }
 
 void TDataSetModel::fetchMore(const QModelIndex& parent)

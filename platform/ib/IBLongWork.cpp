@@ -160,8 +160,19 @@ void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& ca
     const QCoreApplication* app = QCoreApplication::instance();
     const bool uiThread = !app || QThread::currentThread() == app->thread();
     IBLongWork* work = database && uiThread ? OpenWork().value(database) : nullptr;
-    if (work && work->m_cancelled)
-        throw EIBError(QStringLiteral("operation was cancelled"), -901, IBCodes::Cancelled, {IBCodes::Cancelled});
+    if (work && work->m_cancelled) {
+        // A request of an event handled while the work's last call ends (a
+        // view asking for rows) is no part of the stopped work: it waits for
+        // that call and runs, as such a request does (below). A call of the
+        // work itself ends as stopped.
+        bool ofAnEvent = false;
+        if (work->m_worker) {
+            std::lock_guard<std::mutex> check(work->m_worker->Lock);
+            ofAnEvent = work->m_worker->Busy;
+        }
+        if (!ofAnEvent)
+            throw EIBError(QStringLiteral("operation was cancelled"), -901, IBCodes::Cancelled, {IBCodes::Cancelled});
+    }
     // Without a window to show, work shown when long cannot be stopped: its
     // calls run at once.
     if (!work || (work->m_show == ShownWhenLong && !WindowMaker())) {

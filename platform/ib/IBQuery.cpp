@@ -1,6 +1,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/PostConflict.h"
 #include "platform/ib/IBDatabase.h"
+#include "platform/ib/FieldValues.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/SqlText.h"
 #include "platform/ib/IBSQL.h"
@@ -11,6 +12,7 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <QRegularExpression>
 
@@ -951,6 +953,10 @@ bool IBCustomDataSet::ReadWindowByOrder(int skip, int count, std::vector<QVarian
         if (p < skip - 1 || p >= skip + count || (p > skip && !backward))
             continue;
         const QVariantList values = OrderValuesOf(order, known.Values);
+        // The order's columns hold values: a row known without them (read
+        // before with other columns) is no starting point.
+        if (std::any_of(values.cbegin(), values.cend(), [](const QVariant& v) { return IsNullFieldValue(v); }))
+            continue;
         std::vector<QVariantList> read;
         if (p > skip && !before(values, p - skip, read))
             return false;

@@ -14,6 +14,9 @@ BoxAnswerer::BoxAnswerer(QList<QMessageBox::StandardButton> answers) : m_answers
         Titles << box->windowTitle();
         Texts << box->text();
         Details << box->informativeText();
+        Icons << box->icon();
+        if (OnBox)
+            OnBox(box);
         QAbstractButton* button = box->button(QMessageBox::Ok);
         if (box->button(QMessageBox::Yes))
             button = box->button(m_answers.isEmpty() ? QMessageBox::Yes : m_answers.takeFirst());

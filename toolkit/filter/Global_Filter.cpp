@@ -11,6 +11,7 @@
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/SqlText.h"
 #include "platform/ib/MemTable.h"
+#include "platform/registry/Registry.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
 
 #include <QAction>
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -227,6 +229,17 @@ private:
     TDataSet::Event m_hook;
     bool m_restoreHook = false;
 };
+
+// The values an item stores, by name.
+QVariantMap StoredValues(QSettings& reg, const TFilterItem* item)
+{
+    QVariantMap values;
+    reg.beginGroup(RegistryGroup(TGlobal_FilterRegistry_Form::FilterSection(item)));
+    for (const QString& name : reg.allKeys())
+        values.insert(name, reg.value(name));
+    reg.endGroup();
+    return values;
+}
 
 TGlobal_FilterRegistry_Form* FilterRegistry()
 {
@@ -436,6 +449,40 @@ QString TGlobal_Filter_Form::GetFilterTitle(TFilter* iFilter)
         title += QStringLiteral("\r\n") + t->FieldByName(QStringLiteral("FilterCaption"))->AsString()
             + QStringLiteral(" = ") + t->FieldByName(QStringLiteral("FilterValue"))->AsString();
     return title;
+}
+
+TFilterValues TGlobal_Filter_Form::FilterValues(const TFilter* iFilter) const
+{
+    TFilterValues values;
+    const auto reg = OpenRegistry();
+    for (const TFilterItem* item : iFilter->FilterItems)
+        values.Sections.insert(TGlobal_FilterRegistry_Form::FilterSection(item), StoredValues(*reg, item));
+    return values;
+}
+
+bool TGlobal_Filter_Form::RestoreFilterValues(TFilter* iFilter, const TFilterValues& iValues)
+{
+    QList<TFilterItem*> restored;
+    {
+        const auto reg = OpenRegistry();
+        for (TFilterItem* item : std::as_const(iFilter->FilterItems)) {
+            const QString section = TGlobal_FilterRegistry_Form::FilterSection(item);
+            const auto earlier = iValues.Sections.constFind(section);
+            if (earlier == iValues.Sections.cend() || StoredValues(*reg, item) == *earlier)
+                continue;
+            EraseRegSection(*reg, section);
+            const QString group = RegistryGroup(section);
+            for (auto v = earlier->cbegin(); v != earlier->cend(); ++v)
+                reg->setValue(group + QLatin1Char('/') + v.key(), v.value());
+            restored << item;
+        }
+        CloseRegistry(*reg);
+    }
+    for (TFilterItem* item : std::as_const(restored))
+        FilterRegistry()->LoadFilterFromRegistry(item);
+    if (!restored.isEmpty())
+        UpdateFilter(iFilter, false);
+    return !restored.isEmpty();
 }
 
 void TGlobal_Filter_Form::GridButtonClick(QTableView* iGrid)

@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
 
 class QAction;
@@ -264,6 +265,12 @@ struct TFilter {
     QList<TFilterItem*> FilterItems;
 };
 
+// The stored values of a panel's items at one moment (those a list was
+// loaded with): per item's section, the values by name.
+struct TFilterValues {
+    QHash<QString, QVariantMap> Sections;
+};
+
 // The value dialog of a kind: shows the dialog for the item modally; on OK it
 // stores the values (which rebuilds the item) and sets LastDialogResult to 0.
 using TFilterValueDialog = std::function<void(TFilterItem* iFilterItem)>;
@@ -299,6 +306,13 @@ public:
     void ResetFilter(TFilter* iFilter);
     // A line break, caption, " = " and value for each row.
     QString GetFilterTitle(TFilter* iFilter);
+    // The stored values of the panel's items now.
+    TFilterValues FilterValues(const TFilter* iFilter) const;
+    // Puts back the values an item stored at that moment where it stores
+    // others now (a change given up): the item is loaded from them again and
+    // its row shows them; the change hook is not called. True when an item
+    // was put back.
+    bool RestoreFilterValues(TFilter* iFilter, const TFilterValues& iValues);
 
     // The value button of the focused row of the panel's grid.
     void GridButtonClick(QTableView* iGrid);

@@ -89,9 +89,10 @@ bool ReadViewColumns(IBTable* iTable, const QStringList& iColumns, const QList<T
     try {
         Global_DBFunctions_Form->DBRefreshDataSet(iTable);
     } catch (const EIBError& e) {
-        // The row gone meanwhile leaves the table on its first one; so does
-        // a refresh the user stopped, which the caller hears of once the
-        // views show the columns read.
+        // The row gone meanwhile leaves the table on its first one; a
+        // refresh the user stopped leaves it on its row as far as it can be
+        // found again, and the caller hears of the stop once the views show
+        // the columns read.
         if (!iTable->Active())
             throw;
         if (IBIsCancelled(e))

@@ -47,8 +47,9 @@ void AddReadColumns(QStringList& ioColumns, const QStringList& iAdd);
 // first view's focus follows), then iOpened (e.g. the fields' labels) and
 // the views take their captions. A column read stays read. False when
 // nothing had to be read. A reopening the user stopped (its progress
-// window's "Abbrechen") leaves the table on its first row and ends with the
-// stop's error.
+// window's "Abbrechen") leaves the table on the row it was on (on its first
+// row where that is not found without counting) and ends with the stop's
+// error.
 bool ReadViewColumns(IBTable* iTable, const QStringList& iColumns, const QList<TCustomGridView*>& iViews,
                      const std::function<void(TDataSet*)>& iOpened = {});
 // Runs iRead (inside the guard) once the view's columns changed, after the

@@ -1,5 +1,6 @@
 // The address list as the main window opens it, against a real database:
 // the filter text it builds and the rows it shows.
+#include "addresses/support/AbbrechenWhenShown.h"
 #include "addresses/support/AddressTestSupport.h"
 #include "addresses/support/ListWindowHost.h"
 #include "support/TestMain.h"
@@ -9,6 +10,7 @@
 #include "addresses/address/AD_AddressSearch.h"
 #include "addresses/AddressesRegistration.h"
 #include "support/MessageBoxes.h"
+#include "support/ModalWindows.h"
 #include "core/app/Global_Bar.h"
 #include "core/settings/Global_Settings.h"
 #include "platform/registry/Registry.h"
@@ -26,11 +28,17 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBLongWork.h"
+#include "platform/ib/MemTable.h"
 #include "platform/ib/IBSQL.h"
 #include "toolkit/filter/Global_Filter.h"
 #include "toolkit/filter/Global_FilterItems.h"
 #include "toolkit/filter/Global_FilterRegistry.h"
+#include "toolkit/filter/Global_FilterTable.h"
+#include "toolkit/edit/Global_Find.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridDataController.h"
+#include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridRecords.h"
 #include "toolkit/ToolkitRegistration.h"
 
@@ -42,6 +50,7 @@
 #include <QMimeData>
 #include <QTimer>
 #include <tuple>
+#include <utility>
 #include <QtTest>
 
 class TestAddressList : public KcTest::TestBase {
@@ -61,11 +70,27 @@ private slots:
     void searchOfManyWords();
     void largeListCountsBesideTheWindow();
     void searchOfFewAsksTheDatabaseOnlyWhatItNeeds();
+    void largeListGoesToItsEndsHoldingAWindow();
+    void stoppedFilterChangePutsTheListBack();
+    void stoppedFirstLoadStopsAndKeepsTheChoice();
+    void stoppedReadingForTheFindKeepsTheAddress();
     void pressOnSelectedRowsDragsThem();
 
 private:
     TAD_AddressList_Form* Open();
     QSet<int> Shown(TAD_AddressList_Form* list);
+    // The grid of the list's filter panel, and the value cell of a filter
+    // item's row in it.
+    static QTableView* PanelGrid(TAD_AddressList_Form* list)
+    {
+        return list->PanelFilter->findChild<QTableView*>(QStringLiteral("GridFilter"));
+    }
+    QModelIndex PanelCell(TAD_AddressList_Form* list, const QString& item);
+    // The list over 3000 addresses, more than its record limit
+    // (LargeListLimit): shown, its grid mode decided, the table view focused.
+    TAD_AddressList_Form* OpenLargeList();
+    static constexpr int LargeListLimit = 200;
+    int m_maxRecords = 0;
 
     std::unique_ptr<KcTest::AddressDb> m_db;
     std::unique_ptr<KcTest::ListWindowHost> m_host;
@@ -74,6 +99,7 @@ private:
 void TestAddressList::init()
 {
     TestBase::init();
+    m_maxRecords = MainConnector.MaxRecords;
     m_db = std::make_unique<KcTest::AddressDb>();
     // The program's own registrations: the toolkit keeps the filter items
     // and wires their values into the data services.
@@ -84,6 +110,7 @@ void TestAddressList::cleanup()
 {
     m_host.reset();
     m_db.reset();
+    MainConnector.MaxRecords = m_maxRecords;
 }
 
 TAD_AddressList_Form* TestAddressList::Open()
@@ -101,6 +128,34 @@ QSet<int> TestAddressList::Shown(TAD_AddressList_Form* list)
         shown << table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger();
     }
     return shown;
+}
+
+QModelIndex TestAddressList::PanelCell(TAD_AddressList_Form* list, const QString& item)
+{
+    const QAbstractItemModel* m = PanelGrid(list)->model();
+    for (int row = 0; row < m->rowCount(); ++row)
+        if (m->index(row, 2).data().toString() == item)
+            return m->index(row, 5);
+    return {};
+}
+
+TAD_AddressList_Form* TestAddressList::OpenLargeList()
+{
+    KcTest::ExecCommitted(m_db->Transaction(),
+                          QStringLiteral("execute block as declare i integer = 1; begin while (i <= 3000) do begin "
+                                         "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 100000 + :i, "
+                                         "'Zzfenster ' || :i); i = i + 1; end end"));
+    MainConnector.MaxRecords = LargeListLimit;
+    TAD_AddressList_Form* list = Open();
+    if (!list)
+        return nullptr;
+    list->window()->show();
+    TGridBandedTableView* view = list->Grid1TableView;
+    if (!QTest::qWaitForWindowExposed(list->window())
+        || !QTest::qWaitFor([view] { return !view->DataController()->GridModePending(); }))
+        return nullptr;
+    view->setFocus();
+    return list;
 }
 
 void TestAddressList::listShowsTheTenantsMatchingRows_data()
@@ -262,6 +317,8 @@ void TestAddressList::stoppedSearchLeavesTheListUsable()
     const int number = InsertNewAddressRow(m_db->Transaction(), 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzliste eins")});
     TAD_AddressList_Form* list = Open();
     QVERIFY(list);
+    // The list shows the addresses (without automatic update once asked to).
+    list->LoadAddressList();
     // As many words as a search takes: the database works on the statement
     // for a while.
     QStringList words;
@@ -270,6 +327,9 @@ void TestAddressList::stoppedSearchLeavesTheListUsable()
     const QString typed = words.join(QStringLiteral(", "));
     list->EditNameFilter->setText(typed);
     KcTest::BoxAnswerer boxes;
+    // The progress window has gone when the notice comes.
+    bool progressShown = false;
+    boxes.OnBox = [&progressShown](QMessageBox*) { progressShown = Global_Bar_Form && Global_Bar_Form->isVisible(); };
     // The window stays responsive while the database works: "Abbrechen" is
     // clicked once it can be, while a statement of the search runs (the
     // event loop runs only then), however fast or slow the machine.
@@ -288,6 +348,8 @@ void TestAddressList::stoppedSearchLeavesTheListUsable()
     poll.stop();
     QVERIFY(clicked);
     QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Suche wurde abgebrochen.")});
+    QCOMPARE(boxes.Icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QVERIFY(!progressShown);
     // Nothing typed is lost; the list shows the rows without the search.
     QCOMPARE(list->EditNameFilter->text(), typed);
     QVERIFY(!list->iADRNUMFilter.contains(QStringLiteral("wort")));
@@ -421,6 +483,160 @@ void TestAddressList::searchOfFewAsksTheDatabaseOnlyWhatItNeeds()
     list->LoadAddressList();
     QTRY_COMPARE(list->Grid1TableView->FooterText(QStringLiteral("CALC_NameLayout")), QStringLiteral("Anzahl: 3"));
     QCOMPARE(Shown(list).size(), 3);
+}
+
+// A list above the record limit (grid mode): Ctrl+End goes to the last
+// address and Ctrl+Home to the first, round after round, and meanwhile the
+// list holds about one window of rows, not the rows read on the way.
+void TestAddressList::largeListGoesToItsEndsHoldingAWindow()
+{
+    TAD_AddressList_Form* list = OpenLargeList();
+    QVERIFY(list);
+    IBTransaction* tr = m_db->Transaction();
+    const int first = IBSQL::SelectValue(tr, QStringLiteral("select min(ADRNUM) from T_AD00001 where MANDAT = 1")).toInt();
+    const int last = IBSQL::SelectValue(tr, QStringLiteral("select max(ADRNUM) from T_AD00001 where MANDAT = 1")).toInt();
+    TGridBandedTableView* view = list->Grid1TableView;
+    QVERIFY(view->GridMode());
+    IBTable* table = list->T_AD00001;
+    const int number = table->FieldByName(QStringLiteral("ADRNUM"))->Index();
+    // The address of the record and of the row the list focuses, selected
+    // alone.
+    const auto focused = [&] {
+        const QModelIndex current = view->currentIndex();
+        const int row = view->ViewModel()->DataSetRow(current.row());
+        const bool alone = view->selectionModel()->isSelected(current) && view->selectionModel()->selectedRows().size() == 1;
+        return std::pair(table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(),
+                         alone ? table->RowValue(row, number).toInt() : -1);
+    };
+    for (int round = 0; round < 12; ++round) {
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(focused(), std::pair(last, last));
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(focused(), std::pair(first, first));
+        QVERIFY2(table->RecordCount() <= LargeListLimit + LargeListLimit / 4,
+                 qPrintable(QString::number(table->RecordCount())));
+    }
+}
+
+// "Privat" = "Ja" chosen in the filter panel, and the reload it starts
+// stopped at once: the panel, the stored choice, the list and its address
+// are as before, and the user is told once, in a notice.
+void TestAddressList::stoppedFilterChangePutsTheListBack()
+{
+    IBTransaction* tr = m_db->Transaction();
+    QList<int> numbers;
+    for (const QString& name : {QStringLiteral("Zzzurück eins"), QStringLiteral("Zzzurück zwei"), QStringLiteral("Zzzurück drei")})
+        numbers << InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {name});
+    tr->CommitRetaining();
+    // The yes/no list of the program's data module, as the login fills it
+    // (the module is made after the items here).
+    DB_InterbaseLocal_Form->OpenLocal();
+    FilterPRIVAT_1->DataSet = FilterPRIVAT_1->TextDataSet = DB_InterbaseLocal_Form->T_YESNO;
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    list->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(list->window()));
+    const QSet<int> all = Shown(list);
+    QVERIFY(all.contains(numbers[1]));
+    QVERIFY(list->T_AD00001->Locate(QStringLiteral("ADRNUM"), numbers[1]));
+    const QModelIndex privat = PanelCell(list, QStringLiteral("PRIVAT_1"));
+    QVERIFY(privat.isValid());
+    const QString shown = privat.data().toString();
+    InstallLongWorkWindow();
+    IBLongWork::ShowAfterMs = 0;
+    KcTest::AbbrechenWhenShown stop;
+    KcTest::BoxAnswerer boxes;
+    // "Ja" ticked in the value dialog and confirmed.
+    bool ticked = false;
+    KcTest::OnNextModal([&ticked](QWidget* dialog) {
+        auto* form = static_cast<TGlobal_FilterTable_Form*>(dialog);
+        QAbstractItemModel* m = form->Grid1->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, 0).data().toString() == QLatin1String("T"))
+                ticked = m->setData(m->index(r, 3), Qt::Checked, Qt::CheckStateRole);
+        dialog->findChild<QPushButton*>(QStringLiteral("BitBtnOK"))->click();
+    });
+    QTableView* panel = PanelGrid(list);
+    const QRect cell = panel->visualRect(privat);
+    QTest::mouseClick(panel->viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 4, cell.center().y()));
+    QVERIFY(ticked);
+    QCOMPARE(stop.Clicks, 1);
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Suche wurde abgebrochen.")});
+    QCOMPARE(boxes.Icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QCOMPARE(PanelCell(list, QStringLiteral("PRIVAT_1")).data().toString(), shown);
+    QVERIFY(FilterPRIVAT_1->Values.isEmpty());
+    {
+        const auto reg = OpenRegistry();
+        QCOMPARE(ReadRegString(*reg, TGlobal_FilterRegistry_Form::FilterSection(FilterPRIVAT_1), QStringLiteral("Values")),
+                 QString());
+    }
+    QVERIFY(list->T_AD00001->Active());
+    QCOMPARE(list->T_AD00001->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), numbers[1]);
+    QCOMPARE(Shown(list), all);
+    // The next load does not filter by the choice given up either.
+    list->LoadAddressList();
+    QCOMPARE(Shown(list), all);
+}
+
+// The list opened with "Privat" = "Ja" remembered, its first load stopped at
+// once: the scan is not run again; the list stays closed as it was before,
+// with the remembered choice in the panel, and the user is told once.
+void TestAddressList::stoppedFirstLoadStopsAndKeepsTheChoice()
+{
+    IBTransaction* tr = m_db->Transaction();
+    const int own = InsertNewAddressRow(tr, 1, -1, QStringLiteral("SYSDBA"), {QStringLiteral("Zzprivat")});
+    IBSQL::Exec(tr, QStringLiteral("update T_AD00001 set PRIVAT = 'T' where MANDAT = 1 and ADRNUM = :A"),
+                {{QStringLiteral("A"), own}});
+    tr->CommitRetaining();
+    FilterPRIVAT_1->Values = {QStringLiteral("T")};
+    Global_FilterRegistry_Form->SaveTableFilterToRegistry(FilterPRIVAT_1);
+    InstallLongWorkWindow();
+    IBLongWork::ShowAfterMs = 0;
+    KcTest::AbbrechenWhenShown stop;
+    KcTest::BoxAnswerer boxes;
+    TAD_AddressList_Form* list = Open();
+    QVERIFY(list);
+    QCOMPARE(stop.Clicks, 1);
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Suche wurde abgebrochen.")});
+    QCOMPARE(boxes.Icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QVERIFY(!list->T_AD00001->Active());
+    QCOMPARE(FilterPRIVAT_1->Values, QStringList{QStringLiteral("T")});
+    QVERIFY(!FilterPRIVAT_1->Query.isEmpty());
+    QCOMPARE(PanelCell(list, QStringLiteral("PRIVAT_1")).data().toString(), FilterPRIVAT_1->DisplayText());
+    // Asked again, the list loads with the choice.
+    list->LoadAddressList();
+    QCOMPARE(Shown(list), QSet<int>{own});
+}
+
+// "Suchen" on the last address of a large list reads every column of the
+// list first; stopped at once, the list stays on the last address, no
+// search dialog comes, and the user is told once, in a notice.
+void TestAddressList::stoppedReadingForTheFindKeepsTheAddress()
+{
+    TAD_AddressList_Form* list = OpenLargeList();
+    QVERIFY(list);
+    const int last = IBSQL::SelectValue(m_db->Transaction(), QStringLiteral("select max(ADRNUM) from T_AD00001 where MANDAT = 1"))
+                         .toInt();
+    TGridBandedTableView* view = list->Grid1TableView;
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    IBTable* table = list->T_AD00001;
+    QCOMPARE(table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), last);
+    InstallLongWorkWindow();
+    IBLongWork::ShowAfterMs = 0;
+    KcTest::AbbrechenWhenShown stop;
+    KcTest::BoxAnswerer boxes;
+    QTest::keyClick(view, Qt::Key_F10);
+    QCOMPARE(stop.Clicks, 1);
+    QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Der Vorgang wurde abgebrochen.")});
+    QCOMPARE(boxes.Icons, QList<QMessageBox::Icon>{QMessageBox::Information});
+    QVERIFY(!Global_Find_Form || !Global_Find_Form->isVisible());
+    QCOMPARE(table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(), last);
+    QCoreApplication::processEvents();
+    const QModelIndex current = view->currentIndex();
+    QVERIFY(current.isValid());
+    QCOMPARE(view->ViewModel()->DataSetRow(current.row()), table->CurrentRow());
 }
 
 // Two selected addresses, pressed on in the name column (fixed at the left

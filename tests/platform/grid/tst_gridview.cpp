@@ -637,6 +637,27 @@ void TestGridView::gridModeFetchesAsTheUserScrolls()
         QCOMPARE(table.FieldByName("ID")->AsInteger(), rows);
         QCOMPARE(table.RecNo(), rows);
         QCOMPARE(table.RowValue(0, 0).toInt(), table.WindowStart() + 1);
+        // Scrolled up on and on, the list holds a window and a block of
+        // rows: the rows at the tail are let go of, and the current record,
+        // among them, goes up to the last row kept.
+        const int kept = maxRecords + maxRecords / 4;
+        for (int up = 0; up < 6; ++up) {
+            const int start = table.WindowStart();
+            grid.view->verticalScrollBar()->setValue(grid.view->verticalScrollBar()->minimum());
+            QTRY_VERIFY(table.WindowStart() < start);
+            QVERIFY2(table.RecordCount() <= kept, qPrintable(QString::number(table.RecordCount())));
+            QCOMPARE(grid.view->ViewModel()->rowCount(), table.RecordCount());
+            QCOMPARE(table.RowValue(table.RecordCount() - 1, 0).toInt(), table.WindowStart() + table.RecordCount());
+            QCOMPARE(grid.view->currentIndex().row(), table.CurrentRow());
+            QCOMPARE(table.FieldByName("ID")->AsInteger(), table.WindowStart() + table.CurrentRow() + 1);
+        }
+        QVERIFY(!table.AllFetched());
+        // Ctrl+Home reads the head again, not the rows up to it.
+        QTest::keyClick(grid.view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(table.WindowStart(), 0);
+        QVERIFY(table.RecordCount() <= maxRecords);
+        QCOMPARE(table.FieldByName("ID")->AsInteger(), 1);
+        QCOMPARE(grid.view->currentIndex().row(), 0);
     }
 }
 

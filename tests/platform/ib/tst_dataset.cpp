@@ -112,6 +112,7 @@ private slots:
     void gridModeReadsNextToKnownRows();
     void cancelledStatementLeavesTheDatasetUsable();
     void requestsDuringLongWorkWaitForItsStatement();
+    void requestsOfEventsOutliveAStoppedWork();
 };
 
 void TestDataSet::rowsAreFetchedOnDemand()
@@ -1299,6 +1300,53 @@ void TestDataSet::requestsDuringLongWorkWaitForItsStatement()
     QVERIFY(q.AllFetched());
     QCOMPARE(q.RecordCount(), 0);
     QCOMPARE(model.rowCount(), 0);
+}
+
+// "Abbrechen" stops the statement of the work; a request of an event handled
+// while that statement ends (a view asking for rows) is no part of the work:
+// it waits for the statement and runs.
+void TestDataSet::requestsOfEventsOutliveAStoppedWork()
+{
+    KcTest::TestDatabase db;
+    IBQuery q;
+    q.Database = db.Database();
+    // Runs for minutes unless stopped.
+    q.SetSQL("select count(*) from RDB$TYPES a, RDB$TYPES b, RDB$TYPES c, RDB$TYPES d");
+    IBLongWork* running = nullptr;
+    int count = -1;
+    QString failure;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // The event loop runs only while the statement does.
+        if (!running || count >= 0 || !failure.isEmpty())
+            return;
+        running->Cancel();
+        try {
+            count = IBSQL::SelectValue(db.Transaction(), "select count(*) from RDB$DATABASE").toInt();
+        } catch (const EIBError& e) {
+            failure = e.Message();
+        }
+    });
+    bool stopped = false;
+    QElapsedTimer clock;
+    clock.start();
+    {
+        IBLongWork work(db.Database());
+        running = &work;
+        poll.start();
+        try {
+            q.Open();
+        } catch (const EIBError& e) {
+            stopped = IBIsCancelled(e);
+        }
+        poll.stop();
+        running = nullptr;
+    }
+    QVERIFY(stopped);
+    QCOMPARE(failure, QString());
+    QCOMPARE(count, 1);
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
 }
 
 KC_TEST_MAIN(TestDataSet)

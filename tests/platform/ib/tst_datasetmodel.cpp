@@ -4,6 +4,7 @@
 #include "support/DbFixture.h"
 #include "support/TestMain.h"
 
+#include "platform/ib/DataSet.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -85,6 +86,15 @@ void TestDataSetModel::rowsArriveBlockByBlock()
     QCOMPARE(inserted.first().at(1).toInt(), 100);
     QCOMPARE(inserted.first().at(2).toInt(), 199);
     QCOMPARE(w.Text(199, "NAME"), QString("Zeile 200"));
+    // Not while the dataset's controls are disabled (a refresh, a search):
+    // the views take its rows afresh at the end.
+    {
+        const TControlsOff off(&t);
+        QVERIFY(!w.model.canFetchMore({}));
+        w.model.fetchMore({});
+        QCOMPARE(t.RecordCount(), 200);
+    }
+    QVERIFY(w.model.canFetchMore({}));
 
     // The dataset's own fetching shows as well.
     t.SetRecNo(450);

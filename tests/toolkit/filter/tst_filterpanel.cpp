@@ -184,6 +184,41 @@ private slots:
         QCOMPARE(reloads, 0);
     }
 
+    // A change given up (its list's loading stopped): the values stored
+    // before it come back, into the items, the settings and the panel's
+    // rows, without a reload; an item unchanged since stays as it is.
+    void changeGivenUpPutsTheValuesBack()
+    {
+        const TFilterValues before = Global_Filter_Form->FilterValues(filter);
+        dialog = [](TFilterItem* item) {
+            auto* f = FilterAs<TTableFilter>(item);
+            f->Values = QStringList{"KUN"};
+            Global_FilterRegistry_Form->SaveTableFilterToRegistry(f);
+            LastDialogResult = DialogResult::OK;
+        };
+        ClickButton(0);
+        QCOMPARE(reloads, 1);
+        QCOMPARE(Value(0), QString("KUN"));
+        date.ValueDate = QDate(2009, 3, 1);
+        Global_FilterRegistry_Form->SaveDateFilterToRegistry(&date);
+        Global_Filter_Form->UpdateFilter(filter, false);
+        QCOMPARE(Value(2), QString(">= 01.03.2009"));
+
+        QVERIFY(Global_Filter_Form->RestoreFilterValues(filter, before));
+        QCOMPARE(reloads, 1);
+        QCOMPARE(table.Values, QStringList());
+        QCOMPARE(table.Query, QString());
+        QCOMPARE(Stored(table), QString());
+        QCOMPARE(Value(0), QString("(Alle)"));
+        QVERIFY(!date.ValueDate.isValid());
+        QCOMPARE(date.Query, QString());
+        QCOMPARE(Value(2), QString("(Alle)"));
+        QCOMPARE(number.ValueNumber, 3);
+        QCOMPARE(Value(1), QString("3"));
+        // Nothing to put back: nothing changes.
+        QVERIFY(!Global_Filter_Form->RestoreFilterValues(filter, before));
+    }
+
     void resetSetsDefaultsAndReloadsOnce()
     {
         table.Values = QStringList{"LIF"};
