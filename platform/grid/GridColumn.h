@@ -101,6 +101,10 @@ public:
     QString DisplayChecked; // texts of a check box column ("ja" / "nein")
     QString DisplayUnchecked;
     QList<TGridImageItem> Items;
+    // Picture combo columns: the cells show the item's description beside
+    // its picture; without, the picture alone (printouts, exports, the
+    // record viewer and screen readers still name the item).
+    bool ShowDescriptions = true;
     QList<TGridEditButton> Buttons;
     std::function<void(int button)> OnButtonClick;
     // ButtonEdit: the text is not typed, only set through the buttons.
@@ -163,8 +167,16 @@ bool ColumnEditsInPopup(const TGridColumn* column);
 // the column's ReadableText of the cell's value where the column shows its
 // own text or a yes/no value, else `shown` (the text the view displays).
 QString ColumnReadableText(const TGridColumn* column, const QModelIndex& index, const QString& shown);
-// The horizontal header caption of a column, for the display role only.
+// The horizontal header caption of a column, for the display role only;
+// screen readers read the caption a user knows the column by (the
+// accessible text), and a hidden column that has none for users (the
+// window's own key, "NAME (invisible)") as "Ausgeblendete Spalte", never
+// by the name of its field.
 QVariant ColumnHeaderData(const TGridColumn* column, Qt::Orientation orientation, int role);
+// The text that stands for a cell's value where the cell shows none (a
+// picture combo without descriptions): its item's description; empty
+// where the cell's text says it already.
+QString ColumnAccessibleText(const TGridColumn* column, const QVariant& value);
 
 // What a summary of a table view computes.
 enum class TGridSummaryKind {

@@ -14,6 +14,7 @@
 #include "data/support/DataTestSupport.h"
 
 #include "core/services/CampaignService.h"
+#include "core/layout/Global_Layout.h"
 #include "core/util/Globals.h"
 #include "data/connection/DB_Interbase.h"
 #include "marketing/MarketingRegistration.h"
@@ -22,6 +23,7 @@
 #include "marketing/web/IN_InternetEditView.h"
 #include "marketing/web/IN_InternetList.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/ib/IBModifyQuery.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
@@ -64,6 +66,7 @@ private slots:
     void domainTextsHoldDomainNames();
     void countsAreWholeAndNotNegative_data();
     void countsAreWholeAndNotNegative();
+    void ratingShowsItsStarsAlone();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -485,6 +488,23 @@ void TestWebPages::countsAreWholeAndNotNegative()
     KcTest::TypeIntoCell(grid, "5");
     QTRY_COMPARE(Rows("select INT_02, INT_03 from T_IN00010 where MANDAT = 1 and INTNUM = 1"), QStringList{"null|5"});
     QCOMPARE(boxes.Texts.size(), 1);
+}
+
+// The register shows a page's rating as its stars alone; the stars are
+// read out, printed and exported as "Bewertung" and the number.
+void TestWebPages::ratingShowsItsStarsAlone()
+{
+    Exec("update T_IN00001 set BEWERT = 3 where MANDAT = 1 and INTNUM = 1");
+    const TGlobal_Layout_Form layout;
+    auto* list = m_host->Open<TIN_InternetList_Form>(QStringLiteral("IN_InternetList"));
+    QVERIFY(list);
+    TGridColumn* rating = list->Grid1View->ColumnByFieldName("BEWERT");
+    const QModelIndex cell = list->Grid1View->model()->index(0, rating->Index());
+    QCOMPARE(cell.data().toString(), QString());
+    QCOMPARE(cell.data(Qt::DecorationRole).value<QPixmap>().toImage(),
+             layout.ImageListStars.at(3).toImage());
+    QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QString("Bewertung 3"));
+    QCOMPARE(ColumnReadableText(rating, cell, cell.data().toString()), QString("Bewertung 3"));
 }
 
 KC_TEST_MAIN(TestWebPages)

@@ -25,6 +25,7 @@
 #include "platform/grid/TreeList.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -101,6 +102,7 @@ private slots:
     void decimalCellsKeepTheirDecimals_data();
     void decimalCellsKeepTheirDecimals();
     void editorLeftForAnotherRowMovesNothing();
+    void screenReadersReadNoFieldNames();
     void checkBoxCellShowsItsBoxAlone();
     void captionsGivenAgainLeaveTheColumnsAlone();
     void gridModeLeftWhileControlsAreOffResetsTheViewsOnce();
@@ -354,6 +356,86 @@ void TestGridView::editorLeftForAnotherRowMovesNothing()
     QCOMPARE(grid.view->currentIndex(), grid.Index(1, "NAME"));
     QVERIFY(!grid.view->indexWidget(grid.Index(1, "NOTE")));
     QCOMPARE(table.RowValue(0, table.FieldByName("NAME")->Index()).toString(), QStringLiteral("Anna"));
+}
+
+// Screen readers read no column by the name of its field: a hidden column
+// is named by the caption a user knows it by, else "Ausgeblendete Spalte"
+// (grid views, tree lists and the plain views over a dataset, such as the
+// filter panel's). A rating shows its stars alone; its description is read.
+void TestGridView::screenReadersReadNoFieldNames()
+{
+    TMemTable table;
+    table.AddField(QStringLiteral("IDENTI"), TFieldType::ftInteger)->Visible = false;
+    table.AddField(QStringLiteral("NAME"), TFieldType::ftString, 40)->DisplayLabel = QStringLiteral("Name");
+    table.AddField(QStringLiteral("FOLPAT"), TFieldType::ftString, 40);
+    table.AddField(QStringLiteral("BEWERT"), TFieldType::ftInteger)->DisplayLabel = QStringLiteral("Bewertung");
+    table.AddField(QStringLiteral("PARENT"), TFieldType::ftInteger)->Visible = false;
+    table.KeyFields = QStringList{QStringLiteral("IDENTI")};
+    table.Open();
+    table.Append();
+    table.FieldByName("IDENTI")->SetAsInteger(1);
+    table.FieldByName("NAME")->SetAsString("Meier");
+    table.FieldByName("BEWERT")->SetAsInteger(3);
+    table.FieldByName("PARENT")->SetAsInteger(-1);
+    table.Post();
+    TDataSource source(&table);
+    QWidget window;
+    window.resize(900, 300);
+    auto* grid = new TGridTableView(&window);
+    grid->SetDataSource(&source);
+    auto* tree = new TTreeList(&window);
+    tree->SetDataSource(&source);
+    tree->SetTreeFields("IDENTI", "PARENT");
+    auto* plain = new QTableView(&window);
+    auto* plainModel = new TDataSetModel(plain);
+    plainModel->SetColumns({"IDENTI", "NAME"});
+    plainModel->SetDataSource(&source);
+    plain->setModel(plainModel);
+    plain->setColumnHidden(0, true);
+    // The window's key hidden, a name, the "(invisible)" path of the
+    // window's own, and the rating.
+    for (TGridColumnsHost* host : {static_cast<TGridColumnsHost*>(grid), static_cast<TGridColumnsHost*>(tree)}) {
+        host->BeginUpdate();
+        for (const char* field : {"IDENTI", "NAME", "FOLPAT", "BEWERT"})
+            host->CreateColumn(QStringLiteral("View") + QLatin1String(field), QLatin1String(field));
+        host->ColumnByFieldName("IDENTI")->Visible = false;
+        TGridColumn* path = host->ColumnByFieldName("FOLPAT");
+        path->Caption = QStringLiteral("FOLPAT (invisible)");
+        path->Visible = false;
+        TGridColumn* rating = host->ColumnByFieldName("BEWERT");
+        rating->Kind = TGridColumnKind::ImageComboBox;
+        for (int n = 0; n <= 5; ++n)
+            rating->Items.append({n, QStringLiteral("Bewertung %1").arg(n), -1});
+        rating->ShowDescriptions = false;
+        host->EndUpdate();
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString hidden = QStringLiteral("Ausgeblendete Spalte");
+    const auto headers = [](QAbstractItemView* view) {
+        QStringList names;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+        for (int i = 0; a && i < a->childCount(); ++i)
+            if (QAccessibleInterface* child = a->child(i); child && child->role() == QAccessible::ColumnHeader)
+                names << child->text(QAccessible::Name);
+        return names;
+    };
+    QCOMPARE(headers(grid), (QStringList{hidden, "Name", hidden, "Bewertung"}));
+    QCOMPARE(headers(tree), (QStringList{hidden, "Name", hidden, "Bewertung"}));
+    QCOMPARE(headers(plain), (QStringList{hidden, "Name"}));
+    // The rating: no text in the cell; read out, printed and exported as
+    // its description.
+    const auto rating = [](QAbstractItemView* view, TGridColumnsHost* host) {
+        const QModelIndex cell = view->model()->index(0, 3);
+        return QStringList{cell.data().toString(), cell.data(Qt::AccessibleTextRole).toString(),
+                           ColumnReadableText(host->Column(3), cell, cell.data().toString())};
+    };
+    const QStringList stars{QString(), "Bewertung 3", "Bewertung 3"};
+    QCOMPARE(rating(grid, grid), stars);
+    QCOMPARE(rating(tree, tree), stars);
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(grid)->tableInterface()->cellAt(0, 3);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QString("Bewertung 3"));
 }
 
 void TestGridView::checkBoxCellShowsItsBoxAlone()
