@@ -1,6 +1,7 @@
 #include "platform/grid/GridSupport.h"
 #include "platform/forms/DecimalSpinBox.h"
 #include "platform/forms/Guard.h"
+#include "platform/forms/Messages.h"
 
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBError.h"
@@ -570,6 +571,11 @@ void TViewCursorLink::ViewMoved(const QModelIndex& current)
     const int row = m_rowOf(current);
     if (row < 0 || row == ds->CurrentRow())
         return;
+    // The record being edited is stored as the view leaves it: a message to
+    // save it that still waits would store it again, or tell its refusal a
+    // second time.
+    if (ds->Editing())
+        DropPendingMessages(m_view);
     m_busy = true;
     try {
         ds->SetCurrentRow(row);
