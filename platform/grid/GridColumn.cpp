@@ -408,6 +408,14 @@ Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags f, const TGridColumn* c, bool viewEd
     return f;
 }
 
+bool ColumnTakesInput(const TGridColumn* c)
+{
+    if (!c || !c->Editing || c->Kind == TGridColumnKind::Buttons || c->Kind == TGridColumnKind::RichText)
+        return false;
+    const TField* f = c->Field();
+    return f && !f->ReadOnly && f->FieldKind == TFieldKind::fkData;
+}
+
 bool ColumnEditsInPopup(const TGridColumn* c)
 {
     if (!c)

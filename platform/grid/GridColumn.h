@@ -159,6 +159,12 @@ private:
 // where the view and the column allow editing; a check box is toggled, not
 // edited. Shared by the grid's and the tree list's models.
 Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags sourceFlags, const TGridColumn* column, bool viewEditing);
+// Whether the user changes the column's cells in place where its view
+// edits: the column is open for editing and shows a data field the record
+// lets change, in the cell (a check box counts; buttons and rich text,
+// edited elsewhere, do not). The row's own lock (a day before the lock
+// date) is the record's.
+bool ColumnTakesInput(const TGridColumn* column);
 // Whether the cell's editor is a pop-up (a note, a date, a list): moving
 // onto such a cell by Enter or Tab focuses it without opening the editor;
 // typing or a click opens it.

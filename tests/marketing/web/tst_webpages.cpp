@@ -66,6 +66,8 @@ private slots:
     void domainTextsHoldDomainNames();
     void countsAreWholeAndNotNegative_data();
     void countsAreWholeAndNotNegative();
+    void keysAfterTheLastHourStayOnTheNextDay_data();
+    void keysAfterTheLastHourStayOnTheNextDay();
     void ratingShowsItsStarsAlone();
 
 private:
@@ -488,6 +490,54 @@ void TestWebPages::countsAreWholeAndNotNegative()
     KcTest::TypeIntoCell(grid, "5");
     QTRY_COMPARE(Rows("select INT_02, INT_03 from T_IN00010 where MANDAT = 1 and INTNUM = 1"), QStringList{"null|5"});
     QCOMPARE(boxes.Texts.size(), 1);
+}
+
+void TestWebPages::keysAfterTheLastHourStayOnTheNextDay_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+// After "23 - 24 Uhr" Enter and Tab go on to the next day's first hour,
+// past the total; a digit typed on a total moves nothing: it searched the
+// totals and went to another day, where the next keys overwrote its counts.
+void TestWebPages::keysAfterTheLastHourStayOnTheNextDay()
+{
+    QFETCH(int, key);
+    Exec(QStringLiteral("execute procedure P_IN00010A(1, 1, 1, '%1', 20,null,null,null,null,null,null,null,null,null,"
+                        "null,null,null,null,null,null,null,null,null,null,null,null,null,null)")
+             .arg(FirstDay.addDays(5).toString(Qt::ISODate)));
+    const auto form = OpenHits(1);
+    TGridBandedTableView* grid = form->Grid1TableView;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    KcTest::BoxAnswerer boxes;
+    const auto cell = [&](int row, const char* iField) {
+        return grid->model()->index(row, grid->ColumnByFieldName(iField)->Index());
+    };
+    const auto press = [](int iKey) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(iKey));
+        QTest::qWait(20);
+    };
+    grid->setFocus();
+    grid->setCurrentIndex(cell(2, "INTGES"));
+    press(Qt::Key_2);
+    QCOMPARE(grid->currentIndex(), cell(2, "INTGES"));
+    grid->setCurrentIndex(cell(2, "INT_23"));
+    press(Qt::Key_4);
+    press(key);
+    QCOMPARE(grid->currentIndex(), cell(3, "INT_00"));
+    press(Qt::Key_3);
+    press(Qt::Key_Return);
+    QTRY_COMPARE(Rows("select INTDAT, INT_00, INT_23, INTGES from T_IN00010 where MANDAT = 1 and INTNUM = 1 "
+                      "order by INTDAT"),
+                 (QStringList{FirstDay.addDays(2).toString(Qt::ISODate) + "|null|4|4",
+                              FirstDay.addDays(3).toString(Qt::ISODate) + "|3|null|3",
+                              FirstDay.addDays(5).toString(Qt::ISODate) + "|20|null|20"}));
+    QCOMPARE(boxes.Texts, QStringList());
 }
 
 // The register shows a page's rating as its stars alone; the stars are

@@ -444,6 +444,70 @@ private slots:
         w.close();
     }
 
+    // Past the last column (the note) Enter and Tab go on to the next day's
+    // hours, never to its date: a digit typed there searched the dates
+    // and went to another day ("2" on 29.12. to 20.12.), where the next
+    // keys overwrote its hours. A digit typed on a date moves nothing.
+    void keysAfterTheNoteStayOnTheNextDay_data()
+    {
+        QTest::addColumn<QString>("way"); // how the note is left, or "date" for a digit on a date
+        QTest::newRow("Tab in the note's editor") << "Tab";
+        QTest::newRow("Enter on the note") << "Enter";
+        QTest::newRow("a digit on a date") << "date";
+    }
+    void keysAfterTheNoteStayOnTheNextDay()
+    {
+        QFETCH(QString, way);
+        Book(71, QDate(2025, 12, 20), 5);
+        TStart_Form start;
+        start.InstallMessageHook();
+        TPJ_EditZEISTD_Form w;
+        ShowPeriod(QDate(2025, 12, 17), 14);
+        w.LoadPITNUM(71, 7);
+        QVERIFY(Activate(w));
+        KcTest::BoxAnswerer boxes;
+        TGridTableView* grid = w.Grid1View;
+        const auto day = [this](const char* date) {
+            return Rows(QStringLiteral("select ZEISTD, ZEIINF from T_PJ00030 where PITNUM = 71 and SYSDAT = '%1'")
+                            .arg(QLatin1String(date)));
+        };
+        // 29.12. is the 13th day shown.
+        if (way == "date") {
+            Click(w, 12, QStringLiteral("SYSDAT"));
+            Type(QStringLiteral("2"));
+            QCOMPARE(grid->currentIndex(), Cell(w, 12, QStringLiteral("SYSDAT")));
+            Press(Qt::Key_Return);
+            Type(QStringLiteral("3"));
+            Press(Qt::Key_Return);
+            QTest::qWait(100);
+            QCOMPARE(day("2025-12-29"), QStringList{QStringLiteral("3|null")});
+        } else {
+            Click(w, 12, QStringLiteral("ZEIINF"));
+            Type(QStringLiteral("Notiz"));
+            QVERIFY(grid->indexWidget(Cell(w, 12, QStringLiteral("ZEIINF"))));
+            if (way == "Enter") {
+                // Tab leaves the note's editor, Shift+Tab comes back
+                // without opening it; Enter there moves on.
+                Press(Qt::Key_Tab);
+                Press(Qt::Key_Backtab);
+                QCOMPARE(grid->currentIndex(), Cell(w, 12, QStringLiteral("ZEIINF")));
+                QVERIFY(!grid->indexWidget(grid->currentIndex()));
+                Press(Qt::Key_Return);
+            } else {
+                Press(Qt::Key_Tab);
+            }
+            QCOMPARE(grid->currentIndex(), Cell(w, 13, QStringLiteral("ZEISTD")));
+            Type(QStringLiteral("2"));
+            Press(Qt::Key_Return);
+            QTest::qWait(100);
+            QCOMPARE(day("2025-12-30"), QStringList{QStringLiteral("2|null")});
+            QCOMPARE(day("2025-12-29"), QStringList{QStringLiteral("null|Notiz")});
+        }
+        QCOMPARE(boxes.Texts, QStringList());
+        QCOMPARE(day("2025-12-20"), QStringList{QStringLiteral("5|null")});
+        GiveUpAndClose(w);
+    }
+
     // A note longer than its 300 characters is refused once, whether Tab or
     // a click on another day leaves it: the day's row refused as the grid
     // left it, and the message to store it that still waited refused it
