@@ -321,12 +321,7 @@ void SetAddressColumnPainting(TCustomGridView* iView, TGridColumn* iColumn)
         }
         iColumn->Editing = false;
     } else if (field == QLatin1String("BEWERT") || field == QLatin1String("REFBEW")) {
-        iColumn->Kind = TGridColumnKind::ImageComboBox;
-        iColumn->Items.clear();
-        const QString word = TranslateText(QStringLiteral("Bewertung"));
-        for (int n = 0; n <= 5; ++n)
-            iColumn->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-        iColumn->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+        TGlobal_Layout_Form::LoadRatingColumn(iColumn);
         iColumn->Editing = false;
     } else if (field == QLatin1String("NOTICE")) {
         iColumn->Kind = TGridColumnKind::RichText;

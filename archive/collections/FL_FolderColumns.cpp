@@ -84,11 +84,7 @@ void BuildFolderColumns(TGridTableView* iView, bool iAddress, bool iCreator)
                      {QStringLiteral("STO"), TranslateText(QStringLiteral("Abgebrochen")), 2}};
     status->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListChecked : nullptr;
     TGridColumn* rating = iView->ColumnByFieldName(QStringLiteral("BEWERT"));
-    rating->Kind = TGridColumnKind::ImageComboBox;
-    const QString word = TranslateText(QStringLiteral("Bewertung"));
-    for (int n = 0; n <= 5; ++n)
-        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-    rating->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    TGlobal_Layout_Form::LoadRatingColumn(rating);
     iView->FooterSummaryItems = {
         {QStringLiteral("FOLTXT"), TGridSummaryKind::Count, TranslateText(QStringLiteral("Anzahl: #,###,##0"))}};
     iView->SummariesChanged();

@@ -93,7 +93,6 @@ void TArchiveList_Form::BuildColumns()
 void SetUpArchiveListColumns(TGridBandedTableView* iView)
 {
     const QList<QPixmap>* priorities = Global_Layout_Form ? &Global_Layout_Form->ImageListPriority : nullptr;
-    const QList<QPixmap>* stars = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
     if (TGridColumn* priority = iView->ColumnByFieldName(QStringLiteral("PRIORI"))) {
         priority->Kind = TGridColumnKind::ImageComboBox;
         priority->Items = {{2, TranslateText(QStringLiteral("Sehr wichtig")), 0},
@@ -105,11 +104,7 @@ void SetUpArchiveListColumns(TGridBandedTableView* iView)
     }
     // The rating as stars, each described as "Bewertung" and its number.
     if (TGridColumn* rating = iView->ColumnByFieldName(QStringLiteral("BEWERT"))) {
-        rating->Kind = TGridColumnKind::ImageComboBox;
-        const QString word = TranslateText(QStringLiteral("Bewertung"));
-        for (int n = 0; n <= 5; ++n)
-            rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-        rating->Images = stars;
+        TGlobal_Layout_Form::LoadRatingColumn(rating);
     }
     if (TGridColumn* model = iView->ColumnByFieldName(QStringLiteral("ISVORL")))
         model->Kind = TGridColumnKind::CheckBox;

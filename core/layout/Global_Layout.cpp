@@ -320,6 +320,19 @@ void TGlobal_Layout_Form::LoadItemStatusColumn(TGridColumn* iColumn) const
     iColumn->Images = &ImageListItemStatus;
 }
 
+void TGlobal_Layout_Form::LoadRatingColumn(TGridColumn* iColumn)
+{
+    if (!iColumn)
+        return;
+    iColumn->Kind = TGridColumnKind::ImageComboBox;
+    iColumn->Items.clear();
+    const QString word = TranslateText(QStringLiteral("Bewertung"));
+    for (int n = 0; n <= 5; ++n)
+        iColumn->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
+    iColumn->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    iColumn->ShowDescriptions = false;
+}
+
 // --- colours -----------------------------------------------------------------------
 
 TColor TGlobal_Layout_Form::ColorDarker(TColor iColor, int iValue) { return Layout::ColorDarker(iColor, iValue); }

@@ -201,6 +201,11 @@ public:
     // The status column of a project's operations and activities: "VORGAN_"
     // or "TAETIG_" followed by the done flag, the activities' words indented.
     void LoadItemStatusColumn(TGridColumn* iColumn) const;
+    // A rating column: 0 to 5 stars (ImageListStars of the layout, when
+    // there is one), shown as the stars alone; each item is described as
+    // "Bewertung" and its number for printouts, exports, the record viewer
+    // and screen readers. Nothing for null.
+    static void LoadRatingColumn(TGridColumn* iColumn);
 
     // --- colours
     static TColor ColorDarker(TColor iColor, int iValue);

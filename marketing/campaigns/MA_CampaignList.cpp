@@ -128,11 +128,7 @@ void TMA_CampaignList_Form::BuildTableView()
     text->SortIndex = 1;
     text->Grouping = false;
     TGridColumn* rating = Grid1TableView->ColumnByFieldName(QStringLiteral("BEWERT"));
-    rating->Kind = TGridColumnKind::ImageComboBox;
-    const QString word = TranslateText(QStringLiteral("Bewertung"));
-    for (int n = 0; n <= 5; ++n)
-        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-    rating->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    TGlobal_Layout_Form::LoadRatingColumn(rating);
     Grid1TableView->EndUpdate();
 
     const QString count = TranslateText(QStringLiteral("Anzahl: #,###,##0"));

@@ -101,11 +101,7 @@ TMA_CampaignTool_Form::TMA_CampaignTool_Form(QWidget* parent) : QWidget(parent, 
         c->Visible = QLatin1String(field) != QLatin1String("KAMNUM");
     }
     TGridColumn* rating = Grid1View->ColumnByFieldName(QStringLiteral("BEWERT"));
-    rating->Kind = TGridColumnKind::ImageComboBox;
-    const QString word = TranslateText(QStringLiteral("Bewertung"));
-    for (int n = 0; n <= 5; ++n)
-        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-    rating->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    TGlobal_Layout_Form::LoadRatingColumn(rating);
     Grid1View->EndUpdate();
     Grid1->AddLevel(Grid1View, QStringLiteral("Tabelle"));
     layout->addWidget(Grid1, 1);

@@ -96,11 +96,7 @@ void TIN_InternetList_Form::BuildView()
     text->SortIndex = 0;
     text->Width = 320;
     TGridColumn* rating = Grid1View->ColumnByFieldName(QStringLiteral("BEWERT"));
-    rating->Kind = TGridColumnKind::ImageComboBox;
-    const QString word = TranslateText(QStringLiteral("Bewertung"));
-    for (int n = 0; n <= 5; ++n)
-        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-    rating->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    TGlobal_Layout_Form::LoadRatingColumn(rating);
     Grid1View->EndUpdate();
     const QString count = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
     Grid1View->FooterSummaryItems = {{QStringLiteral("INTTXT"), TGridSummaryKind::Count, count}};

@@ -1,15 +1,16 @@
 #include "platform/forms/Messages.h"
 
 #include <QCoreApplication>
-#include <QSet>
+#include <QHash>
+#include <QPair>
 
 namespace {
 
-// The editors whose save-on-change message waits in the event queue, with
-// the message (both in one key).
-QSet<QPair<const void*, int>>& Pending()
+// The save-on-change messages waiting in the event queue, by editor and
+// message.
+QHash<QPair<const void*, int>, TMessageEvent*>& Pending()
 {
-    static QSet<QPair<const void*, int>> pending;
+    static QHash<QPair<const void*, int>, TMessageEvent*> pending;
     return pending;
 }
 
@@ -21,6 +22,15 @@ TMessageEvent::~TMessageEvent()
         Pending().remove({m_pendingKey, Message()});
 }
 
+void TMessageEvent::Void()
+{
+    if (m_pendingKey)
+        Pending().remove({m_pendingKey, Message()});
+    m_pendingKey = nullptr;
+    WParamObject = nullptr;
+    t = QEvent::None;
+}
+
 void PostMessage(QObject* target, int message, QObject* wParam, qintptr lParam)
 {
     const bool save = message >= Msg::SaveOnChangeFirst && message <= Msg::SaveOnChangeLast && wParam;
@@ -28,10 +38,17 @@ void PostMessage(QObject* target, int message, QObject* wParam, qintptr lParam)
         return;
     auto* event = new TMessageEvent(message, wParam, lParam);
     if (save) {
-        Pending().insert({wParam, message});
+        Pending().insert({wParam, message}, event);
         event->m_pendingKey = wParam;
     }
     QCoreApplication::postEvent(target, event);
+}
+
+void DropPendingMessages(QObject* wParam)
+{
+    for (int message = Msg::SaveOnChangeFirst; message <= Msg::SaveOnChangeLast; ++message)
+        if (TMessageEvent* event = Pending().value({wParam, message}))
+            event->Void();
 }
 
 void PostMessage(QObject* target, int message, qintptr wParam, qintptr lParam)

@@ -34,6 +34,9 @@ public:
         : QEvent(QEvent::Type(message)), WParamValue(wParam), LParam(lParam) {}
     ~TMessageEvent() override;
     int Message() const { return int(type()); }
+    // Makes a message waiting in the event queue come to nothing: it
+    // reaches its window as no message at all (type None).
+    void Void();
     QPointer<QObject> WParamObject; // null when the object is gone
     qintptr WParamValue = 0;
     qintptr LParam = 0;
@@ -49,3 +52,7 @@ private:
 // often the editor reports it before the event loop comes round.
 void PostMessage(QObject* target, int message, QObject* wParam, qintptr lParam = 0);
 void PostMessage(QObject* target, int message, qintptr wParam = 0, qintptr lParam = 0);
+// The save-on-change messages still waiting for the editor come to
+// nothing: what they would save is saved (or refused, and told) otherwise
+// meanwhile, e.g. the record posted as a grid leaves its row.
+void DropPendingMessages(QObject* wParam);

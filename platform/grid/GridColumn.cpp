@@ -408,6 +408,14 @@ Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags f, const TGridColumn* c, bool viewEd
     return f;
 }
 
+bool ColumnTakesInput(const TGridColumn* c)
+{
+    if (!c || !c->Editing || c->Kind == TGridColumnKind::Buttons || c->Kind == TGridColumnKind::RichText)
+        return false;
+    const TField* f = c->Field();
+    return f && !f->ReadOnly && f->FieldKind == TFieldKind::fkData;
+}
+
 bool ColumnEditsInPopup(const TGridColumn* c)
 {
     if (!c)
@@ -443,9 +451,26 @@ QVariant ColumnHeaderData(const TGridColumn* c, Qt::Orientation orientation, int
         return pictureOnly ? QVariant(c->Images->at(c->Items.first().ImageIndex)) : QVariant();
     case Qt::ToolTipRole:
         return caption;
+    case Qt::AccessibleTextRole: {
+        // A caption given for users: the column's own or its field's label
+        // (not the field's name, not the "(invisible)" of a window's own).
+        const bool forUsers = c->Caption.isEmpty()
+                                  ? c->Field() && !c->Field()->DisplayLabel.isEmpty()
+                                  : !c->Caption.contains(QLatin1String("(invisible)"));
+        if (c->Visible || forUsers)
+            return caption;
+        return PlatformTr(QStringLiteral("Ausgeblendete Spalte"));
+    }
     default:
         return {};
     }
+}
+
+QString ColumnAccessibleText(const TGridColumn* c, const QVariant& value)
+{
+    if (c && c->Kind == TGridColumnKind::ImageComboBox && !c->ShowDescriptions)
+        return c->ItemDescription(value);
+    return {};
 }
 
 QString SummaryText(const TGridSummaryItem& item, double value, bool moreThan)

@@ -101,6 +101,10 @@ public:
     QString DisplayChecked; // texts of a check box column ("ja" / "nein")
     QString DisplayUnchecked;
     QList<TGridImageItem> Items;
+    // Picture combo columns: the cells show the item's description beside
+    // its picture; without, the picture alone (printouts, exports, the
+    // record viewer and screen readers still name the item).
+    bool ShowDescriptions = true;
     QList<TGridEditButton> Buttons;
     std::function<void(int button)> OnButtonClick;
     // ButtonEdit: the text is not typed, only set through the buttons.
@@ -155,6 +159,12 @@ private:
 // where the view and the column allow editing; a check box is toggled, not
 // edited. Shared by the grid's and the tree list's models.
 Qt::ItemFlags ColumnCellFlags(Qt::ItemFlags sourceFlags, const TGridColumn* column, bool viewEditing);
+// Whether the user changes the column's cells in place where its view
+// edits: the column is open for editing and shows a data field the record
+// lets change, in the cell (a check box counts; buttons and rich text,
+// edited elsewhere, do not). The row's own lock (a day before the lock
+// date) is the record's.
+bool ColumnTakesInput(const TGridColumn* column);
 // Whether the cell's editor is a pop-up (a note, a date, a list): moving
 // onto such a cell by Enter or Tab focuses it without opening the editor;
 // typing or a click opens it.
@@ -163,8 +173,16 @@ bool ColumnEditsInPopup(const TGridColumn* column);
 // the column's ReadableText of the cell's value where the column shows its
 // own text or a yes/no value, else `shown` (the text the view displays).
 QString ColumnReadableText(const TGridColumn* column, const QModelIndex& index, const QString& shown);
-// The horizontal header caption of a column, for the display role only.
+// The horizontal header caption of a column, for the display role only;
+// screen readers read the caption a user knows the column by (the
+// accessible text), and a hidden column that has none for users (the
+// window's own key, "NAME (invisible)") as "Ausgeblendete Spalte", never
+// by the name of its field.
 QVariant ColumnHeaderData(const TGridColumn* column, Qt::Orientation orientation, int role);
+// The text that stands for a cell's value where the cell shows none (a
+// picture combo without descriptions): its item's description; empty
+// where the cell's text says it already.
+QString ColumnAccessibleText(const TGridColumn* column, const QVariant& value);
 
 // What a summary of a table view computes.
 enum class TGridSummaryKind {

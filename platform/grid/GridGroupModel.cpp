@@ -764,6 +764,9 @@ QVariant ColumnCellData(const TGridColumn* c, const QModelIndex& si, int role)
         // filters, print and export, which read it from the value.
         if (c->Kind == TGridColumnKind::CheckBox)
             return QString();
+        // A picture combo without descriptions: the picture alone.
+        if (c->Kind == TGridColumnKind::ImageComboBox && !c->ShowDescriptions)
+            return QString();
         if (c->HasOwnDisplayText())
             return c->DisplayTextOf(si.data(Qt::EditRole));
         return si.data(Qt::DisplayRole);
@@ -774,6 +777,10 @@ QVariant ColumnCellData(const TGridColumn* c, const QModelIndex& si, int role)
     case Qt::EditRole:
     case GridRole::Value:
         return si.data(Qt::EditRole);
+    case Qt::AccessibleTextRole: {
+        const QString text = ColumnAccessibleText(c, si.data(Qt::EditRole));
+        return text.isEmpty() ? QVariant() : QVariant(text);
+    }
     case GridRole::YesNo:
         return c->IsYesNo();
     case Qt::TextAlignmentRole:

@@ -1,6 +1,7 @@
 #include "platform/grid/GridSupport.h"
 #include "platform/forms/DecimalSpinBox.h"
 #include "platform/forms/Guard.h"
+#include "platform/forms/Messages.h"
 
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBError.h"
@@ -13,12 +14,14 @@
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPointer>
 #include <QStyle>
 #include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -318,6 +321,23 @@ void TGridCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
 {
+    QWidget* editor = NewEditor(parent, option, index);
+    if (editor) {
+        m_editorCells.insert(editor, index);
+        connect(editor, &QObject::destroyed, this, [this, editor] { m_editorCells.remove(editor); });
+    }
+    return editor;
+}
+
+bool TGridCellDelegate::IsOpenEditorOf(const QAbstractItemView* view, const QWidget* editor) const
+{
+    const auto it = m_editorCells.constFind(editor);
+    return it != m_editorCells.constEnd() && it->isValid() && view->indexWidget(*it) == editor;
+}
+
+QWidget* TGridCellDelegate::NewEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) const
+{
     const TGridColumn* c = m_host->Column(index.column());
     if (!c)
         return QStyledItemDelegate::createEditor(parent, option, index);
@@ -480,20 +500,140 @@ bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
 
 // Tab and Shift+Tab leave a note cell as they leave every other cell (a
 // note in a cell holds no tab character); Enter starts a new line in it.
+// Enter in any other editor is the editor's first and then goes on as
+// every key does (in a dialog it may press a button); the cell is stored
+// and left as the event loop comes round. A key typed before that (keys
+// typed quickly) stores and leaves the cell at once and goes where the
+// cursor went, never into the cell left.
 bool TGridCellDelegate::eventFilter(QObject* editor, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && qobject_cast<QPlainTextEdit*>(editor)) {
+    if (event->type() == QEvent::KeyPress && editor->isWidgetType()) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        const bool back = key->key() == Qt::Key_Backtab
-                          || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier);
-        if ((key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) || back) {
-            auto* widget = static_cast<QWidget*>(editor);
-            emit commitData(widget);
-            emit closeEditor(widget, back ? EditPreviousItem : EditNextItem);
-            return true;
+        auto* widget = static_cast<QWidget*>(editor);
+        if (m_enterTyped == widget) {
+            m_enterTyped = nullptr;
+            if (const auto* view = qobject_cast<const QAbstractItemView*>(parent());
+                view && IsOpenEditorOf(view, widget)) {
+                emit commitData(widget);
+                emit closeEditor(widget, SubmitModelCache);
+                QWidget* now = QApplication::focusWidget();
+                if (now && now != widget)
+                    QCoreApplication::sendEvent(now, event);
+                return true;
+            }
+        }
+        if (qobject_cast<QPlainTextEdit*>(editor)) {
+            const bool back = key->key() == Qt::Key_Backtab
+                              || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier);
+            if ((key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) || back) {
+                emit commitData(widget);
+                emit closeEditor(widget, back ? EditPreviousItem : EditNextItem);
+                return true;
+            }
+        } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            // (A text its check refuses keeps the editor open.)
+            const auto* line = qobject_cast<const QLineEdit*>(editor);
+            if (!line || !line->validator() || line->hasAcceptableInput())
+                m_enterTyped = widget;
         }
     }
     return QStyledItemDelegate::eventFilter(editor, event);
+}
+
+bool ViewTakesInput(const TGridColumnsHost* host, bool viewEditing)
+{
+    if (!viewEditing || !host)
+        return false;
+    return std::any_of(host->Columns().cbegin(), host->Columns().cend(),
+                       [](const TGridColumn* c) { return c->Visible && ColumnTakesInput(c); });
+}
+
+QModelIndex NextInputCell(const QModelIndex& from, bool forward, const QHeaderView* header,
+                          const TGridColumnsHost* host,
+                          const std::function<QModelIndex(const QModelIndex& row, bool forward)>& nextRow)
+{
+    if (!from.isValid())
+        return {};
+    // The columns that take input, in the order they are met.
+    QList<int> columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical) && ColumnTakesInput(host->Column(logical)))
+            columns << logical;
+    }
+    if (!forward)
+        std::reverse(columns.begin(), columns.end());
+    const int fromVisual = header->visualIndex(from.column());
+    bool sameRow = true;
+    for (QModelIndex row = from; row.isValid(); row = nextRow(row, forward), sameRow = false) {
+        if (row.data(GridRole::GroupRow).toBool() || row.data(GridRole::GroupFooter).toBool())
+            continue;
+        for (int logical : columns) {
+            const int visual = header->visualIndex(logical);
+            if (!sameRow || (forward ? visual > fromVisual : visual < fromVisual))
+                return row.sibling(row.row(), logical);
+        }
+    }
+    return {};
+}
+
+void FocusCell(QAbstractItemView* view, const QModelIndex& index)
+{
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::NoUpdate;
+    if (view->selectionMode() != QAbstractItemView::NoSelection) {
+        flags = QItemSelectionModel::ClearAndSelect;
+        if (view->selectionBehavior() == QAbstractItemView::SelectRows)
+            flags |= QItemSelectionModel::Rows;
+        else if (view->selectionBehavior() == QAbstractItemView::SelectColumns)
+            flags |= QItemSelectionModel::Columns;
+    }
+    view->selectionModel()->setCurrentIndex(index, flags);
+}
+
+namespace {
+// Whether the key types a character into a cell (a printable one besides
+// the blank, which ticks a check box, without Ctrl, Alt or Meta).
+bool KeyTypesIntoCell(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint() && text.at(0) != QLatin1Char(' ')
+           && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+} // namespace
+
+bool TakeInputKey(QAbstractItemView* view, QKeyEvent* event, const std::function<QModelIndex(bool forward)>& next,
+                  const std::function<bool(int trigger)>& edit)
+{
+    const bool back = event->key() == Qt::Key_Backtab
+                      || (event->key() == Qt::Key_Tab && event->modifiers() == Qt::ShiftModifier);
+    if ((event->key() == Qt::Key_Tab && event->modifiers() == Qt::NoModifier) || back) {
+        const QModelIndex cell = next(!back);
+        if (cell.isValid()) {
+            FocusCell(view, cell);
+            event->accept();
+        } else {
+            event->ignore();
+        }
+        return true;
+    }
+    const QModelIndex current = view->currentIndex();
+    if (!KeyTypesIntoCell(event) || !current.isValid())
+        return false;
+    if (!edit(QAbstractItemView::AnyKeyPressed) && (current.flags() & Qt::ItemIsEditable)
+        && edit(QAbstractItemView::DoubleClicked))
+        if (QWidget* editor = view->indexWidget(current))
+            QApplication::sendEvent(editor->focusProxy() ? editor->focusProxy() : editor, event);
+    event->accept();
+    return true;
+}
+
+void MoveOnToCell(QAbstractItemView* view, const QPersistentModelIndex& cell, const TGridColumn* column)
+{
+    if (!cell.isValid())
+        return;
+    FocusCell(view, cell);
+    if (view->currentIndex() == cell && !ColumnEditsInPopup(column) && (cell.flags() & Qt::ItemIsEditable))
+        view->edit(cell);
 }
 
 // ------------------------------------------------------------ TViewCursorLink
@@ -570,6 +710,11 @@ void TViewCursorLink::ViewMoved(const QModelIndex& current)
     const int row = m_rowOf(current);
     if (row < 0 || row == ds->CurrentRow())
         return;
+    // The record being edited is stored as the view leaves it: a message to
+    // save it that still waits would store it again, or tell its refusal a
+    // second time.
+    if (ds->Editing())
+        DropPendingMessages(m_view);
     m_busy = true;
     try {
         ds->SetCurrentRow(row);

@@ -2,7 +2,9 @@
 // What the grid views and tree lists share: the cell delegate (editors by
 // column kind, check boxes, cell painting, group rows) and the link that
 // keeps a view's focused row and its dataset's current record together.
+#include <QHash>
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QStyledItemDelegate>
@@ -14,6 +16,8 @@
 class QAbstractItemView;
 class QFontMetrics;
 class QHeaderView;
+class QKeyEvent;
+class QModelIndex;
 class TDataSet;
 class TField;
 class TGridColumn;
@@ -51,6 +55,11 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    // Whether the editor is one the view has open on a cell: an editor is
+    // gone from its view when the view's rows were read anew (the window
+    // read its rows again as the value was stored), whatever it still
+    // reports afterwards.
+    bool IsOpenEditorOf(const QAbstractItemView* view, const QWidget* editor) const;
 
 signals:
     void ValueCommitted(const QModelIndex& index);
@@ -61,11 +70,16 @@ protected:
     bool eventFilter(QObject* editor, QEvent* event) override;
 
 private:
+    QWidget* NewEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     void PaintGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // A cell of one line of text, painted as the style paints it with its
     // text laid out once; false (nothing painted) for any other cell.
     bool PaintTextLine(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     TGridColumnsHost* m_host;
+    // The cells of the editors made and not yet destroyed.
+    mutable QHash<const QWidget*, QPersistentModelIndex> m_editorCells;
+    // The editor whose Enter waits for the event loop to store its cell.
+    QPointer<QWidget> m_enterTyped;
     // The painters of custom-drawn cells by painting kind and field.
     mutable std::map<std::pair<int, QString>, std::unique_ptr<QStyledItemDelegate>> m_painters;
     class TLaidOutTexts;
@@ -105,6 +119,35 @@ private:
     bool m_busy = false;
     bool m_scrollOnShow = false; // scrolled to the current record once shown
 };
+
+// Input in place. A view whose cells take input (it edits and a shown
+// column takes input, ColumnTakesInput) moves by Enter and Tab from cell to
+// cell that takes input: the next one in the order the header shows the
+// columns, then on the next row (the rows as nextRow gives them, forward
+// or back); rows that are no record (group rows and footers) are passed.
+// Invalid when no such cell follows: the cursor stays (Enter) or the
+// focus leaves the view (Tab). A key typed on a cell goes into it or
+// nowhere: such a view never searches by typing.
+bool ViewTakesInput(const TGridColumnsHost* host, bool viewEditing);
+QModelIndex NextInputCell(const QModelIndex& from, bool forward, const QHeaderView* header,
+                          const TGridColumnsHost* host,
+                          const std::function<QModelIndex(const QModelIndex& row, bool forward)>& nextRow);
+// A key pressed outside an editor in a view whose cells take input: Tab
+// and Shift+Tab focus the next (previous) cell that takes input, as next
+// gives it, or leave the view after the last one (the key is ignored); a
+// key that types opens the focused cell's editor by edit (with the
+// trigger) and goes into it, also while the editor of a click waits for a
+// second click (it opens a moment after the click, a double click may
+// follow). Returns whether the key was taken.
+bool TakeInputKey(QAbstractItemView* view, QKeyEvent* event, const std::function<QModelIndex(bool forward)>& next,
+                  const std::function<bool(int trigger)>& edit);
+// Focuses the cell as Enter and Tab do: the cell's row (or the cell) alone
+// is selected, whatever keys are held.
+void FocusCell(QAbstractItemView* view, const QModelIndex& index);
+// After an editor closed by Enter or Tab: focuses the cell moved on to and
+// opens its editor, unless the move was refused (the record left could
+// not be stored) or the cell's editor pops up (column: the cell's).
+void MoveOnToCell(QAbstractItemView* view, const QPersistentModelIndex& cell, const TGridColumn* column);
 
 // The sections of a header take the columns' visibility and widths; with
 // autoWidth the visible columns are scaled to fill the available width.

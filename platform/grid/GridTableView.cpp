@@ -666,6 +666,41 @@ bool TGridTableView::ToggleGroupAt(const QAbstractItemView* on, const QPoint& po
     return true;
 }
 
+bool TGridTableView::TakesInput() const { return ViewTakesInput(this, m_options.Editing); }
+
+// In a grid whose cells take input, Enter and Tab move on to the next cell
+// that takes input (the next row's first such cell after the last one).
+QModelIndex TGridTableView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if ((cursorAction != MoveNext && cursorAction != MovePrevious) || !currentIndex().isValid() || !TakesInput())
+        return QTableView::moveCursor(cursorAction, modifiers);
+    return NextInputCell(currentIndex(), cursorAction == MoveNext, m_header, this,
+                         [this](const QModelIndex& row, bool forward) {
+                             for (int r = row.row() + (forward ? 1 : -1); r >= 0 && r < model()->rowCount();
+                                  r += forward ? 1 : -1)
+                                 if (!isRowHidden(r))
+                                     return row.sibling(r, row.column());
+                             return QModelIndex();
+                         });
+}
+
+// A key typed on a cell that takes no input (a date, a total) goes
+// nowhere: a search by typing moved the cursor to another row, where the
+// next keys landed in a row the user had not chosen.
+void TGridTableView::keyboardSearch(const QString& search)
+{
+    if (!TakesInput())
+        QTableView::keyboardSearch(search);
+}
+
+// An editor the view no longer has (its rows were read anew as the value
+// was stored) stores nothing and closes nothing: it is gone already.
+void TGridTableView::commitData(QWidget* editor)
+{
+    if (m_delegate->IsOpenEditorOf(this, editor))
+        QTableView::commitData(editor);
+}
+
 // Enter in the editor of the focused cell, when it moves on: the editor
 // closes as by Tab and the next cell is edited. An editor closed because
 // another cell was focused meanwhile (a click, the record moved) moves
@@ -673,21 +708,20 @@ bool TGridTableView::ToggleGroupAt(const QAbstractItemView* on, const QPoint& po
 // whose editor pops up is only focused when Enter or Tab reaches it.
 void TGridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (editor && !m_delegate->IsOpenEditorOf(this, editor))
+        return;
     const bool ownCell = editor && currentIndex().isValid() && indexWidget(currentIndex()) == editor;
     if (m_options.GoToNextCellOnEnter && hint == QAbstractItemDelegate::SubmitModelCache && ownCell)
         hint = QAbstractItemDelegate::EditNextItem;
-    if (!ownCell && (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem))
-        hint = QAbstractItemDelegate::NoHint;
-    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
-        const QModelIndex next =
-            moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier);
-        if (next.isValid() && ColumnEditsInPopup(Column(next.column()))) {
-            QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-            setCurrentIndex(next);
-            return;
-        }
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTableView::closeEditor(editor, hint);
+        return;
     }
-    QTableView::closeEditor(editor, hint);
+    const QPersistentModelIndex next =
+        ownCell ? moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier)
+                : QModelIndex();
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    MoveOnToCell(this, next, next.isValid() ? Column(next.column()) : nullptr);
 }
 
 void TGridTableView::keyPressEvent(QKeyEvent* event)
@@ -732,6 +766,11 @@ void TGridTableView::keyPressEvent(QKeyEvent* event)
     // tail or the head of a large source, not the rows between.
     if ((event->key() == Qt::Key_End || event->key() == Qt::Key_Home) && (event->modifiers() & Qt::ControlModifier)
         && GoToEndRecord(event->key() == Qt::Key_End))
+        return;
+    if (state() != EditingState && TakesInput()
+        && TakeInputKey(
+            this, event, [this](bool forward) { return moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier); },
+            [this, event](int trigger) { return edit(currentIndex(), EditTrigger(trigger), event); }))
         return;
     QTableView::keyPressEvent(event);
 }

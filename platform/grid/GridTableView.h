@@ -107,6 +107,9 @@ protected:
     void ColumnsChanged() override;
     void OptionsChanged() override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -129,6 +132,8 @@ private:
     void ApplyColumnWidths();
     void UpdateSpans();
     int FirstVisibleColumn() const;
+    // Whether the cells take input (ViewTakesInput).
+    bool TakesInput() const;
     void HeaderClicked(int section);
     void HeaderMenu(const QPoint& pos);
     void SectionMoved();

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QTimer>
@@ -719,24 +720,66 @@ void TTreeList::SetEditing(bool on)
                        : QAbstractItemView::NoEditTriggers);
 }
 
+bool TTreeList::TakesInput() const { return ViewTakesInput(this, m_editing); }
+
+// In a tree list whose cells take input, Tab moves on to the next cell that
+// takes input, along the row and then on the next row shown.
+QModelIndex TTreeList::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    if ((cursorAction != MoveNext && cursorAction != MovePrevious) || !currentIndex().isValid() || !TakesInput())
+        return QTreeView::moveCursor(cursorAction, modifiers);
+    return NextInputCell(currentIndex(), cursorAction == MoveNext, header(), this,
+                         [this](const QModelIndex& row, bool forward) {
+                             return forward ? indexBelow(row) : indexAbove(row);
+                         });
+}
+
+// A key typed on a cell that takes no input goes nowhere (no search by
+// typing that would move the cursor to another node).
+void TTreeList::keyboardSearch(const QString& search)
+{
+    if (!TakesInput())
+        QTreeView::keyboardSearch(search);
+}
+
+// An editor the view no longer has (its rows were read anew as the value
+// was stored) stores nothing and closes nothing: it is gone already.
+void TTreeList::commitData(QWidget* editor)
+{
+    if (m_delegate->IsOpenEditorOf(this, editor))
+        QTreeView::commitData(editor);
+}
+
 // Tab onto a cell whose editor pops up (a note, a date, a list) focuses
 // it; typing or a click opens the editor. An editor closed because another
 // cell was focused meanwhile moves nothing.
 void TTreeList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
-        const bool ownCell = editor && currentIndex().isValid() && indexWidget(currentIndex()) == editor;
-        const QModelIndex next =
-            ownCell ? moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier)
-                    : QModelIndex();
-        if (!ownCell || (next.isValid() && ColumnEditsInPopup(Column(next.column())))) {
-            QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-            if (next.isValid())
-                setCurrentIndex(next);
-            return;
-        }
+    if (editor && !m_delegate->IsOpenEditorOf(this, editor))
+        return;
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        QTreeView::closeEditor(editor, hint);
+        return;
     }
-    QTreeView::closeEditor(editor, hint);
+    const bool ownCell = editor && currentIndex().isValid() && indexWidget(currentIndex()) == editor;
+    const QPersistentModelIndex next =
+        ownCell ? moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier)
+                : QModelIndex();
+    QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+    MoveOnToCell(this, next, next.isValid() ? Column(next.column()) : nullptr);
+}
+
+void TTreeList::keyPressEvent(QKeyEvent* event)
+{
+    // (+, - and * open and close nodes.)
+    const bool nodeKey = event->key() == Qt::Key_Plus || event->key() == Qt::Key_Minus
+                         || event->key() == Qt::Key_Asterisk;
+    if (state() != EditingState && !nodeKey && TakesInput()
+        && TakeInputKey(
+            this, event, [this](bool forward) { return moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier); },
+            [this, event](int trigger) { return edit(currentIndex(), EditTrigger(trigger), event); }))
+        return;
+    QTreeView::keyPressEvent(event);
 }
 
 void TTreeList::SetMultiSelect(bool on)

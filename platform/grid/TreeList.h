@@ -196,7 +196,11 @@ protected:
     void drawRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void drawBranches(QPainter* painter, const QRect& rect, const QModelIndex& index) const override;
     void resizeEvent(QResizeEvent* event) override;
+    void commitData(QWidget* editor) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyboardSearch(const QString& search) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void ApplyColumnState();
@@ -205,6 +209,8 @@ private:
     void HeaderClicked(int section);
     void ValueCommitted(const QModelIndex& index);
     int FirstVisibleColumn() const;
+    // Whether the cells take input (ViewTakesInput).
+    bool TakesInput() const;
 
     TDataSetModel* m_data;
     TTreeListModel* m_model;

@@ -1,5 +1,6 @@
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/DataSet.h"
+#include "platform/state/Translate.h"
 
 TDataSetModel::TDataSetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -173,6 +174,11 @@ QVariant TDataSetModel::headerData(int section, Qt::Orientation orientation, int
             return f->DisplayName();
         return {};
     }
+    // Screen readers never read the name of a field the program keeps to
+    // itself (not shown, no label) as a column's caption.
+    if (role == Qt::AccessibleTextRole && orientation == Qt::Horizontal)
+        if (const TField* f = FieldAt(section); f && !f->Visible && f->DisplayLabel.isEmpty())
+            return PlatformTr(QStringLiteral("Ausgeblendete Spalte"));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -80,11 +80,7 @@ void SetUpProjectTableView(TGridBandedTableView* iView, TDataSource* iSource, co
                      {QStringLiteral("STO"), TranslateText(QStringLiteral("Abgebrochen")), 3}};
     status->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListProjectForm : nullptr;
     TGridColumn* rating = iView->ColumnByFieldName(QStringLiteral("BEWERT"));
-    rating->Kind = TGridColumnKind::ImageComboBox;
-    const QString word = TranslateText(QStringLiteral("Bewertung"));
-    for (int n = 0; n <= 5; ++n)
-        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-    rating->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    TGlobal_Layout_Form::LoadRatingColumn(rating);
     iView->EndUpdate();
 
     const QString count = TranslateText(QStringLiteral("Anzahl: #,###,##0"));

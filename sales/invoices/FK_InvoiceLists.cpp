@@ -192,7 +192,6 @@ void TInvoiceListWindow::BuildColumns()
     Grid1View->BeginUpdate();
     const QList<QPixmap>* kinds = Global_Layout_Form ? &Global_Layout_Form->ImageListInvoice1 : nullptr;
     const QList<QPixmap>* states = Global_Layout_Form ? &Global_Layout_Form->ImageListInvoice2 : nullptr;
-    const QList<QPixmap>* stars = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
     const auto column = [this](const char* field) { return Grid1View->ColumnByFieldName(QLatin1String(field)); };
     TGridColumn* type = column("FAKTYP");
     type->Kind = TGridColumnKind::ImageComboBox;
@@ -211,11 +210,7 @@ void TInvoiceListWindow::BuildColumns()
     status->Images = states;
     column("FAKINF")->Kind = TGridColumnKind::RichText;
     TGridColumn* rating = column("BEWERT");
-    rating->Kind = TGridColumnKind::ImageComboBox;
-    const QString word = TranslateText(QStringLiteral("Bewertung"));
-    for (int n = 0; n <= 5; ++n)
-        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-    rating->Images = stars;
+    TGlobal_Layout_Form::LoadRatingColumn(rating);
     for (const char* field : {"FAKTYP", "FAKNUM", "ZUONUM", "FAKNET", "FAKBRT", "FAKINF", "CALC_ANZTER", "CALC_ANZAUF"})
         column(field)->Grouping = false;
     // The amounts first, ascending; the newest date first among equal ones.

@@ -132,11 +132,7 @@ void TAR_ProductList_Form::BuildColumns()
     notice->Kind = TGridColumnKind::RichText;
     // The rating as stars, each described as "Bewertung" and its number.
     TGridColumn* rating = Grid1View->ColumnByFieldName(QStringLiteral("BEWERT"));
-    rating->Kind = TGridColumnKind::ImageComboBox;
-    const QString word = TranslateText(QStringLiteral("Bewertung"));
-    for (int n = 0; n <= 5; ++n)
-        rating->Items.append({n, word + QLatin1Char(' ') + QString::number(n), n});
-    rating->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListStars : nullptr;
+    TGlobal_Layout_Form::LoadRatingColumn(rating);
     rating->Width = 140;
     const QString countFormat = TranslateText(QStringLiteral("Anzahl: #,###,##0"));
     Grid1View->FooterSummaryItems = {{QStringLiteral("ARTTXT"), TGridSummaryKind::Count, countFormat}};

@@ -66,6 +66,9 @@ void TestBase::init()
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(QLatin1String(SelfDeletingExecWarning))));
     // So is a lock file taken away under the program that holds it.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Could not remove our own lock file")));
+    // And a view told to store or close an editor it no longer has (a
+    // value stored late, or into a cell the user has left).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("called with an editor that does not belong to this view")));
 }
 
 } // namespace KcTest

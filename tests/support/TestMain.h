@@ -17,7 +17,10 @@ QString TestHome();
 // when it starts: a test sets up the globals it needs in its own function or
 // in init(), never in initTestCase(), and undoes nothing. A test class with an
 // init() of its own calls TestBase::init() first. A dialog run with exec()
-// that would delete itself fails the test (TDialogBase::exec's warning).
+// that would delete itself fails the test (TDialogBase::exec's warning),
+// and so does an item view told to store or close an editor that is not
+// its own (Qt's "... called with an editor that does not belong to this
+// view").
 class TestBase : public QObject {
     Q_OBJECT
 protected slots:

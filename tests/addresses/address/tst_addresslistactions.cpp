@@ -517,9 +517,10 @@ void TestAddressListActions::rowLookAndDerivedValues()
             QVERIFY(index.data(Qt::BackgroundRole).value<QColor>() != ColorToQColor(detail.Color));
     }
     QVERIFY(sawCompany && sawPerson);
-    // The rating shows its description.
+    // The rating shows its stars alone; its description is read out.
     const int bewert = list->Grid1TableView->ColumnByFieldName(QStringLiteral("BEWERT"))->Index();
-    QCOMPARE(model->index(0, bewert).data().toString(), QStringLiteral("Bewertung 0"));
+    QCOMPARE(model->index(0, bewert).data().toString(), QString());
+    QCOMPARE(model->index(0, bewert).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Bewertung 0"));
 }
 
 namespace {

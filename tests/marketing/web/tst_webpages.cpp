@@ -14,6 +14,7 @@
 #include "data/support/DataTestSupport.h"
 
 #include "core/services/CampaignService.h"
+#include "core/layout/Global_Layout.h"
 #include "core/util/Globals.h"
 #include "data/connection/DB_Interbase.h"
 #include "marketing/MarketingRegistration.h"
@@ -22,6 +23,7 @@
 #include "marketing/web/IN_InternetEditView.h"
 #include "marketing/web/IN_InternetList.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/ib/IBModifyQuery.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBQuery.h"
@@ -64,6 +66,9 @@ private slots:
     void domainTextsHoldDomainNames();
     void countsAreWholeAndNotNegative_data();
     void countsAreWholeAndNotNegative();
+    void keysAfterTheLastHourStayOnTheNextDay_data();
+    void keysAfterTheLastHourStayOnTheNextDay();
+    void ratingShowsItsStarsAlone();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
@@ -485,6 +490,71 @@ void TestWebPages::countsAreWholeAndNotNegative()
     KcTest::TypeIntoCell(grid, "5");
     QTRY_COMPARE(Rows("select INT_02, INT_03 from T_IN00010 where MANDAT = 1 and INTNUM = 1"), QStringList{"null|5"});
     QCOMPARE(boxes.Texts.size(), 1);
+}
+
+void TestWebPages::keysAfterTheLastHourStayOnTheNextDay_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+}
+
+// After "23 - 24 Uhr" Enter and Tab go on to the next day's first hour,
+// past the total; a digit typed on a total moves nothing: it searched the
+// totals and went to another day, where the next keys overwrote its counts.
+void TestWebPages::keysAfterTheLastHourStayOnTheNextDay()
+{
+    QFETCH(int, key);
+    Exec(QStringLiteral("execute procedure P_IN00010A(1, 1, 1, '%1', 20,null,null,null,null,null,null,null,null,null,"
+                        "null,null,null,null,null,null,null,null,null,null,null,null,null,null)")
+             .arg(FirstDay.addDays(5).toString(Qt::ISODate)));
+    const auto form = OpenHits(1);
+    TGridBandedTableView* grid = form->Grid1TableView;
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    KcTest::BoxAnswerer boxes;
+    const auto cell = [&](int row, const char* iField) {
+        return grid->model()->index(row, grid->ColumnByFieldName(iField)->Index());
+    };
+    const auto press = [](int iKey) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(iKey));
+        QTest::qWait(20);
+    };
+    grid->setFocus();
+    grid->setCurrentIndex(cell(2, "INTGES"));
+    press(Qt::Key_2);
+    QCOMPARE(grid->currentIndex(), cell(2, "INTGES"));
+    grid->setCurrentIndex(cell(2, "INT_23"));
+    press(Qt::Key_4);
+    press(key);
+    QCOMPARE(grid->currentIndex(), cell(3, "INT_00"));
+    press(Qt::Key_3);
+    press(Qt::Key_Return);
+    QTRY_COMPARE(Rows("select INTDAT, INT_00, INT_23, INTGES from T_IN00010 where MANDAT = 1 and INTNUM = 1 "
+                      "order by INTDAT"),
+                 (QStringList{FirstDay.addDays(2).toString(Qt::ISODate) + "|null|4|4",
+                              FirstDay.addDays(3).toString(Qt::ISODate) + "|3|null|3",
+                              FirstDay.addDays(5).toString(Qt::ISODate) + "|20|null|20"}));
+    QCOMPARE(boxes.Texts, QStringList());
+}
+
+// The register shows a page's rating as its stars alone; the stars are
+// read out, printed and exported as "Bewertung" and the number.
+void TestWebPages::ratingShowsItsStarsAlone()
+{
+    Exec("update T_IN00001 set BEWERT = 3 where MANDAT = 1 and INTNUM = 1");
+    const TGlobal_Layout_Form layout;
+    auto* list = m_host->Open<TIN_InternetList_Form>(QStringLiteral("IN_InternetList"));
+    QVERIFY(list);
+    TGridColumn* rating = list->Grid1View->ColumnByFieldName("BEWERT");
+    const QModelIndex cell = list->Grid1View->model()->index(0, rating->Index());
+    QCOMPARE(cell.data().toString(), QString());
+    QCOMPARE(cell.data(Qt::DecorationRole).value<QPixmap>().toImage(),
+             layout.ImageListStars.at(3).toImage());
+    QCOMPARE(cell.data(Qt::AccessibleTextRole).toString(), QString("Bewertung 3"));
+    QCOMPARE(ColumnReadableText(rating, cell, cell.data().toString()), QString("Bewertung 3"));
 }
 
 KC_TEST_MAIN(TestWebPages)

@@ -25,6 +25,7 @@
 #include "platform/grid/TreeList.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -101,6 +102,13 @@ private slots:
     void decimalCellsKeepTheirDecimals_data();
     void decimalCellsKeepTheirDecimals();
     void editorLeftForAnotherRowMovesNothing();
+    void enterAndTabGoToTheNextCellThatTakesInput_data();
+    void enterAndTabGoToTheNextCellThatTakesInput();
+    void keyOnAReadOnlyCellMovesNothing_data();
+    void keyOnAReadOnlyCellMovesNothing();
+    void keysTypedQuicklyGoWhereTheCursorWent();
+    void keyRightAfterAClickGoesIntoTheCell();
+    void screenReadersReadNoFieldNames();
     void checkBoxCellShowsItsBoxAlone();
     void captionsGivenAgainLeaveTheColumnsAlone();
     void gridModeLeftWhileControlsAreOffResetsTheViewsOnce();
@@ -354,6 +362,274 @@ void TestGridView::editorLeftForAnotherRowMovesNothing()
     QCOMPARE(grid.view->currentIndex(), grid.Index(1, "NAME"));
     QVERIFY(!grid.view->indexWidget(grid.Index(1, "NOTE")));
     QCOMPARE(table.RowValue(0, table.FieldByName("NAME")->Index()).toString(), QStringLiteral("Anna"));
+}
+
+namespace {
+
+// The people in a shown table view or tree list whose cells take input in
+// NAME and CITY only: ID and AMOUNT (the last column) are read-only, the
+// other columns hidden; Enter moves on. The tree list shows every node.
+struct InputWindow {
+    explicit InputWindow(const QString& kind) : table(PeopleTable())
+    {
+        window.resize(700, 400);
+        source = std::make_unique<TDataSource>(table.get());
+        TGridColumnsHost* host = nullptr;
+        if (kind == "tree") {
+            auto* tree = new TTreeList(&window);
+            tree->SetDataSource(source.get());
+            tree->SetTreeFields("ID", "PARENT");
+            host = tree;
+            view = tree;
+        } else {
+            auto* grid = new TGridTableView(&window);
+            grid->SetDataSource(source.get());
+            TGridViewOptions options = grid->Options();
+            options.GoToNextCellOnEnter = true;
+            grid->SetOptions(options);
+            host = grid;
+            view = grid;
+        }
+        host->BeginUpdate();
+        host->CreateAllColumns();
+        for (TGridColumn* c : host->Columns()) {
+            c->Visible = c->FieldName != "ACTIVE" && c->FieldName != "PARENT";
+            c->Editing = c->FieldName == "NAME" || c->FieldName == "CITY";
+        }
+        host->EndUpdate();
+        columns = host;
+        view->setGeometry(0, 0, 700, 400);
+        if (auto* tree = qobject_cast<TTreeList*>(view))
+            tree->expandAll();
+    }
+    // The cell of the row'th row shown (the tree list's nodes top down).
+    QModelIndex Cell(int row, const QString& field) const
+    {
+        QModelIndex index = view->model()->index(qobject_cast<QTreeView*>(view) ? 0 : row, 0);
+        if (auto* tree = qobject_cast<QTreeView*>(view))
+            for (int r = 0; r < row; ++r)
+                index = tree->indexBelow(index);
+        return index.sibling(index.row(), columns->ColumnByFieldName(field)->Index());
+    }
+    bool Show()
+    {
+        window.show();
+        view->setFocus();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+    std::unique_ptr<TMemTable> table;
+    std::unique_ptr<TDataSource> source;
+    QWidget window;
+    QAbstractItemView* view = nullptr;
+    TGridColumnsHost* columns = nullptr;
+};
+
+} // namespace
+
+void TestGridView::enterAndTabGoToTheNextCellThatTakesInput_data()
+{
+    QTest::addColumn<QString>("kind");  // "table" or "tree"
+    QTest::addColumn<int>("fromRow");
+    QTest::addColumn<QString>("from");  // the field of the focused cell
+    QTest::addColumn<QString>("typed"); // typed into its editor first; empty: no editor
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("toRow");
+    QTest::addColumn<QString>("to");
+    const int tab = Qt::Key_Tab, enter = Qt::Key_Return, back = Qt::Key_Backtab;
+    QTest::newRow("Tab in the last cell's editor") << "table" << 0 << "CITY" << "Bad Honnef" << tab << 1 << "NAME";
+    QTest::newRow("Enter in the last cell's editor") << "table" << 0 << "CITY" << "Bad Honnef" << enter << 1 << "NAME";
+    QTest::newRow("Tab on the last cell") << "table" << 0 << "CITY" << "" << tab << 1 << "NAME";
+    QTest::newRow("Enter on the last cell") << "table" << 0 << "CITY" << "" << enter << 1 << "NAME";
+    QTest::newRow("Tab on a read-only cell") << "table" << 0 << "AMOUNT" << "" << tab << 1 << "NAME";
+    QTest::newRow("Shift+Tab on the first cell") << "table" << 1 << "NAME" << "" << back << 0 << "CITY";
+    QTest::newRow("tree list: Tab in the last cell's editor") << "tree" << 0 << "CITY" << "Bad Honnef" << tab << 1
+                                                              << "NAME";
+    QTest::newRow("tree list: Tab on the last cell") << "tree" << 0 << "CITY" << "" << tab << 1 << "NAME";
+    QTest::newRow("tree list: Shift+Tab on the first cell") << "tree" << 1 << "NAME" << "" << back << 0 << "CITY";
+}
+
+// Enter (where it moves on) and Tab go from the last cell that takes input
+// to the next row's first such cell, past the read-only ones (a date, a
+// total), with and without an editor open; what was typed is stored.
+void TestGridView::enterAndTabGoToTheNextCellThatTakesInput()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, fromRow);
+    QFETCH(QString, from);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, toRow);
+    QFETCH(QString, to);
+    InputWindow w(kind);
+    QVERIFY(w.Show());
+    SaveOnChangeHook hook;
+    w.view->setCurrentIndex(w.Cell(fromRow, from));
+    if (!typed.isEmpty()) {
+        QTest::keyClick(w.view, Qt::Key_F2);
+        QVERIFY(w.view->indexWidget(w.Cell(fromRow, from)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    Flush();
+    QCOMPARE(w.view->currentIndex(), w.Cell(toRow, to));
+    // Leaving an editor opens the next one.
+    QCOMPARE(bool(w.view->indexWidget(w.Cell(toRow, to))), !typed.isEmpty());
+    if (!typed.isEmpty())
+        QCOMPARE(w.Cell(fromRow, from).data().toString(), typed);
+}
+
+// A key typed on a cell that takes no input moves nothing: it searched the
+// rows of its column and put the cursor on another row ("2" on an amount
+// went to the row of 20,00), where the next keys were taken.
+void TestGridView::keyOnAReadOnlyCellMovesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("table") << "table";
+    QTest::newRow("tree list") << "tree";
+}
+
+void TestGridView::keyOnAReadOnlyCellMovesNothing()
+{
+    QFETCH(QString, kind);
+    InputWindow w(kind);
+    QVERIFY(w.Show());
+    w.view->setCurrentIndex(w.Cell(0, "AMOUNT"));
+    QTest::keyClick(w.view, Qt::Key_2);
+    Flush();
+    QCOMPARE(w.view->currentIndex(), w.Cell(0, "AMOUNT"));
+    QVERIFY(!w.view->indexWidget(w.Cell(0, "AMOUNT")));
+    // A list that takes no input still finds a row by typing.
+    for (TGridColumn* c : w.columns->Columns())
+        c->Editing = false;
+    w.columns->NotifyColumnsChanged();
+    w.view->setCurrentIndex(w.Cell(0, "AMOUNT"));
+    QTest::keyClick(w.view, Qt::Key_2);
+    QVERIFY(w.view->currentIndex() != w.Cell(0, "AMOUNT"));
+}
+
+// Values typed quickly, without a moment between the keys, go into the cells
+// they were typed for: Enter stores the cell and moves on at once, so the
+// next keys reach the next cell; the store of the cell left never came
+// after its editor was gone (Qt told of an editor not of the view).
+void TestGridView::keysTypedQuicklyGoWhereTheCursorWent()
+{
+    InputWindow w("table");
+    QVERIFY(w.Show());
+    SaveOnChangeHook hook;
+    w.view->setCurrentIndex(w.Cell(0, "NAME"));
+    QTest::keyClick(w.view, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    // Each key to what has the focus, nothing else done between the keys.
+    for (const QString& value : {"Anna", "Bonn", "Berta"}) {
+        for (const QChar ch : value)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+    Flush();
+    QCOMPARE(w.Cell(0, "NAME").data().toString(), QString("Anna"));
+    QCOMPARE(w.Cell(0, "CITY").data().toString(), QString("Bonn"));
+    QCOMPARE(w.Cell(1, "NAME").data().toString(), QString("Berta"));
+    QCOMPARE(w.view->currentIndex(), w.Cell(1, "CITY"));
+}
+
+// A click on a cell of the focused row opens its editor only a moment
+// later (a double click may follow): a key typed at once opens it and goes
+// into it. It went nowhere, and the editor opened without it.
+void TestGridView::keyRightAfterAClickGoesIntoTheCell()
+{
+    InputWindow w("table");
+    QVERIFY(w.Show());
+    SaveOnChangeHook hook;
+    w.view->setCurrentIndex(w.Cell(0, "NAME"));
+    QTest::mouseClick(w.view->viewport(), Qt::LeftButton, {}, w.view->visualRect(w.Cell(0, "CITY")).center());
+    // Each key to what has the focus then.
+    for (const char key : {'L', 'i', 'n', 'z'})
+        QTest::keyClick(QApplication::focusWidget(), key);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Flush();
+    QCOMPARE(w.Cell(0, "CITY").data().toString(), QString("Linz"));
+}
+
+// Screen readers read no column by the name of its field: a hidden column
+// is named by the caption a user knows it by, else "Ausgeblendete Spalte"
+// (grid views, tree lists and the plain views over a dataset, such as the
+// filter panel's). A rating shows its stars alone; its description is read.
+void TestGridView::screenReadersReadNoFieldNames()
+{
+    TMemTable table;
+    table.AddField(QStringLiteral("IDENTI"), TFieldType::ftInteger)->Visible = false;
+    table.AddField(QStringLiteral("NAME"), TFieldType::ftString, 40)->DisplayLabel = QStringLiteral("Name");
+    table.AddField(QStringLiteral("FOLPAT"), TFieldType::ftString, 40);
+    table.AddField(QStringLiteral("BEWERT"), TFieldType::ftInteger)->DisplayLabel = QStringLiteral("Bewertung");
+    table.AddField(QStringLiteral("PARENT"), TFieldType::ftInteger)->Visible = false;
+    table.KeyFields = QStringList{QStringLiteral("IDENTI")};
+    table.Open();
+    table.Append();
+    table.FieldByName("IDENTI")->SetAsInteger(1);
+    table.FieldByName("NAME")->SetAsString("Meier");
+    table.FieldByName("BEWERT")->SetAsInteger(3);
+    table.FieldByName("PARENT")->SetAsInteger(-1);
+    table.Post();
+    TDataSource source(&table);
+    QWidget window;
+    window.resize(900, 300);
+    auto* grid = new TGridTableView(&window);
+    grid->SetDataSource(&source);
+    auto* tree = new TTreeList(&window);
+    tree->SetDataSource(&source);
+    tree->SetTreeFields("IDENTI", "PARENT");
+    auto* plain = new QTableView(&window);
+    auto* plainModel = new TDataSetModel(plain);
+    plainModel->SetColumns({"IDENTI", "NAME"});
+    plainModel->SetDataSource(&source);
+    plain->setModel(plainModel);
+    plain->setColumnHidden(0, true);
+    // The window's key hidden, a name, the "(invisible)" path of the
+    // window's own, and the rating.
+    for (TGridColumnsHost* host : {static_cast<TGridColumnsHost*>(grid), static_cast<TGridColumnsHost*>(tree)}) {
+        host->BeginUpdate();
+        for (const char* field : {"IDENTI", "NAME", "FOLPAT", "BEWERT"})
+            host->CreateColumn(QStringLiteral("View") + QLatin1String(field), QLatin1String(field));
+        host->ColumnByFieldName("IDENTI")->Visible = false;
+        TGridColumn* path = host->ColumnByFieldName("FOLPAT");
+        path->Caption = QStringLiteral("FOLPAT (invisible)");
+        path->Visible = false;
+        TGridColumn* rating = host->ColumnByFieldName("BEWERT");
+        rating->Kind = TGridColumnKind::ImageComboBox;
+        for (int n = 0; n <= 5; ++n)
+            rating->Items.append({n, QStringLiteral("Bewertung %1").arg(n), -1});
+        rating->ShowDescriptions = false;
+        host->EndUpdate();
+    }
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString hidden = QStringLiteral("Ausgeblendete Spalte");
+    const auto headers = [](QAbstractItemView* view) {
+        QStringList names;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(view);
+        for (int i = 0; a && i < a->childCount(); ++i)
+            if (QAccessibleInterface* child = a->child(i); child && child->role() == QAccessible::ColumnHeader)
+                names << child->text(QAccessible::Name);
+        return names;
+    };
+    QCOMPARE(headers(grid), (QStringList{hidden, "Name", hidden, "Bewertung"}));
+    QCOMPARE(headers(tree), (QStringList{hidden, "Name", hidden, "Bewertung"}));
+    QCOMPARE(headers(plain), (QStringList{hidden, "Name"}));
+    // The rating: no text in the cell; read out, printed and exported as
+    // its description.
+    const auto rating = [](QAbstractItemView* view, TGridColumnsHost* host) {
+        const QModelIndex cell = view->model()->index(0, 3);
+        return QStringList{cell.data().toString(), cell.data(Qt::AccessibleTextRole).toString(),
+                           ColumnReadableText(host->Column(3), cell, cell.data().toString())};
+    };
+    const QStringList stars{QString(), "Bewertung 3", "Bewertung 3"};
+    QCOMPARE(rating(grid, grid), stars);
+    QCOMPARE(rating(tree, tree), stars);
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(grid)->tableInterface()->cellAt(0, 3);
+    QVERIFY(cell);
+    QCOMPARE(cell->text(QAccessible::Name), QString("Bewertung 3"));
 }
 
 void TestGridView::checkBoxCellShowsItsBoxAlone()

@@ -85,6 +85,46 @@ private:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
+    // The window shown and made the active one, as the desktop makes it.
+    static bool Activate(TPJ_EditZEISTD_Form& w)
+    {
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+    // What the day's row still holds given up, the window closed.
+    static void GiveUpAndClose(TPJ_EditZEISTD_Form& w)
+    {
+        if (w.T_PJ00030->Editing())
+            w.T_PJ00030->Cancel();
+        w.close();
+    }
+    // The day's cell of the field in the window's grid.
+    static QModelIndex Cell(const TPJ_EditZEISTD_Form& w, int row, const QString& field)
+    {
+        return w.Grid1View->model()->index(row, w.Grid1View->ColumnByFieldName(field)->Index());
+    }
+    static void Click(const TPJ_EditZEISTD_Form& w, int row, const QString& field)
+    {
+        QTest::mouseClick(w.Grid1View->viewport(), Qt::LeftButton, {},
+                          w.Grid1View->visualRect(Cell(w, row, field)).center());
+        QTest::qWait(20);
+    }
+    // Each key to what has the focus, the event loop running between the
+    // keys as it does while a user types.
+    static void Press(int key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QTest::qWait(20);
+    }
+    static void Type(const QString& text)
+    {
+        for (const QChar ch : text) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            QTest::qWait(20);
+        }
+    }
+
     static QStringList ProjectRows()
     {
         return {QStringLiteral("insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ISACTI) values (1, 7, 'Umbau', 'T')"),
@@ -375,41 +415,22 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         KcTest::BoxAnswerer boxes;
         TGridTableView* grid = w.Grid1View;
-        const auto cell = [grid](int row, const QString& field) {
-            return grid->model()->index(row, grid->ColumnByFieldName(field)->Index());
-        };
-        const auto click = [grid, &cell](int row, const QString& field) {
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell(row, field)).center());
-            QTest::qWait(20);
-        };
-        // Each key to what has the focus, the event loop running between
-        // the keys as it does while a user types.
-        const auto press = [](int key) {
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
-            QTest::qWait(20);
-        };
-        const auto type = [](const QString& text) {
-            for (const QChar ch : text) {
-                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-                QTest::qWait(20);
-            }
-        };
 
         // The first day's hours: the cell focused already opens its editor
         // a moment after the click.
-        click(0, QStringLiteral("ZEISTD"));
-        QTRY_VERIFY(grid->indexWidget(cell(0, QStringLiteral("ZEISTD"))));
-        type(QStringLiteral("2"));
-        press(leaveBy);
-        press(leaveBy);
-        QCOMPARE(grid->currentIndex(), cell(0, QStringLiteral("ZEIINF")));
+        Click(w, 0, QStringLiteral("ZEISTD"));
+        QTRY_VERIFY(grid->indexWidget(Cell(w, 0, QStringLiteral("ZEISTD"))));
+        Type(QStringLiteral("2"));
+        Press(leaveBy);
+        Press(leaveBy);
+        QCOMPARE(grid->currentIndex(), Cell(w, 0, QStringLiteral("ZEIINF")));
         QVERIFY2(!grid->indexWidget(grid->currentIndex()), "the note editor opened by itself");
 
-        click(1, clicked);
-        QCOMPARE(grid->currentIndex(), cell(1, clicked));
-        type(typed);
-        QVERIFY(grid->indexWidget(cell(1, clicked)));
-        press(endBy);
+        Click(w, 1, clicked);
+        QCOMPARE(grid->currentIndex(), Cell(w, 1, clicked));
+        Type(typed);
+        QVERIFY(grid->indexWidget(Cell(w, 1, clicked)));
+        Press(endBy);
         QTest::qWait(100);
         QCOMPARE(boxes.Texts, QStringList());
         QCOMPARE(Rows(QStringLiteral("select ZEISTD, LFDKOS, ZEIINF from T_PJ00030 where PITNUM = 71 "
@@ -421,6 +442,105 @@ private slots:
         if (w.T_PJ00030->Editing())
             w.T_PJ00030->Cancel();
         w.close();
+    }
+
+    // Past the last column (the note) Enter and Tab go on to the next day's
+    // hours, never to its date: a digit typed there searched the dates
+    // and went to another day ("2" on 29.12. to 20.12.), where the next
+    // keys overwrote its hours. A digit typed on a date moves nothing.
+    void keysAfterTheNoteStayOnTheNextDay_data()
+    {
+        QTest::addColumn<QString>("way"); // how the note is left, or "date" for a digit on a date
+        QTest::newRow("Tab in the note's editor") << "Tab";
+        QTest::newRow("Enter on the note") << "Enter";
+        QTest::newRow("a digit on a date") << "date";
+    }
+    void keysAfterTheNoteStayOnTheNextDay()
+    {
+        QFETCH(QString, way);
+        Book(71, QDate(2025, 12, 20), 5);
+        TStart_Form start;
+        start.InstallMessageHook();
+        TPJ_EditZEISTD_Form w;
+        ShowPeriod(QDate(2025, 12, 17), 14);
+        w.LoadPITNUM(71, 7);
+        QVERIFY(Activate(w));
+        KcTest::BoxAnswerer boxes;
+        TGridTableView* grid = w.Grid1View;
+        const auto day = [this](const char* date) {
+            return Rows(QStringLiteral("select ZEISTD, ZEIINF from T_PJ00030 where PITNUM = 71 and SYSDAT = '%1'")
+                            .arg(QLatin1String(date)));
+        };
+        // 29.12. is the 13th day shown.
+        if (way == "date") {
+            Click(w, 12, QStringLiteral("SYSDAT"));
+            Type(QStringLiteral("2"));
+            QCOMPARE(grid->currentIndex(), Cell(w, 12, QStringLiteral("SYSDAT")));
+            Press(Qt::Key_Return);
+            Type(QStringLiteral("3"));
+            Press(Qt::Key_Return);
+            QTest::qWait(100);
+            QCOMPARE(day("2025-12-29"), QStringList{QStringLiteral("3|null")});
+        } else {
+            Click(w, 12, QStringLiteral("ZEIINF"));
+            Type(QStringLiteral("Notiz"));
+            QVERIFY(grid->indexWidget(Cell(w, 12, QStringLiteral("ZEIINF"))));
+            if (way == "Enter") {
+                // Tab leaves the note's editor, Shift+Tab comes back
+                // without opening it; Enter there moves on.
+                Press(Qt::Key_Tab);
+                Press(Qt::Key_Backtab);
+                QCOMPARE(grid->currentIndex(), Cell(w, 12, QStringLiteral("ZEIINF")));
+                QVERIFY(!grid->indexWidget(grid->currentIndex()));
+                Press(Qt::Key_Return);
+            } else {
+                Press(Qt::Key_Tab);
+            }
+            QCOMPARE(grid->currentIndex(), Cell(w, 13, QStringLiteral("ZEISTD")));
+            Type(QStringLiteral("2"));
+            Press(Qt::Key_Return);
+            QTest::qWait(100);
+            QCOMPARE(day("2025-12-30"), QStringList{QStringLiteral("2|null")});
+            QCOMPARE(day("2025-12-29"), QStringList{QStringLiteral("null|Notiz")});
+        }
+        QCOMPARE(boxes.Texts, QStringList());
+        QCOMPARE(day("2025-12-20"), QStringList{QStringLiteral("5|null")});
+        GiveUpAndClose(w);
+    }
+
+    // A note longer than its 300 characters is refused once, whether Tab or
+    // a click on another day leaves it: the day's row refused as the grid
+    // left it, and the message to store it that still waited refused it
+    // again. Nothing is stored.
+    void overlongNoteIsRefusedOnce_data()
+    {
+        QTest::addColumn<bool>("byClick");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("a click on the next day") << true;
+    }
+    void overlongNoteIsRefusedOnce()
+    {
+        QFETCH(bool, byClick);
+        TStart_Form start;
+        start.InstallMessageHook();
+        TPJ_EditZEISTD_Form w;
+        ShowPeriod(QDate(2026, 3, 10), 3);
+        w.LoadPITNUM(71, 7);
+        QVERIFY(Activate(w));
+        KcTest::BoxAnswerer boxes;
+        TGridTableView* grid = w.Grid1View;
+        Click(w, 0, QStringLiteral("ZEIINF"));
+        QTRY_VERIFY(grid->indexWidget(Cell(w, 0, QStringLiteral("ZEIINF"))));
+        QTest::keyClicks(QApplication::focusWidget(), QString(310, QLatin1Char('b')));
+        if (byClick)
+            Click(w, 1, QStringLiteral("ZEISTD"));
+        else
+            Press(Qt::Key_Tab);
+        QTest::qWait(300);
+        QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Ein Text ist länger, als das Feld in der Datenbank "
+                                                            "erlaubt. Ihre Eingaben bleiben erhalten; bitte kürzen Sie ihn.")});
+        QCOMPARE(Rows(QStringLiteral("select count(*) from T_PJ00030 where PITNUM = 71")), QStringList{"0"});
+        GiveUpAndClose(w);
     }
 
     // After a value the row refused, the first Escape gives it up: the
