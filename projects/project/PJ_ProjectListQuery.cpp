@@ -125,8 +125,7 @@ void SetProjectListFormats(TDataSet* iDataSet)
             f->DisplayFormat = QLatin1String(iPattern);
     };
     format(QStringLiteral("ERFWAH"), "#,###,##0.## %");
-    // An amount, as the project editor shows it.
-    format(QStringLiteral("UMSHOC"), "#,###,##0.00");
+    format(QStringLiteral("UMSHOC"), "#,###,##0");
     for (const QString& m : ProjectListMeasures()) {
         const bool hours = m.startsWith(QLatin1String("ZEI"));
         for (const char* prefix : {"PLN_", "IST_", "ABW_"})

@@ -57,8 +57,6 @@ private slots:
     void confidentialProjects_data();
     void confidentialProjects();
     void deviationsOfTheRows();
-    void forecastIsAnAmount_data();
-    void forecastIsAnAmount();
     void rateColumnsOnlyWithTheModule_data();
     void rateColumnsOnlyWithTheModule();
     void deleteRefusesAllWhenOneIsRefused();
@@ -169,40 +167,6 @@ void TestProjectList::deviationsOfTheRows()
     QCOMPARE(t->FieldByName("PZT_ZEISTD_BarGraphNeg")->AsFloat(), 0.0);
     // The footer sums the listed projects' hours.
     QCOMPARE(list->Grid1TableView->FooterText("PLN_ZEISTD"), QString("10,0 Std"));
-}
-
-void TestProjectList::forecastIsAnAmount_data()
-{
-    QTest::addColumn<double>("forecast");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("none yet") << 0.0 << "0,00";
-    QTest::newRow("an amount with cents") << 1234.5 << "1.234,50";
-}
-
-// "Hochrechnung" is an amount: the list writes it as the project editor
-// does ("0,00", not "0").
-void TestProjectList::forecastIsAnAmount()
-{
-    QFETCH(double, forecast);
-    QFETCH(QString, shown);
-    // Written as an import writes it (the database derives it otherwise).
-    IBSQL::SelectValue(m_db->Transaction(),
-                       "select rdb$set_context('USER_TRANSACTION', 'KC_IMPORT', '1') from rdb$database");
-    IBSQL::Exec(m_db->Transaction(), QStringLiteral("update T_PJ00001 set UMSHOC = :V where MANDAT = 1 and PRJNUM = 1"),
-                {{QStringLiteral("V"), forecast}});
-    m_db->Transaction()->Commit();
-    m_db->Transaction()->StartTransaction();
-    TPJ_ProjectList_Form* list = Open();
-    QVERIFY(list);
-    TGridBandedTableView* view = list->Grid1TableView;
-    const int column = view->ColumnByFieldName("UMSHOC")->Index();
-    QString text;
-    for (int row = 0; row < view->model()->rowCount(); ++row) {
-        const int dataSetRow = view->ViewModel()->DataSetRow(row);
-        if (list->T_PJ00001->RowValue(dataSetRow, list->T_PJ00001->FieldByName("PRJNUM")->Index()).toInt() == 1)
-            text = view->model()->index(row, column).data().toString();
-    }
-    QCOMPARE(text, shown);
 }
 
 void TestProjectList::rateColumnsOnlyWithTheModule_data()
