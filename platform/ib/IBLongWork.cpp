@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QMetaObject>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +19,9 @@
 #include <thread>
 
 namespace {
+
+// How often a stop is asked again while the stopped call has not ended.
+constexpr int StopAgainMs = 100;
 
 // The long work open per database; touched on the user-interface thread only.
 QHash<const IBDatabase*, IBLongWork*>& OpenWork()
@@ -119,6 +123,11 @@ IBLongWork::~IBLongWork()
 void IBLongWork::Cancel()
 {
     m_cancelled = true;
+    SignalCancel();
+}
+
+void IBLongWork::SignalCancel() const
+{
     if (!m_database || !m_database->Attachment())
         return;
     // The client library allows this call beside a statement running on
@@ -224,7 +233,23 @@ void IBLongWork::Run(const IBDatabase* database, const std::function<void()>& ca
         // while the call runs.
         worker.Waiting = true;
         hold.unlock();
+        // A stop that came before the worker's statement reached the engine
+        // found nothing to stop: it is asked again until the call ends.
+        QTimer again;
+        again.setInterval(StopAgainMs);
+        QObject::connect(&again, &QTimer::timeout, [work, &worker] {
+            if (!work->m_cancelled)
+                return;
+            {
+                std::lock_guard<std::mutex> check(worker.Lock);
+                if (worker.Ended)
+                    return;
+            }
+            work->SignalCancel();
+        });
+        again.start();
         ServeUntilEnded(worker);
+        again.stop();
         hold.lock();
         worker.Waiting = false;
     }

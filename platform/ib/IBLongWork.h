@@ -59,6 +59,8 @@ public:
 private:
     struct TWorker;
     void ShowWindowNow();
+    // Asks the engine to stop what runs on the attachment now.
+    void SignalCancel() const;
 
     IBDatabase* m_database = nullptr;
     TShow m_show = ShownByCaller;

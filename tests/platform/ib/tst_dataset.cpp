@@ -10,6 +10,7 @@
 #include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "platform/ib/IBStatus.h"
 #include "platform/ib/MemTable.h"
 
 #include <QElapsedTimer>
@@ -18,6 +19,9 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 Q_DECLARE_METATYPE(TFieldType)
 
@@ -113,6 +117,7 @@ private slots:
     void cancelledStatementLeavesTheDatasetUsable();
     void requestsDuringLongWorkWaitForItsStatement();
     void requestsOfEventsOutliveAStoppedWork();
+    void stopBeforeTheStatementStartsStopsIt();
 };
 
 void TestDataSet::rowsAreFetchedOnDemand()
@@ -1347,6 +1352,49 @@ void TestDataSet::requestsOfEventsOutliveAStoppedWork()
     QCOMPARE(failure, QString());
     QCOMPARE(count, 1);
     QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+}
+
+// "Abbrechen" clicked while the worker has not yet handed its statement to
+// the engine (a busy machine): the engine finds nothing to stop then, and
+// the statement that follows must still be stopped.
+void TestDataSet::stopBeforeTheStatementStartsStopsIt()
+{
+    KcTest::TestDatabase db;
+    IBQuery q;
+    q.Database = db.Database();
+    // Runs for minutes unless stopped.
+    q.SetSQL("select count(*) from RDB$TYPES a, RDB$TYPES b, RDB$TYPES c, RDB$TYPES d");
+    // Hang guard: a statement nobody stopped is stopped after a minute, and
+    // the test fails.
+    std::atomic<bool> done = false;
+    std::atomic<bool> guardStopped = false;
+    std::thread guard([&] {
+        for (int i = 0; i < 600 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!done) {
+            guardStopped = true;
+            IBStatus st;
+            db.Database()->Attachment()->cancelOperation(&st, fb_cancel_raise);
+        }
+    });
+    bool stopped = false;
+    {
+        IBLongWork work(db.Database());
+        QTimer::singleShot(0, [&work] { work.Cancel(); });
+        try {
+            IBLongWork::Run(db.Database(), [&q] {
+                // The stop comes while the worker has not reached the engine.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                q.Open();
+            });
+        } catch (const EIBError& e) {
+            stopped = IBIsCancelled(e);
+        }
+    }
+    done = true;
+    guard.join();
+    QVERIFY(stopped);
+    QVERIFY2(!guardStopped, "the stop that came before the statement was lost");
 }
 
 KC_TEST_MAIN(TestDataSet)
