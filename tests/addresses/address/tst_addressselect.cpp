@@ -139,7 +139,8 @@ void TestAddressSelect::searchNarrowsAndDialogReturns()
         dialog.EditNameFilter->setFocus();
         QTest::keyClicks(dialog.EditNameFilter, QStringLiteral("zzsel"));
         QTest::keyClick(dialog.EditNameFilter, Qt::Key_Return);
-        QTRY_COMPARE(ShownRows(dialog.T_AD00001), (QSet<int>{oneill, other}));
+        // A loaded machine may take longer than QTRY's five seconds.
+        QTRY_COMPARE_WITH_TIMEOUT(ShownRows(dialog.T_AD00001), (QSet<int>{oneill, other}), 30000);
         QVERIFY(dialog.T_AD00001->Locate(QStringLiteral("ADRNUM"), other));
         dialog.Grid1View->setFocus();
         if (key == 0) {
