@@ -21,6 +21,10 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
+        // A list open over the dialog (a combo box's) keeps its own keys:
+        // Escape closes it, Enter takes its item.
+        if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window()->windowType() == Qt::Popup)
+            return QObject::eventFilter(watched, event);
         QAbstractButton* button = nullptr;
         switch (static_cast<QKeyEvent*>(event)->key()) {
         case Qt::Key_Return:

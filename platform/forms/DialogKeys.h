@@ -1,6 +1,7 @@
 #pragma once
 // The keys of a small dialog: Enter and F8 press its OK button, Escape its
-// Cancel button, wherever the focus is inside the dialog.
+// Cancel button, wherever the focus is inside the dialog, except in a list
+// open over it (a combo box's), which keeps its own keys.
 class QAbstractButton;
 class QWidget;
 

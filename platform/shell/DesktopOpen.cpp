@@ -38,6 +38,11 @@ QString DesktopOpenFailedText(const QString& iPath)
         .replace(QStringLiteral("%s"), info.suffix());
 }
 
+// The application object deletes it at the program's end: unregistered
+// first, the desktop's registry does not complain about a handler that goes
+// while still named.
+TDesktopFileOpener::~TDesktopFileOpener() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
 void TDesktopFileOpener::open(const QUrl& iUrl)
 {
     const QString path = iUrl.toLocalFile();
@@ -76,9 +81,6 @@ void InstallDesktopFileOpener()
 namespace {
 void ResetDesktopOpenGlobals()
 {
-    if (!Opener)
-        return;
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     delete Opener;
 }
 const bool DesktopOpenResetAdded =

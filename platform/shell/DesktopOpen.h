@@ -11,6 +11,8 @@ class TDesktopFileOpener : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;
+    // Gives up its place among the desktop's link handlers.
+    ~TDesktopFileOpener() override;
 public slots:
     void open(const QUrl& iUrl);
 };

@@ -80,6 +80,8 @@ void TcpRelay::Run()
                 closeAll();
             continue;
         }
+        // The pairs this poll watched; one accepted below waits for the next.
+        const size_t polled = pairs.size();
         if (fds[0].revents & POLLIN) {
             const int client = ::accept(m_listener.Fd(), nullptr, nullptr);
             const int server = ConnectTo(m_host, m_targetPort);
@@ -94,6 +96,10 @@ void TcpRelay::Run()
         }
         std::vector<std::pair<int, int>> kept;
         for (size_t i = 0; i < pairs.size(); ++i) {
+            if (i >= polled) {
+                kept.push_back(pairs[i]);
+                continue;
+            }
             bool open = true;
             for (int side = 0; side < 2 && open; ++side) {
                 const pollfd& p = fds[2 + 2 * i + side];

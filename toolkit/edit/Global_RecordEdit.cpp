@@ -16,6 +16,8 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QWidget>
 
 TRecordEdit_Form::TRecordEdit_Form(const QString& iTableName, const QString& iKeyField,
                                    const TRecordEditTexts& iTexts, QWidget* parent)
@@ -146,6 +148,12 @@ void TRecordEdit_Form::CancelClick()
 
 void TRecordEdit_Form::DiscardNewRecord()
 {
+    // The editor with the focus would hand its text over as the window
+    // closes, after the record is gone: it loses the focus now, silently.
+    if (QWidget* focused = focusWidget()) {
+        const QSignalBlocker quiet(focused);
+        focused->clearFocus();
+    }
     if (RecordTable->Editing())
         RecordTable->Cancel();
     RecordTable->Close();

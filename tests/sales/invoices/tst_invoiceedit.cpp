@@ -28,6 +28,8 @@ private slots:
     void cleanup();
     void newRecordKeptOnlyByOK_data();
     void newRecordKeptOnlyByOK();
+    void newRecordLeftWhileTyping_data();
+    void newRecordLeftWhileTyping();
     void existingRecordKeptByCloseBox();
     void typeChangeResetsStatus();
     void invoiceFromOfferRefused_data();
@@ -100,6 +102,46 @@ void TestInvoiceEdit::newRecordKeptOnlyByOK()
     QCOMPARE(Committed(QString("select count(*) from T_FK00010 where FAKNUM = %1").arg(number)),
              QStringList{QString::number(rows)});
     QCOMPARE(form.Result(), rows == 1 ? int(DialogResult::OK) : int(DialogResult::Cancelled));
+}
+
+void TestInvoiceEdit::newRecordLeftWhileTyping_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("Abbrechen") << "Cancel";
+    QTest::newRow("close box") << "Close";
+}
+
+// Left while the number is still being typed: the new record goes, and the
+// editor that loses the focus as the window closes neither stores into the
+// discarded record nor tells about it.
+void TestInvoiceEdit::newRecordLeftWhileTyping()
+{
+    QFETCH(QString, way);
+    QWidget main;
+    main.show();
+    TFK_InvoiceEdit_Form form;
+    QVERIFY(form.LoadFAKNUM(-1, "ANG", false));
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    const int number = form.ActiveNumber();
+    KcTest::BoxAnswerer boxes;
+    form.EditZUONUM->setFocus();
+    QTest::keyClicks(form.EditZUONUM, "AN-1");
+    if (way == "Esc")
+        QTest::keyClick(form.EditZUONUM, Qt::Key_Escape);
+    else if (way == "Cancel")
+        form.BitBtnCancel->click();
+    else
+        form.close();
+    QVERIFY(form.isHidden());
+    // The desktop gives the focus back to the main window.
+    main.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+    QCoreApplication::processEvents();
+    QCOMPARE(boxes.Texts, QStringList());
+    QCOMPARE(Committed(QString("select count(*) from T_FK00010 where FAKNUM = %1").arg(number)), QStringList{"0"});
 }
 
 // The close box keeps what was changed of an existing record, and the
