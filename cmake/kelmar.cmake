@@ -174,4 +174,18 @@ function(_kc_test_program target)
   set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
                               PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  # A test file added to a folder after the first build must go through moc
+  # too, but the code generator's step knows only the files it ran on last
+  # time: when the program's files change, its mark of the last run goes, so
+  # that the step runs again.
+  set(_list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen_sources.txt)
+  string(REPLACE ";" "\n" _list "${ARGN}")
+  set(_old "")
+  if(EXISTS ${_list_file})
+    file(READ ${_list_file} _old)
+  endif()
+  if(NOT _old STREQUAL _list)
+    file(WRITE ${_list_file} "${_list}")
+    file(REMOVE ${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp)
+  endif()
 endfunction()
