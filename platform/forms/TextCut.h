@@ -11,5 +11,19 @@
 // The editing conventions of the program (DateTyping.h) watch every line
 // edit this way.
 class QLineEdit;
+class QPlainTextEdit;
 
 void WatchTextCut(QLineEdit* iEdit);
+
+// The edit takes at most iCharacters characters, counted as the database
+// counts those of a column (a character outside the BMP, an emoji, is one,
+// though it is two QChar: a maximum length of the edit counts it twice).
+// What goes beyond is cut where it came in, whole characters; the cursor
+// stays behind what was kept of it. Typed beyond the limit, a key is not
+// taken; a longer text pasted or dropped is cut and told, as above.
+// iCharacters 0 adds no limit. A line edit with a check of its own (a
+// validator) gets its maximum length instead.
+void LimitCharacters(QLineEdit* iEdit, int iCharacters);
+// The same for a note; it tells of a cut text itself (the editing
+// conventions watch line edits only).
+void LimitCharacters(QPlainTextEdit* iEdit, int iCharacters);

@@ -2,6 +2,7 @@
 #include "platform/forms/DecimalSpinBox.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
+#include "platform/forms/TextCut.h"
 
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBError.h"
@@ -82,6 +83,18 @@ const TField* DecimalField(const TGridColumn* column)
 {
     const TField* f = column ? column->Field() : nullptr;
     return f && (f->DataType == TFieldType::ftBCD || f->DataType == TFieldType::ftFloat) ? f : nullptr;
+}
+
+// The characters the column's field holds when it is a text column of the
+// database with a length (VARCHAR, CHAR); 0 for any other field (a note
+// kept as a BLOB holds any length).
+int TextFieldLength(const TGridColumn* column)
+{
+    const TField* f = column ? column->Field() : nullptr;
+    return f && f->FieldKind == TFieldKind::fkData
+                   && (f->DataType == TFieldType::ftString || f->DataType == TFieldType::ftFixedChar)
+               ? std::max(f->Size, 0)
+               : 0;
 }
 } // namespace
 
@@ -375,19 +388,24 @@ QWidget* TGridCellDelegate::NewEditor(QWidget* parent, const QStyleOptionViewIte
         spin->setSingleStep(c->SpinIncrement);
         return spin;
     }
-    case TGridColumnKind::Memo:
-        return new QPlainTextEdit(parent);
+    case TGridColumnKind::Memo: {
+        auto* memo = new QPlainTextEdit(parent);
+        LimitCharacters(memo, TextFieldLength(c));
+        return memo;
+    }
     case TGridColumnKind::ComboBox: {
         auto* combo = new QComboBox(parent);
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
         for (const TGridImageItem& item : c->Items)
             combo->addItem(item.Description);
+        LimitCharacters(combo->lineEdit(), TextFieldLength(c));
         return combo;
     }
     case TGridColumnKind::ButtonEdit: {
         auto* edit = new QLineEdit(parent);
         edit->setReadOnly(c->ButtonTextReadOnly);
+        LimitCharacters(edit, TextFieldLength(c));
         for (int b = 0; b < c->Buttons.size(); ++b) {
             const TGridEditButton& button = c->Buttons[b];
             const QIcon icon = button.StandardPixmap >= 0
@@ -409,7 +427,10 @@ QWidget* TGridCellDelegate::NewEditor(QWidget* parent, const QStyleOptionViewIte
     case TGridColumnKind::Text:
         break;
     }
-    return QStyledItemDelegate::createEditor(parent, option, index);
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor))
+        LimitCharacters(line, TextFieldLength(c));
+    return editor;
 }
 
 void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -36,7 +36,9 @@ bool IsLabelOfAColumn(const TField* field);
 
 // Paints and edits the cells of a view whose model columns are the host's
 // columns (the buttons of a Buttons column too; the view takes their clicks). Every value the user changes in place is reported by
-// ValueCommitted after it went into the dataset.
+// ValueCommitted after it went into the dataset. The editor of a text
+// cell (a line, a note, the text of a combo box) takes no more characters
+// than the column's field holds in the database (LimitCharacters).
 class TGridCellDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 
 #include "platform/grid/support/GridTestSupport.h"
 
+#include "platform/forms/DateTyping.h"
 #include "platform/ib/DataSetModel.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -33,6 +34,10 @@
 #include <QLegend>
 #include <QChart>
 #include <QChartView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QValueAxis>
 #include <QFocusEvent>
 #include <QHeaderView>
@@ -113,6 +118,8 @@ private slots:
     void captionsGivenAgainLeaveTheColumnsAlone();
     void gridModeLeftWhileControlsAreOffResetsTheViewsOnce();
     void cellEditIsWrittenToTheDatabase();
+    void textCellsTakeNoMoreThanTheirColumn_data();
+    void textCellsTakeNoMoreThanTheirColumn();
     void refusedValueLeavesTheGridEditable_data();
     void refusedValueLeavesTheGridEditable();
     void gridModeFetchesAsTheUserScrolls_data();
@@ -720,6 +727,147 @@ void TestGridView::cellEditIsWrittenToTheDatabase()
     QCOMPARE(IBSQL::SelectValue(&otherTr, "select NAME from T_NUM where ID = 3").toString(), QString("Gross"));
     QCOMPARE(hook.Messages.size(), 1);
     QCOMPARE(hook.Messages[0].Number, int(Msg::GridChanged));
+}
+
+void TestGridView::textCellsTakeNoMoreThanTheirColumn_data()
+{
+    QTest::addColumn<QString>("view"); // "table" or "tree"
+    QTest::addColumn<int>("kind");     // TGridColumnKind of the cell
+    QTest::addColumn<QString>("field"); // NAME varchar(20) or NOTE, a BLOB text
+    QTest::addColumn<bool>("pasted");   // else typed
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("kept");
+    const QString x30(30, QLatin1Char('x'));
+    const QString x18(18, QLatin1Char('x'));
+    // A character outside the BMP is one character of the column, as the
+    // database counts, though two QChar.
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QString smiles30 = smile.repeated(30);
+    const QString smiles18 = smile.repeated(18);
+    const int text = int(TGridColumnKind::Text);
+    const int memo = int(TGridColumnKind::Memo);
+    QTest::newRow("typed into a text cell") << "table" << text << "NAME" << false << x30 << x18;
+    QTest::newRow("pasted into a text cell") << "table" << text << "NAME" << true << x30 << x18;
+    QTest::newRow("emojis pasted into a text cell") << "table" << text << "NAME" << true << smiles30 << smiles18;
+    QTest::newRow("typed into a button edit") << "table" << int(TGridColumnKind::ButtonEdit) << "NAME" << false << x30
+                                              << x18;
+    QTest::newRow("typed into a combo box") << "table" << int(TGridColumnKind::ComboBox) << "NAME" << false << x30
+                                            << x18;
+    QTest::newRow("pasted into a combo box") << "table" << int(TGridColumnKind::ComboBox) << "NAME" << true << x30
+                                             << x18;
+    QTest::newRow("typed into a note") << "table" << memo << "NAME" << false << x30 << x18;
+    QTest::newRow("pasted into a note") << "table" << memo << "NAME" << true << x30 << x18;
+    QTest::newRow("emojis pasted into a note") << "table" << memo << "NAME" << true << smiles30 << smiles18;
+    QTest::newRow("typed into a tree list's text cell") << "tree" << text << "NAME" << false << x30 << x18;
+    QTest::newRow("pasted into a tree list's note") << "tree" << memo << "NAME" << true << x30 << x18;
+    // A note kept as a BLOB holds any length.
+    QTest::newRow("pasted into a note over a BLOB") << "table" << memo << "NOTE" << true << x30 << x30;
+}
+
+// A text cell's editor takes no more characters than its column holds,
+// typed or pasted (the rest of a pasted text is cut and told, as in every
+// line edit), into the middle of a text too: the cursor stays behind what
+// was kept. Leaving the cell stores what it shows; the database refuses
+// nothing.
+void TestGridView::textCellsTakeNoMoreThanTheirColumn()
+{
+    QFETCH(QString, view);
+    QFETCH(int, kind);
+    QFETCH(QString, field);
+    QFETCH(bool, pasted);
+    QFETCH(QString, entered);
+    QFETCH(QString, kept);
+    InstallEditingConventions(); // as the program's application does
+    KcTest::TestDatabase db;
+    for (const char* sql : {"create table T_TEXT (ID integer not null primary key, PARENT integer, "
+                            "NAME varchar(20), NOTE blob sub_type text)",
+                            "insert into T_TEXT (ID, NAME, NOTE) values (1, 'Zeile', 'Notiz')",
+                            "insert into T_TEXT (ID, PARENT, NAME, NOTE) values (2, 1, 'Zweite', 'Notiz')"}) {
+        IBSQL::Exec(db.Transaction(), QString::fromLatin1(sql));
+        db.Transaction()->CommitRetaining();
+    }
+    IBTable table;
+    table.Database = db.Database();
+    table.TableName = "T_TEXT";
+    table.Open();
+    TDataSource source(&table);
+    QWidget window;
+    window.resize(700, 400);
+    QAbstractItemView* itemView = nullptr;
+    TGridColumnsHost* host = nullptr;
+    QModelIndex cell;
+    if (view == "tree") {
+        auto* list = new TTreeList(&window);
+        list->SetDataSource(&source);
+        list->SetTreeFields("ID", "PARENT");
+        list->CreateAllColumns();
+        itemView = list;
+        host = list;
+        list->ColumnByFieldName(field)->Kind = TGridColumnKind(kind);
+        cell = list->TreeModel()->index(0, list->ColumnByFieldName(field)->Index());
+    } else {
+        auto* grid = new TGridTableView(&window);
+        grid->SetDataSource(&source);
+        grid->CreateAllColumns();
+        itemView = grid;
+        host = grid;
+        grid->ColumnByFieldName(field)->Kind = TGridColumnKind(kind);
+        cell = grid->ViewModel()->index(0, grid->ColumnByFieldName(field)->Index());
+    }
+    host->NotifyColumnsChanged();
+    itemView->setGeometry(0, 0, 700, 400);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    SaveOnChangeHook hook;
+    hook.AfterSave = [&db] { db.Transaction()->CommitRetaining(); };
+    KcTest::BoxAnswerer boxes;
+
+    // The cell's text made "[]", the cursor between the brackets.
+    itemView->setFocus();
+    itemView->setCurrentIndex(cell);
+    QTest::keyClick(itemView, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != itemView);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, "[]");
+    QTest::keyClick(editor, Qt::Key_Left);
+    QTest::qWait(20); // the keys typed, as a user types them
+    if (pasted) {
+        QApplication::clipboard()->setText(entered);
+        QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    } else {
+        QTest::keyClicks(editor, entered);
+    }
+    // What the editor shows, the part before its cursor apart.
+    QString shown, beforeCursor;
+    if (auto* note = qobject_cast<QPlainTextEdit*>(editor)) {
+        shown = note->toPlainText();
+        beforeCursor = shown.left(note->textCursor().position());
+    } else {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            line = combo->lineEdit();
+        QVERIFY(line);
+        shown = line->text();
+        beforeCursor = shown.left(line->cursorPosition());
+    }
+    QCOMPARE(shown, "[" + kept + "]");
+    QCOMPARE(beforeCursor, "[" + kept);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::qWait(100);
+    Flush();
+    const QStringList told{QString::fromUtf8("Der eingefügte Text ist länger, als das Feld erlaubt, und wurde auf "
+                                             "20 Zeichen gekürzt.")};
+    QCOMPARE(boxes.Texts, pasted && kept != entered ? told : QStringList());
+    // (A record posted as the row is left is committed by the window.)
+    db.Transaction()->CommitRetaining();
+    auto other = db.Connect();
+    IBTransaction otherTr;
+    otherTr.SetDefaultDatabase(other.get());
+    QCOMPARE(IBSQL::SelectValue(&otherTr, QStringLiteral("select %1 from T_TEXT where ID = 1").arg(field)).toString(),
+             "[" + kept + "]");
 }
 
 void TestGridView::refusedValueLeavesTheGridEditable_data()

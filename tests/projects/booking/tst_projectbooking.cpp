@@ -13,6 +13,7 @@
 #include "core/app/Start.h"
 #include "core/util/Globals.h"
 #include "data/rights/DB_UserRights.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/forms/DecimalSpinBox.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridColumn.h"
@@ -32,6 +33,7 @@
 #include "toolkit/filter/Global_FilterItems.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -91,6 +93,13 @@ private:
         w.show();
         w.activateWindow();
         return QTest::qWaitForWindowActive(&w);
+    }
+    // The window on activity 71 as ShowWindow shows it, the active one, under
+    // the main window's save-on-change hook.
+    static bool ShowHooked(TStart_Form& start, TPJ_EditZEISTD_Form& w)
+    {
+        start.InstallMessageHook();
+        return ShowWindow(w) && Activate(w);
     }
     // What the day's row still holds given up, the window closed.
     static void GiveUpAndClose(TPJ_EditZEISTD_Form& w)
@@ -508,38 +517,74 @@ private slots:
         GiveUpAndClose(w);
     }
 
-    // A note longer than its 300 characters is refused once, whether Tab or
-    // a click on another day leaves it: the day's row refused as the grid
-    // left it, and the message to store it that still waited refused it
-    // again. Nothing is stored.
-    void overlongNoteIsRefusedOnce_data()
+    // A day's row the booking check refuses (hours of -7) as the grid leaves
+    // it is told once, whether Shift+Tab (to the day before's note) or a
+    // click on the next day leaves it: the row refused as the grid left it,
+    // and the message to store it that still waited refused it again.
+    // Nothing is stored.
+    void refusedDayIsToldOnce_data()
     {
         QTest::addColumn<bool>("byClick");
-        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << false;
         QTest::newRow("a click on the next day") << true;
     }
-    void overlongNoteIsRefusedOnce()
+    void refusedDayIsToldOnce()
     {
         QFETCH(bool, byClick);
         TStart_Form start;
-        start.InstallMessageHook();
         TPJ_EditZEISTD_Form w;
-        ShowPeriod(QDate(2026, 3, 10), 3);
-        w.LoadPITNUM(71, 7);
-        QVERIFY(Activate(w));
+        QVERIFY(ShowHooked(start, w));
         KcTest::BoxAnswerer boxes;
-        TGridTableView* grid = w.Grid1View;
-        Click(w, 0, QStringLiteral("ZEIINF"));
-        QTRY_VERIFY(grid->indexWidget(Cell(w, 0, QStringLiteral("ZEIINF"))));
-        QTest::keyClicks(QApplication::focusWidget(), QString(310, QLatin1Char('b')));
+        Click(w, 1, QStringLiteral("ZEISTD"));
+        Type(QStringLiteral("-7"));
+        QVERIFY(w.Grid1View->indexWidget(Cell(w, 1, QStringLiteral("ZEISTD"))));
         if (byClick)
-            Click(w, 1, QStringLiteral("ZEISTD"));
+            Click(w, 2, QStringLiteral("ZEISTD"));
         else
-            Press(Qt::Key_Tab);
+            Press(Qt::Key_Backtab);
         QTest::qWait(300);
-        QCOMPARE(boxes.Texts, QStringList{QString::fromUtf8("Ein Text ist länger, als das Feld in der Datenbank "
-                                                            "erlaubt. Ihre Eingaben bleiben erhalten; bitte kürzen Sie ihn.")});
+        QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Dauer muss zwischen 0 und 24 Stunden liegen.")});
         QCOMPARE(Rows(QStringLiteral("select count(*) from T_PJ00030 where PITNUM = 71")), QStringList{"0"});
+        GiveUpAndClose(w);
+    }
+
+    // "Kurzinfo" takes no more characters than its column holds, typed or
+    // pasted (the rest of a pasted text is cut and told, as in every text
+    // field); leaving the day stores them, the database refuses nothing.
+    void noteTakesNoMoreThanItsColumn_data()
+    {
+        QTest::addColumn<bool>("pasted");
+        QTest::newRow("typed") << false;
+        QTest::newRow("pasted") << true;
+    }
+    void noteTakesNoMoreThanItsColumn()
+    {
+        QFETCH(bool, pasted);
+        InstallEditingConventions(); // as the program's application does
+        const QStringList length = Rows(QStringLiteral(
+            "select F.RDB$CHARACTER_LENGTH from RDB$RELATION_FIELDS R join RDB$FIELDS F "
+            "on F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE where R.RDB$RELATION_NAME = 'T_PJ00030' "
+            "and R.RDB$FIELD_NAME = 'ZEIINF'"));
+        QCOMPARE(length, QStringList{"300"});
+        TStart_Form start;
+        TPJ_EditZEISTD_Form w;
+        QVERIFY(ShowHooked(start, w));
+        KcTest::BoxAnswerer boxes;
+        Click(w, 0, QStringLiteral("ZEIINF"));
+        QTRY_VERIFY(w.Grid1View->indexWidget(Cell(w, 0, QStringLiteral("ZEIINF"))));
+        const QString note(310, QLatin1Char('b'));
+        if (pasted) {
+            QApplication::clipboard()->setText(note);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(QApplication::focusWidget(), note);
+        }
+        Press(Qt::Key_Tab);
+        QTest::qWait(300);
+        QCOMPARE(boxes.Texts, pasted ? QStringList{QString::fromUtf8("Der eingefügte Text ist länger, als das Feld "
+                                                                     "erlaubt, und wurde auf 300 Zeichen gekürzt.")}
+                                     : QStringList());
+        QCOMPARE(Rows(QStringLiteral("select ZEIINF from T_PJ00030 where PITNUM = 71")), QStringList{note.left(300)});
         GiveUpAndClose(w);
     }
 
