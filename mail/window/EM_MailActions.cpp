@@ -8,6 +8,7 @@
 #include "core/util/FileHelpers.h"
 #include "mail/run/UN_MailIMAP.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/window/EM_MailArchive.h"
 #include "platform/forms/Forms.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/MemTable.h"
@@ -371,10 +372,14 @@ void SaveMailToFileDialog(const QString& iEMAFIL, const QString& iSubject)
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setNameFilter(TranslateText(QStringLiteral("E-Mail")) + QStringLiteral(" (*.eml)"));
     dialog.setDefaultSuffix(QStringLiteral("eml"));
+    const QString start = ArchiveDialogFolder();
+    if (!start.isEmpty())
+        dialog.setDirectory(start);
     dialog.selectFile(MailSaveFileName(iSubject));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return;
     const QString target = dialog.selectedFiles().first();
+    RememberArchiveFolder(target);
     if (QFileInfo(TUN_MailLocal_Form::MailFilePath(iEMAFIL)).isFile() && !SaveLocalMailToFile(iEMAFIL, target))
         ShowMessage(TranslateFormatValue(QStringLiteral("Die Datei %s konnte nicht geschrieben werden."), target));
 }

@@ -40,6 +40,17 @@ QString ArchiveFilter()
 
 QString LastArchiveFolder;
 
+QString ArchiveDialogFolder()
+{
+    return QFileInfo(LastArchiveFolder).isDir() ? LastArchiveFolder : DocumentsFolder;
+}
+
+void RememberArchiveFolder(const QString& iFile)
+{
+    if (!iFile.isEmpty())
+        LastArchiveFolder = QFileInfo(iFile).absolutePath();
+}
+
 namespace {
 
 // The archive file the user chooses; empty on "Abbrechen". The dialog starts
@@ -52,7 +63,7 @@ QString ChooseArchiveFile(QWidget* iParent, bool iSave)
     dialog.setFileMode(iSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setNameFilter(ArchiveFilter());
     dialog.setDefaultSuffix(QStringLiteral("emails"));
-    const QString start = QFileInfo(LastArchiveFolder).isDir() ? LastArchiveFolder : DocumentsFolder;
+    const QString start = ArchiveDialogFolder();
     if (!start.isEmpty())
         dialog.setDirectory(start);
     if (iSave)
@@ -60,7 +71,7 @@ QString ChooseArchiveFile(QWidget* iParent, bool iSave)
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     const QString file = dialog.selectedFiles().first();
-    LastArchiveFolder = QFileInfo(file).absolutePath();
+    RememberArchiveFolder(file);
     return file;
 }
 

@@ -21,6 +21,11 @@ class QTabWidget;
 // The folder of the archive file chosen last in this session, where the
 // archive's file dialogs start; empty: the user's documents folder.
 extern QString LastArchiveFolder;
+// Where a file dialog of the archive starts: LastArchiveFolder while it
+// exists, else the user's documents folder.
+QString ArchiveDialogFolder();
+// Keeps the folder of a file chosen in one of the archive's dialogs.
+void RememberArchiveFolder(const QString& iFile);
 
 class TEM_MailArchive_Form : public TDialogForm {
     Q_OBJECT

@@ -593,8 +593,9 @@ void TEM_MailList_Form::BuildMenus()
                 if (!OpenStoredMailInComposer)
                     Services::NotInstalled("OpenStoredMailInComposer");
                 const QString file = QFileDialog::getOpenFileName(
-                    this, QString(), QString(), TranslateText(QStringLiteral("E-Mail")) + QStringLiteral(" (*.eml);;")
+                    this, QString(), ArchiveDialogFolder(), TranslateText(QStringLiteral("E-Mail")) + QStringLiteral(" (*.eml);;")
                                                     + TranslateText(QStringLiteral("Alle Dateien")) + QStringLiteral(" (*)"));
+                RememberArchiveFolder(file);
                 if (!file.isEmpty())
                     OpenStoredMailInComposer(TMailType::mtOpen, file);
             }));
@@ -607,7 +608,8 @@ void TEM_MailList_Form::BuildMenus()
                     return;
                 }
                 const QString target = QFileDialog::getSaveFileName(
-                    this, QString(), QDir(DocumentsFolder).filePath(MailSaveFileName(MailValue("EMASUB").toString())));
+                    this, QString(), QDir(ArchiveDialogFolder()).filePath(MailSaveFileName(MailValue("EMASUB").toString())));
+                RememberArchiveFolder(target);
                 if (!target.isEmpty() && UN_MailIMAP_Form)
                     UN_MailIMAP_Form->SaveMailToFile(MailValue("EMANUM").toInt(), MailValue("EMAPAT").toString(),
                                                      MailValue("EMAFIL").toString(), target);

@@ -13,6 +13,7 @@
 #include "core/util/Globals.h"
 #include "mail/store/MailRules.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/window/EM_MailActions.h"
 #include "mail/window/EM_MailArchive.h"
 #include "mail/window/EM_MailList.h"
 #include "mail/window/EM_Rules.h"
@@ -178,7 +179,7 @@ private slots:
 
     // The archive's file dialogs start in the user's documents folder, not
     // where the program was started, and then where the last archive file
-    // was chosen.
+    // was chosen; so does saving one mail as a file.
     void archiveDialogsStartInTheDocumentsFolder()
     {
         DocumentsFolder = m_temp->filePath("Dokumente");
@@ -200,11 +201,17 @@ private slots:
                 QMetaObject::invokeMethod(files, "accept");
             });
         };
+        LastArchiveFolder.clear();
+        choose(QString());
+        SaveMailToFileDialog("alt.eml", "alt");
         choose(other + "/Archiv_2020.emails");
         dialog.ButtonSave->click();
         choose(QString());
         dialog.ButtonLoad->click();
-        QCOMPARE(started, QStringList({DocumentsFolder, other}));
+        // a single mail saved as a file goes where the archive went
+        choose(QString());
+        SaveMailToFileDialog("alt.eml", "alt");
+        QCOMPARE(started, QStringList({DocumentsFolder, DocumentsFolder, other, other}));
         QCOMPARE(boxes.Texts, QStringList{"1 Mail(s) archiviert."});
         QVERIFY(QFileInfo(other + "/Archiv_2020.emails").isFile());
     }
