@@ -1,38 +1,56 @@
-// The address import from a delimited text file beside the same rows written
-// by one prepared insert straight through the client library: the import's
-// statement (the same columns), prepared once, each record's values bound
-// and run, one block of address numbers and one commit, as the import does.
-// Each run is a process of its own (this program again) on a fresh copy of
-// the template database, timed from outside as a whole: its start, the
-// attach, reading the file, the inserts and the commit, to its end. The two
-// take turns, after one run of each not counted, so that both are warm and
-// meet the same load of the machine; the ratio of the medians and of the
-// best. After each run the tenant's addresses are counted: both wrote as
-// many. Then the import's peak memory for the file beside a file a tenth
+// The address import from a delimited text file as the user runs it, beside
+// the same rows written by one prepared insert straight through the client
+// library: the import's statement (the same columns), prepared once, each
+// record's values bound and run, one block of address numbers and one
+// commit, as the import does.
+// The import is timed the user's way: its dialog ("Adressen aus Textdatei
+// importieren") open with the file named and its columns mapped, from the
+// click on "Importieren" to the box with the result on the screen (the
+// progress window and the log of every line on the way). The reference is timed from
+// opening the file to its commit. Each run is a process of its own (this
+// program again) on a fresh copy of the template database, logged in before
+// its clock starts. The two take turns, after one run of each not counted,
+// so that both are warm and meet the same load of the machine; the ratio of
+// the medians and of the best, and the processor time of the whole
+// processes. After each run the tenant's addresses are counted: both wrote
+// as many. Then the import's peak memory for the file beside a file a tenth
 // its size (which should be about the same) and the reference's.
 //
-//   bench_importaddress [rows] [runs]   (default 100 000, 3; at least 1 000 rows)
+//   bench_importaddress [rows] [runs]   (default 100 000, 3; at least 1 000 rows; offscreen)
 //
-// Release, 100 000 rows, 3 runs in turn, load 11 to 13 on 8 shared cores:
-// the import 27.5 s beside 25.7 s (medians, 1.07x; processor time 17.9 s
-// beside 14.7 s, 1.22x); peak memory 59 MB for the file, 58 MB for a tenth
-// of it (the reference, which reads the whole file at once, 83 MB).
+// Release, 100 000 rows, 3 runs in turn, load 1.2 to 1.7 on 8 cores
+// (18.12.2026): from the click on "Importieren" to the result shown 13.4 s
+// beside 11.8 s (medians, 1.14x; the best 12.8 s beside 11.0 s); processor
+// time of the whole processes 12.1 s beside 10.7 s (1.13x); peak memory
+// 83 MB for the file, 74 MB for a tenth of it (the reference, which reads
+// the whole file at once, 97 MB).
+// Before the dialog was driven, each process was timed whole from outside
+// (load 11 to 13 on 8 shared cores): the import 27.5 s beside 25.7 s.
 // Earlier figures set the import, timed inside its process, beside isql-fb
 // running a script of 100 000 inserts, each prepared anew, timed with the
 // start of isql-fb: that flattered the import.
+#include "BenchProgram.h"
 #include "BenchSupport.h"
 
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
+#include "sync/import/EX_ImportAddress.h"
 #include "sync/import/EX_ImportAddressWork.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QList>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -86,22 +104,53 @@ void WriteFile(int rows, const QString& csv)
     }
 }
 
-// The child: the import of csv into db, as its window runs it. Quiet; a
-// failed run or a record with an error says so and ends with 1.
-int RunImport(const QString& db, const QString& csv)
+// A child's time in ms, written to a file for the parent.
+void WriteTime(const QString& file, qint64 ms)
+{
+    QFile f(file);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QByteArray::number(ms));
+}
+
+// The child: the import of csv into db through its dialog, the columns
+// mapped as a user maps them, from the click on "Importieren" to the result
+// box shown (then closed). Quiet; a failed run or a record with an error
+// says so and ends with 1.
+int RunImport(const QString& db, const QString& csv, const QString& timeFile)
 {
     BenchSession s(db);
-    TImportAddressSettings settings;
-    settings.File = csv;
-    settings.Separator = ';';
+    BenchBindProgram(s.Db.get(), s.Tr.get());
+    TEX_ImportAddress_Form dialog;
+    dialog.EditFile->setText(csv);
+    dialog.EditSeparator->setCurrentIndex(dialog.EditSeparator->findData(int(';')));
     for (int i = 0; i < ColumnCount; ++i)
-        settings.Columns[ImportFieldIndex(QLatin1String(Columns[i]))] = i + 1;
-    TImportAddressRun run(s.Tr.get(), 1, QStringLiteral("SYSDBA"));
-    const TImportAddressResult r = run.Run(settings);
-    if (!r.Done || r.Errors > 0) {
-        QTextStream(stderr) << "import: " << r.Lines << " lines, " << r.Errors << " errors " << r.Message << '\n';
+        dialog.findChild<QComboBox*>(QLatin1String(Columns[i]))->setCurrentIndex(i + 1);
+    dialog.show();
+    QCoreApplication::processEvents();
+    QElapsedTimer timer;
+    qint64 ms = -1;
+    QString result;
+    // The result box is modal: it is seen from a timer while it waits.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || ms >= 0)
+            return;
+        box->repaint();
+        ms = timer.elapsed();
+        result = box->text();
+        box->accept();
+    });
+    watch.start(1);
+    timer.start();
+    dialog.ButtonImport->click();
+    watch.stop();
+    BenchUnbindProgram();
+    if (ms < 0 || !result.endsWith(QStringLiteral("\n0 Zeile(n) mit Fehlern"))) {
+        QTextStream(stderr) << "import: " << (ms < 0 ? QStringLiteral("no result shown") : result) << '\n';
         return 1;
     }
+    WriteTime(timeFile, ms);
     return 0;
 }
 
@@ -134,15 +183,17 @@ QStringList SplitRecord(const QString& line)
 // (the same columns, the same fixed values, the file's fields bound as
 // they stand, an empty one as null), prepared once, its address numbers
 // drawn as one block, committed once.
-int RunReference(const QString& db, const QString& csv)
+int RunReference(const QString& db, const QString& csv, const QString& timeFile)
 {
+    BenchSession s(db);
+    IBTransaction* tr = s.Tr.get();
+    QElapsedTimer timer;
+    timer.start();
     QFile file(csv);
     if (!file.open(QIODevice::ReadOnly))
         return 1;
     QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     lines.removeFirst(); // the header
-    BenchSession s(db);
-    IBTransaction* tr = s.Tr.get();
     int adrnum = IBSQL::SelectValue(tr, QStringLiteral("select ADRNUM from P_AD00001R(1, :N)"),
                                     {{QStringLiteral("N"), int(lines.size())}})
                      .toInt();
@@ -172,6 +223,7 @@ int RunReference(const QString& db, const QString& csv)
         insert.ExecQuery();
     }
     tr->Commit();
+    WriteTime(timeFile, timer.elapsed());
     return 0;
 }
 
@@ -186,11 +238,14 @@ int Addresses(const QString& file)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc >= 4 && QByteArray(argv[1]) == "--import")
-        return RunImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-    if (argc >= 4 && QByteArray(argv[1]) == "--reference")
-        return RunReference(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    if (argc >= 5 && QByteArray(argv[1]) == "--import")
+        return RunImport(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
+    if (argc >= 5 && QByteArray(argv[1]) == "--reference")
+        return RunReference(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]));
     const int rows = std::max(1000, argc > 1 ? QByteArray(argv[1]).toInt() : 100000);
     const int runs = std::max(1, argc > 2 ? QByteArray(argv[2]).toInt() : 3);
     QTextStream out(stdout);
@@ -210,23 +265,27 @@ int main(int argc, char** argv)
     };
     const int before = Addresses(fresh());
 
-    // One run of a kind: its whole process measured, then its addresses
-    // counted.
+    // One run of a kind: its time as the child took it, its whole process's
+    // processor time and peak memory, then its addresses counted.
     QList<int> written[2];
     QList<qint64> cpu[2];
     long peak[2] = {0, 0};
     bool failed = false;
     const auto run = [&](int kind, const QString& option) {
         const QString db = fresh();
-        const TMeasured m = RunMeasured(self, {option, db, csv});
-        if (!m.Ok) {
+        const QString timeFile = dir.filePath(QStringLiteral("time.txt"));
+        QFile::remove(timeFile);
+        const TMeasured m = RunMeasured(self, {option, db, csv, timeFile});
+        QFile time(timeFile);
+        const qint64 ms = time.open(QIODevice::ReadOnly) ? time.readAll().toLongLong() : -1;
+        if (!m.Ok || ms < 0) {
             out << "failed: " << option << '\n';
             failed = true;
         }
         written[kind] << Addresses(db) - before;
         cpu[kind] << qint64(m.CpuSeconds * 1000);
         peak[kind] = std::max(peak[kind], m.PeakKB);
-        return qint64(m.Seconds * 1000);
+        return ms;
     };
     const QString load = BenchLoad();
     const TInTurn times = InTurn(
@@ -234,8 +293,10 @@ int main(int argc, char** argv)
     const TInTurn cpuTimes{cpu[0].mid(1), cpu[1].mid(1)};
     out << rows << " addresses from a CSV file, each run a process of its own on a fresh copy of the template, "
         << runs << " runs in turn after one of each (load " << load << " before, " << BenchLoad() << " after):\n"
-        << "  the import beside one prepared insert through the client library, wall: " << RatioText(times) << '\n'
-        << "  the same, cpu: " << RatioText(cpuTimes) << '\n';
+        << "  the dialog, from the click on \"Importieren\" to the result shown, beside one prepared insert through "
+           "the client library from opening the file to the commit: "
+        << RatioText(times) << '\n'
+        << "  processor time of the whole processes: " << RatioText(cpuTimes) << '\n';
     const auto counts = [](const QList<int>& list) {
         QStringList texts;
         for (const int n : list)
@@ -243,7 +304,8 @@ int main(int argc, char** argv)
         return texts.join(QLatin1Char(' '));
     };
     out << "  addresses written per run: the import " << counts(written[0]) << ", the reference " << counts(written[1]) << '\n';
-    const TMeasured smallRun = RunMeasured(self, {QStringLiteral("--import"), fresh(), small});
+    const TMeasured smallRun =
+        RunMeasured(self, {QStringLiteral("--import"), fresh(), small, dir.filePath(QStringLiteral("time.txt"))});
     failed = failed || !smallRun.Ok;
     const long peakSmall = smallRun.PeakKB;
     out << "  peak memory: the import " << peak[0] / 1024 << " MB for " << rows << " rows, " << peakSmall / 1024 << " MB for "
