@@ -1022,7 +1022,8 @@ void TestUpgrade::negativePageHitsBecomeZero()
 
 // A database of 1.62.0, whose accounts held their privileges on the report
 // tables themselves: after the upgrade they hold them on the views, which
-// show a private report to its creator alone, and none on the tables.
+// show a private report to its creator alone, and none on the tables; and
+// they may ask who made a report (the report window asks before it saves).
 void TestUpgrade::reportPrivilegesMoveToTheViews()
 {
     KcTest::TestDatabase copy;
@@ -1058,6 +1059,8 @@ void TestUpgrade::reportPrivilegesMoveToTheViews()
     QCOMPARE(codes("KC_LIEST", "T_RP00006"), QString());
     QCOMPARE(codes("KC_LIEST", "V_RP00006"), QString("DIRSU"));
     QCOMPARE(codes("KC_LIEST", "V_RP00001"), QString());
+    QCOMPARE(codes("KC_SCHREIBT", "P_RP00001B"), QString("X"));
+    QCOMPARE(codes("KC_LIEST", "P_RP00001B"), QString("X"));
     QCOMPARE(Scalar(Tr(), "select count(*) from P_RP00001B(1, 'AD_AddressList_Form', 'x')"), QString("0"));
 }
 
