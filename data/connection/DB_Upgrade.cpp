@@ -237,6 +237,19 @@ bool UpgradeFollows(IBDatabase* db)
     }
 }
 
+// A single-user file that stays below the program's version after a failed
+// attempt (its copy could not be made, or was put back) gets its forced
+// writes back where an earlier attempt that ended before its end left them
+// off: the login leaves them to the upgrade, which does not come now, and
+// the file would stay so until one completes. Switching them needs no room
+// on the disk. The indexes such an attempt left off stay for the next one,
+// which builds them over the pieces it writes.
+void ForcedWritesBack(TIBConnector& c)
+{
+    if (SingleUser() && c.Database->Connected())
+        RestoreForcedWritesAfterImport(c.Database);
+}
+
 } // namespace
 
 QString SearchPiecesIndex() { return QStringLiteral("I_AD00090A"); }
@@ -308,6 +321,7 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         bool noRoom = false;
         if (!CopyWhole(file, retried ? retry : backup, access, &reason, &noRoom, &status)) {
             Reopen(c);
+            ForcedWritesBack(c);
             if (message)
                 *message = BackupFailedText(retried ? retry : backup, size, reason, retried ? backup : QString(),
                                             noRoom ? DiskFullText(QFileInfo(file).absolutePath(), size, true)
@@ -438,6 +452,8 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     }
     if (!error)
         return TDatabaseUpgrade::Upgraded;
+    if (restored)
+        ForcedWritesBack(c);
     if (message) {
         // On the server, another upgrade that began meanwhile, or another
         // attachment that uses the objects the upgrade renews (one that

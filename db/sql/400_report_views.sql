@@ -75,12 +75,22 @@ END^
 
 -- An installed database: the accounts' privileges on the report tables
 -- move to the views (every account needs all of them), and the tables keep
--- none for an account.
+-- none for an account. Every such account may also ask who made a report
+-- (the report window asks before it saves, renames or deletes one), as an
+-- account that gets its privileges now does.
 EXECUTE BLOCK AS
 DECLARE VARIABLE ACCOUNT VARCHAR(63);
 DECLARE VARIABLE NAME VARCHAR(63);
 DECLARE VARIABLE WHO VARCHAR(140);
 BEGIN
+  FOR SELECT DISTINCT TRIM(RDB$USER) FROM RDB$USER_PRIVILEGES
+      WHERE RDB$RELATION_NAME IN ('T_RP00001', 'T_RP00002', 'T_RP00003', 'T_RP00004', 'T_RP00005', 'T_RP00006')
+        AND RDB$USER_TYPE = 8 AND RDB$USER <> 'SYSDBA'
+      INTO :ACCOUNT DO
+  BEGIN
+    WHO = IIF(ACCOUNT = 'PUBLIC', 'PUBLIC', 'USER "' || REPLACE(ACCOUNT, '"', '""') || '"');
+    EXECUTE STATEMENT 'GRANT EXECUTE ON PROCEDURE P_RP00001B TO ' || WHO;
+  END
   FOR SELECT DISTINCT TRIM(RDB$USER), TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES
       WHERE RDB$RELATION_NAME IN ('T_RP00001', 'T_RP00002', 'T_RP00003', 'T_RP00004', 'T_RP00005', 'T_RP00006')
         AND RDB$USER_TYPE = 8 AND RDB$USER <> 'SYSDBA'

@@ -450,15 +450,10 @@ void TestUpgrade::upgradeWritesWithoutForcedWrites()
 
 namespace {
 
-// 3000 addresses with long notes (their search pieces come with them), and
-// the database's forced writes on, as an installed database writes.
-void FillForTheWindow(KcTest::TestDatabase& copy)
+// The database's forced writes on, as an installed database writes (the
+// copy's transaction committed and started again).
+void ForcedWritesOn(KcTest::TestDatabase& copy)
 {
-    IBTransaction* tr = copy.Transaction();
-    IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 3000) do begin "
-                    "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, NOTICE) values (1, :i, 'Hans', "
-                    "'Quappenfaenger ' || :i, lpad('', 3000, 'Zwirbel und Söhne ')); i = i + 1; end end");
-    tr->Commit();
     copy.Database()->Close();
     IBDatabase on;
     on.DatabaseName = copy.Database()->DatabaseName;
@@ -467,7 +462,19 @@ void FillForTheWindow(KcTest::TestDatabase& copy)
     on.Open();
     on.Close();
     copy.Database()->Open();
-    tr->StartTransaction();
+    copy.Transaction()->StartTransaction();
+}
+
+// 3000 addresses with long notes (their search pieces come with them), and
+// the database's forced writes on.
+void FillForTheWindow(KcTest::TestDatabase& copy)
+{
+    IBTransaction* tr = copy.Transaction();
+    IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 3000) do begin "
+                    "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, NOTICE) values (1, :i, 'Hans', "
+                    "'Quappenfaenger ' || :i, lpad('', 3000, 'Zwirbel und Söhne ')); i = i + 1; end end");
+    tr->Commit();
+    ForcedWritesOn(copy);
 }
 
 // What the status window paints: each step and how far it is, as often as
@@ -1022,7 +1029,8 @@ void TestUpgrade::negativePageHitsBecomeZero()
 
 // A database of 1.62.0, whose accounts held their privileges on the report
 // tables themselves: after the upgrade they hold them on the views, which
-// show a private report to its creator alone, and none on the tables.
+// show a private report to its creator alone, and none on the tables; and
+// they may ask who made a report (the report window asks before it saves).
 void TestUpgrade::reportPrivilegesMoveToTheViews()
 {
     KcTest::TestDatabase copy;
@@ -1058,6 +1066,8 @@ void TestUpgrade::reportPrivilegesMoveToTheViews()
     QCOMPARE(codes("KC_LIEST", "T_RP00006"), QString());
     QCOMPARE(codes("KC_LIEST", "V_RP00006"), QString("DIRSU"));
     QCOMPARE(codes("KC_LIEST", "V_RP00001"), QString());
+    QCOMPARE(codes("KC_SCHREIBT", "P_RP00001B"), QString("X"));
+    QCOMPARE(codes("KC_LIEST", "P_RP00001B"), QString("X"));
     QCOMPARE(Scalar(Tr(), "select count(*) from P_RP00001B(1, 'AD_AddressList_Form', 'x')"), QString("0"));
 }
 
@@ -1264,11 +1274,12 @@ void TestUpgrade::fullDiskPutsTheCopyBack()
 
 // The database file of version 1.60.0 with the address "Quappe" as the
 // first attempt copied it, then changed since (an address "Zwischenstand"):
-// as an attempt that ended without completing leaves it, or one whose copy
-// was put back and worked on. Detached.
+// as an attempt that ended without completing leaves it (with its forced
+// writes off), or one whose copy was put back and worked on. Detached.
 void TestUpgrade::InterruptedAt160(const QString& file)
 {
     KcTest::TestDatabase copy;
+    ForcedWritesOn(copy);
     IBTransaction* tr = copy.Transaction();
     IBSQL::Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 7, 'Quappe')");
     IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.60.0'");
@@ -1279,6 +1290,13 @@ void TestUpgrade::InterruptedAt160(const QString& file)
     tr->StartTransaction();
     IBSQL::Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 8, 'Zwischenstand')");
     tr->Commit();
+    {
+        // As the attempt switches them off; it ended before it switched them
+        // on again.
+        TForcedWritesOff forcedWritesOff(copy.Database());
+        QVERIFY(forcedWritesOff.Switched());
+        forcedWritesOff.Dismiss();
+    }
     copy.Database()->Close();
     QVERIFY(QFile::copy(copy.FileName(), file));
 }
@@ -1321,6 +1339,9 @@ void TestUpgrade::attemptAfterAnInterruptedOneKeepsTheFirstCopy()
     QCOMPARE(FileHash(backup), first);
     QCOMPARE(Scalar(Tr(), "select list(NACNAM) from (select NACNAM from T_AD00001 order by ADRNUM)"),
              QString("Quappe,Zwischenstand"));
+    // The file put back stays below the version: with forced writes.
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QVERIFY(!ForcedWritesLeftOff(MainConnector.Database));
     QCOMPARE(Scalar(Tr(), "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ZZ00001'"), QString("0"));
 
     QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
@@ -1361,6 +1382,10 @@ void TestUpgrade::attemptOnAFullDiskKeepsTheFirstCopy()
     QCOMPARE(FileHash(backup), first);
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.60.0"));
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("2"));
+    // The file stays below the version until there is room: with forced
+    // writes meanwhile.
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QVERIFY(!ForcedWritesLeftOff(MainConnector.Database));
     MainConnector.Database->Close();
 }
 
