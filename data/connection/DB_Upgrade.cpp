@@ -279,7 +279,9 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             *message = FormatText(
                 TranslateText(QStringLiteral("Die Datenbank hat die Version %s, dieses Programm braucht die Version "
                                              "%s. Nur der Administrator (SYSDBA) kann die Datenbank aktualisieren: "
-                                             "Bitte lassen Sie ihn sich einmal mit diesem Programm anmelden.")),
+                                             "Bitte lassen Sie ihn sich einmal mit diesem Programm anmelden. Bis "
+                                             "dahin kann das Programm mit dieser Datenbank nicht arbeiten und wird "
+                                             "beendet.")),
                 {shown, version});
         return TDatabaseUpgrade::Refused;
     }
@@ -631,5 +633,8 @@ bool UpgradeMainDatabase()
         UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), QStringLiteral(KC_DATABASE_VERSION), &message);
     if (result == TDatabaseUpgrade::Refused || result == TDatabaseUpgrade::Failed)
         ShowMessage(message);
-    return result != TDatabaseUpgrade::Failed;
+    // A user who may not upgrade does not work on the older database either:
+    // what this program reads and writes may not be there yet (the views of
+    // the reports, a column), nor the rules of the database it relies on.
+    return result == TDatabaseUpgrade::Upgraded || result == TDatabaseUpgrade::UpToDate;
 }

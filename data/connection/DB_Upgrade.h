@@ -80,8 +80,8 @@ QString UpgradeRetryBackupName(const QString& databaseFile, const QString& versi
 
 // The start-up's step: upgrades MainConnector's database with the delivered
 // scripts to KC_DATABASE_VERSION and shows the message of a refusal or a
-// failure. False after a failure: the start ends (after a refusal another
-// user works on the database as it is).
+// failure. False after either: the start ends (a user other than SYSDBA
+// works again once SYSDBA has upgraded the database).
 bool UpgradeMainDatabase();
 
 // Right after the connection opens: what an upgrade or import that ended

@@ -1518,6 +1518,14 @@ void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
     QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Refused);
     QVERIFY2(message.contains("Version 1.14.0") && message.contains("SYSDBA"), qPrintable(message));
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.14.0"));
+    // His start ends after the message: the program does not work on the
+    // older database (its report views, for one, are not there yet).
+    {
+        KcTest::BoxAnswerer boxes;
+        QVERIFY(!UpgradeMainDatabase());
+        QCOMPARE(boxes.Texts, QStringList{message});
+        QVERIFY(message.endsWith("wird beendet."));
+    }
 
     Attach(server.ConnectString(), "SYSDBA", KcTest::ServerDatabase::Password());
     QCOMPARE(UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), Current, &message), TDatabaseUpgrade::Upgraded);
