@@ -171,6 +171,7 @@
 #include "marketing/analyses/AN_MasterDataQueries.h"
 #include "marketing/analyses/AN_MonthQueries.h"
 #include "marketing/analyses/AN_StateData.h"
+#include "marketing/campaigns/MA_CampaignCharts.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
@@ -178,6 +179,7 @@
 #include "toolkit/filter/Global_FilterItems.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -534,6 +536,53 @@ int main(int argc, char** argv)
                 << "x of it; " << windowLoads.value(QLatin1String(name)) << "\n";
             out.flush();
             delete window;
+        }
+        // "Internet" opened the user's way: the window made as its
+        // navigation key makes it, with the automatic update on (it reads as
+        // it opens), shown, until its chart page is painted; beside its
+        // statements by themselves, in turn with it.
+        if (qEnvironmentVariable("KC_BENCH_ONLY").isEmpty()
+            || QStringLiteral("AN_Internet").startsWith(qEnvironmentVariable("KC_BENCH_ONLY"))) {
+            SettingAutoUpdateAN_Analyses = true;
+            struct TPaintSeen : QObject {
+                bool Seen = false;
+                bool eventFilter(QObject*, QEvent* e) override
+                {
+                    Seen = Seen || e->type() == QEvent::Paint;
+                    return false;
+                }
+            };
+            QList<qint64> opened, statements;
+            int days = 0;
+            for (int i = 0; i <= repetitions; ++i) {
+                const qint64 s = StatementsTime(&tr, Analyses(), QStringLiteral("AN_Internet"));
+                TAN_Internet_Form* window = nullptr;
+                TPaintSeen painted;
+                const qint64 t = Time([&] {
+                    window = new TAN_Internet_Form;
+                    window->resize(1280, 800);
+                    QWidget* chart = window->Chart1->View()->viewport();
+                    chart->installEventFilter(&painted);
+                    window->show();
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents();
+                    if (!painted.Seen)
+                        chart->repaint();
+                    chart->removeEventFilter(&painted);
+                });
+                days = window->T_IN00010->RecordCount();
+                delete window;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (i > 0) {
+                    opened << t;
+                    statements << s;
+                }
+            }
+            SettingAutoUpdateAN_Analyses = false;
+            out << "AN_Internet opened until its chart is painted (" << days << " days): " << Figures(opened)
+                << "; its statements in turn " << Figures(statements) << "; "
+                << Ratio(BenchMedian(opened), BenchMedian(statements)) << "x; load " << BenchLoad() << "\n";
+            out.flush();
         }
         BenchUnbindProgram();
         tr.Commit();
