@@ -50,6 +50,15 @@ private:
     {
         return KcTest::CommittedRows(*m_db, iLines.join(QLatin1Char('\n')));
     }
+    // The window read for a period as the user enters it in the filter
+    // panel.
+    static void ShowPeriod(TAN_Internet_Form* iWindow, const QDate& iFirst, const QDate& iLast)
+    {
+        FilterSYSDAT_1->ValueStart = iFirst;
+        FilterSYSDAT_1->ValueEnd = iLast;
+        Global_FilterRegistry_Form->SetFilterProperties(FilterSYSDAT_1);
+        iWindow->UpdateReport();
+    }
     void SetValues(TTableFilter* iItem, const QStringList& iValues)
     {
         iItem->Values = iValues;
@@ -152,11 +161,7 @@ void TestInternetCalls::windowShowsZeroDaysAndCampaignPoints()
     KcTest::WorkingWindowHost host(RegisterMarketingSubsystem, {QStringLiteral("AN_Internet")});
     auto* window = host.Open<TAN_Internet_Form>(QStringLiteral("AN_Internet"));
     QVERIFY(window);
-    // The period as the user enters it in the filter panel.
-    FilterSYSDAT_1->ValueStart = QDate(2026, 12, 1);
-    FilterSYSDAT_1->ValueEnd = QDate(2026, 12, 7);
-    Global_FilterRegistry_Form->SetFilterProperties(FilterSYSDAT_1);
-    window->UpdateReport();
+    ShowPeriod(window, QDate(2026, 12, 1), QDate(2026, 12, 7));
     QStringList calls;
     for (int row = 1; row <= window->T_IN00010->RecordCount(); ++row) {
         window->T_IN00010->SetRecNo(row);
@@ -216,10 +221,7 @@ void TestInternetCalls::longPeriodIsFilledInStrips()
     KcTest::WorkingWindowHost host(RegisterMarketingSubsystem, {QStringLiteral("AN_Internet")});
     auto* window = host.Open<TAN_Internet_Form>(QStringLiteral("AN_Internet"));
     QVERIFY(window);
-    FilterSYSDAT_1->ValueStart = QDate(2023, 1, 1);
-    FilterSYSDAT_1->ValueEnd = QDate(2025, 12, 31);
-    Global_FilterRegistry_Form->SetFilterProperties(FilterSYSDAT_1);
-    window->UpdateReport();
+    ShowPeriod(window, QDate(2023, 1, 1), QDate(2025, 12, 31));
     const int days = int(QDate(2023, 1, 1).daysTo(QDate(2025, 12, 31))) + 1;
     QCOMPARE(window->T_IN00010->RecordCount(), days);
     QChart* chart = window->Chart1->Chart();

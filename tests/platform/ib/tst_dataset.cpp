@@ -1214,12 +1214,7 @@ void TestDataSet::gridModeReadsNextToKnownRows()
     QVERIFY2(t.FetchedRows() - fetched <= window, qPrintable(QString::number(t.FetchedRows() - fetched)));
 }
 
-void TestDataSet::gridModeAsksNothingPastItsKnownEnd_data()
-{
-    QTest::addColumn<bool>("backwardIndex"); // an index reads the order from its end
-    QTest::newRow("index both ways") << true;
-    QTest::newRow("index one way") << false;
-}
+void TestDataSet::gridModeAsksNothingPastItsKnownEnd_data() { gridModeReadsNextToKnownRows_data(); }
 
 // A tenant's rows in grid mode, gone through to the last and back to the
 // first round after round: once the end is counted, the rows after the last
