@@ -625,8 +625,15 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
 // rows fetched, the window held, the progress window and the memory the
 // process holds. The first Ctrl+End counts the addresses; the later ones
 // know where the list ends and read its last window, nothing after it.
-// At 1 000 000 addresses (Release, 30 rounds, a machine at a load of 10 to
-// 20 on 8 cores, 18.12.2026): see the figures in the report of the run.
+// At 1 000 000 addresses (Debug build, 30 rounds, a machine at a load of 30
+// to 33 on 8 cores, 18.12.2026): the first Ctrl+End 6.1 s (the count, the
+// progress window shown), the later ones 378 to 1 252 ms (median 620 ms,
+// no progress window), 10 000 rows fetched each, Ctrl+Home median 687 ms;
+// 127 MB resident after every round. Before, every Ctrl+End after a
+// Ctrl+Home asked for the rows after the last one and took as long as the
+// first (3.5 to 5.2 s in the Release program). In the Release program under
+// Xvfb (polled from outside, about a second of it the polling): the first
+// 9.4 s, the later 0.8 to 1.9 s like Ctrl+Home, 133 to 136 MB resident.
 void EndsRoundTrips(TAD_AddressList_Form* list, int rounds, QTextStream& out)
 {
     IBTable* table = list->T_AD00001;

@@ -150,6 +150,23 @@
 // All windows after it (5 runs, load 18 to 23): 0.87 (project states) to
 // 1.38 (invoices and offers per month, 84 ms beside 61 ms) of their
 // statements in turn.
+//
+// The web page calls ("Internet") with one page (the database of 1 000
+// addresses): its "Aktualisieren" took 1.3 to 1.8 s beside 6 to 23 ms of
+// its statements, 88 % of it in Qt's rasteriser filling the area (three
+// years of one page: a notch down to 0 on every fourth day; one fill of
+// such an outline makes the antialiasing rasteriser run out of its cell
+// memory and start again, band by band, with more). The area is now filled
+// in strips of eight days by an item of its own: the chart's repaint for
+// 1 096 such days took 1.4 to 1.7 s of processor time before and 60 to
+// 120 ms after, at a load of 25 to 30 on 8 cores (a standalone chart of the
+// same points). The window is also timed the user's way, from its opening
+// (made as its navigation key makes it, reading as it opens) until its
+// chart is painted, beside its statements in turn: Debug build, the smoke
+// size (1 page, 1 096 days), load 29 (18.12.2026): opened 200 ms beside
+// 34 ms, "Aktualisieren" 280 ms beside 13 ms; in the Release program under
+// Xvfb the click on "Internet" to the painted chart took 450 to 720 ms
+// (polled from outside), one page, the current year.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
