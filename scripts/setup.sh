@@ -39,6 +39,7 @@ TEST_PACKAGES=(
 )
 BENCH_PACKAGES=(
   libreoffice-calc-nogui python3-uno  # the spreadsheet benchmark's reference loads
+  libreoffice-script-provider-python  # and times its edits inside the office (a Python macro)
 )
 
 case "${1:-}" in
