@@ -493,7 +493,9 @@ void TestAddressExchange::newestWins_data()
     QTest::newRow("local newer") << "local" << 0 << "Lokal neu" << "Lokal neu" << "0 1";
     QTest::newRow("contact newer") << "contact" << 0 << "Kontakt neu" << "Kontakt neu" << "1 0";
     QTest::newRow("own save comes not back") << "none" << 0 << "Lokal" << "Lokal" << "0 0";
-    QTest::newRow("milliseconds cut off") << "equal" << 0 << "Lokal gleich" << "Lokal" << "0 0";
+    // A change here in the second of the contact's save is a change all
+    // the same.
+    QTest::newRow("local, in the second of the contact's save") << "equal" << 0 << "Lokal gleich" << "Lokal gleich" << "0 1";
     QTest::newRow("local newer, only from groupware") << "local" << 1 << "Lokal neu" << "Lokal" << "0 0";
     QTest::newRow("contact newer, only to groupware") << "contact" << 2 << "Lokal" << "Kontakt neu" << "0 0";
 }
@@ -1274,16 +1276,19 @@ void TestAddressExchange::quietEditAgainstAChangeHere_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("editFirst");
     QTest::addColumn<bool>("hereWins");
+    // The time the folder or the server wrote the card (DAV:getlastmodified)
+    // is only the latest the edit can have been made (another program may
+    // have carried it there later): a change here after it is the later
+    // one; one before it cannot be ordered with the edit, and both stay.
     QTest::newRow("folder: edit before the change here") << "folder" << true << true;
     QTest::newRow("folder: edit after the change here") << "folder" << false << false;
-    // The server tells when it wrote the card (DAV:getlastmodified).
     QTest::newRow("server: edit before the change here") << "dav" << true << true;
     QTest::newRow("server: edit after the change here") << "dav" << false << false;
 }
 
 // A card edited by another program that leaves its REV as it was, and the
-// address changed here since the last run: the later change stays, told by
-// the time the folder or the server wrote the card.
+// address changed here since the last run: a change here after the store's
+// write of the card stays; before it, both versions stay.
 void TestAddressExchange::quietEditAgainstAChangeHere()
 {
     QFETCH(QString, backend);
@@ -1313,18 +1318,21 @@ void TestAddressExchange::quietEditAgainstAChangeHere()
         edit();
     }
     const QString text = Run(*KcTest::OpenStore(backend, dir.path()));
-    const TPimItem card = ContactNamed(*KcTest::OpenStore(backend, dir.path()), hereWins ? QStringLiteral("Roth")
-                                                                                        : QStringLiteral("Roth-Berger"));
+    const TPimItem card = ContactNamed(*KcTest::OpenStore(backend, dir.path()), QStringLiteral("Roth"));
     QVERIFY2(card.Kind() == TPimItemKind::Contact && !card.EntryID.isEmpty(), qPrintable(text));
+    QCOMPARE(card.Contact().BusinessAddressCity, QStringLiteral("Bonn"));
     if (hereWins) {
         QVERIFY2(text.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(text));
-        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM || ' ' || ORT_01 from T_AD00001")).toString(),
+        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select list(NACNAM || ' ' || ORT_01) from T_AD00001")).toString(),
                  QStringLiteral("Roth Bonn"));
-        QCOMPARE(card.Contact().BusinessAddressCity, QStringLiteral("Bonn"));
     } else {
-        QVERIFY2(text.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(text));
-        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM from T_AD00001")).toString(),
-                 QStringLiteral("Roth-Berger"));
+        QVERIFY2(text.contains(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten: „Roth-Berger, Karin“")),
+                 qPrintable(text));
+        QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select NACNAM || ' ' || coalesce(nullif(ORT_01, ''), '-') from T_AD00001 "
+                                                          "order by 1")),
+                 (QStringList{QStringLiteral("Roth Bonn"), QStringLiteral("Roth-Berger -")}));
+        const TPimItem other = ContactNamed(*KcTest::OpenStore(backend, dir.path()), QStringLiteral("Roth-Berger"));
+        QVERIFY2(other.Kind() == TPimItemKind::Contact && !other.EntryID.isEmpty(), qPrintable(text));
     }
     // Then both sides agree: nothing to do.
     Run(*KcTest::OpenStore(backend, dir.path()));
