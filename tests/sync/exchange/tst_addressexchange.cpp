@@ -223,6 +223,23 @@ struct ForeignItems {
                && KcTest::PutRaw(backend, dir, QStringLiteral("calendar"), DateName, Date(value, stamp))
                && KcTest::PutRaw(backend, dir, QStringLiteral("tasks"), TaskName, Task(value, stamp));
     }
+    // The three put into the store with their time stamps iAhead seconds
+    // after the moment the store wrote them (the files dated then); false
+    // when one was refused.
+    bool PutAhead(const QString& backend, const QString& dir, const QString& value, qint64 iAhead) const
+    {
+        const QDateTime written = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+        if (!Put(backend, dir, value, written.addSecs(iAhead)))
+            return false;
+        for (const auto& [folder, name] : {std::pair{QStringLiteral("contacts"), CardName},
+                                           std::pair{QStringLiteral("calendar"), DateName},
+                                           std::pair{QStringLiteral("tasks"), TaskName}}) {
+            QFile file(QDir(KcTest::StoreFiles(backend, dir, folder)).filePath(name));
+            if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(written, QFileDevice::FileModificationTime))
+                return false;
+        }
+        return true;
+    }
     // The three values in the store: phone, subject, text.
     QString Values(IPimStore& store) const
     {
@@ -269,21 +286,10 @@ QString AllLocalValues(IBTransaction* tr)
 // The same of every item of the store's three folders.
 QString AllStoreValues(IPimStore& store)
 {
-    store.Connect();
     QStringList values;
-    for (const TPimFolder folder : {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks}) {
-        store.OpenFolder(folder);
-        QStringList of;
-        for (int i = 1; i <= store.Count(folder); ++i) {
-            const TPimItem item = store.Item(folder, i);
-            of << (folder == TPimFolder::Contacts   ? item.Contact().BusinessTelephoneNumber
-                   : folder == TPimFolder::Calendar ? item.Appointment().Subject
-                                                    : item.Task().Subject);
-        }
-        of.sort();
-        values << of;
-    }
-    store.Disconnect();
+    for (const QStringList& folder :
+         KcTest::StoreFolderValues(store, [](const TPimItem& item) { return item.Task().Subject; }))
+        values << folder;
     return values.join(QStringLiteral(", "));
 }
 
@@ -1380,7 +1386,7 @@ void TestAddressExchange::stampAheadLosesNoChange()
     QTemporaryDir dir;
     EmptyContacts(backend, dir.path(), {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks});
     const ForeignItems foreign;
-    QVERIFY(foreign.Put(backend, dir.path(), QStringLiteral("0221 1111"), QDateTime::currentDateTimeUtc().addSecs(ahead)));
+    QVERIFY(foreign.PutAhead(backend, dir.path(), QStringLiteral("0221 1111"), ahead));
     ExchangeDb db;
     IBTransaction* tr = db.Transaction();
     Answers answers;
@@ -1391,7 +1397,7 @@ void TestAddressExchange::stampAheadLosesNoChange()
     // Times count to the second: each change a second after the one before.
     const auto there = [&](const QString& value, qint64 secs) {
         QTest::qWait(1100);
-        QVERIFY(foreign.Put(backend, dir.path(), value, QDateTime::currentDateTimeUtc().addSecs(secs)));
+        QVERIFY(foreign.PutAhead(backend, dir.path(), value, secs));
     };
     const auto here = [&](const QString& value) {
         QTest::qWait(1100);

@@ -340,21 +340,10 @@ QString LocalValues(IBTransaction* tr)
 
 QString StoreValues(IPimStore& ioStore)
 {
-    ioStore.Connect();
     QStringList kinds;
-    for (const TPimFolder folder : {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks}) {
-        ioStore.OpenFolder(folder);
-        QStringList values;
-        for (int i = 1; i <= ioStore.Count(folder); ++i) {
-            const TPimItem item = ioStore.Item(folder, i);
-            values << (folder == TPimFolder::Contacts   ? item.Contact().BusinessTelephoneNumber
-                       : folder == TPimFolder::Calendar ? item.Appointment().Subject
-                                                        : item.Task().DueDate.toString(Qt::ISODate));
-        }
-        values.sort();
-        kinds << values.join(QStringLiteral(", "));
-    }
-    ioStore.Disconnect();
+    for (const QStringList& folder : KcTest::StoreFolderValues(
+             ioStore, [](const TPimItem& item) { return item.Task().DueDate.toString(Qt::ISODate); }))
+        kinds << folder.join(QStringLiteral(", "));
     return kinds.join(QStringLiteral(" / "));
 }
 
