@@ -423,14 +423,12 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         std::optional<TSyncRow> before = others->Take(item);
         if (!before)
             return -1;
-        // A content tag is the store's own: another kind of store tags the
-        // same content otherwise. Nor does the pair know the content of an
-        // item older than the version it knows (a copy not brought up to
-        // date): its time tells that it is no change.
-        if (ServerKey(before->SYNNUM) != ServerKey(key)
-            || (item.LastModificationTime.isValid()
-                && RunMoment(item.LastModificationTime) < RunMoment(before->SYNDAT)))
-            before->SYNTAG.clear();
+        // A content tag is the store's own: another store tags the same
+        // content otherwise (a server its ETag, a server that vdirsyncer
+        // carried the items through writes them anew), and the copy may be
+        // older than the version the pair knows. The item's time tells
+        // whether it is a change; the pair learns this store's tag then.
+        before->SYNTAG.clear();
         before->SYNNUM = key;
         before->SYNUID = item.Uid;
         const int own = before->Local == -1 ? -1 : state->FindLocal(before->Local);
