@@ -195,12 +195,9 @@ TPairChanges PairChanges(const TSyncRow& iPair, const TPimItem& iItem, const QDa
     const QString tag = StoredSyncTag(iItem.Tag);
     TPairChanges changes;
     changes.There = !iPair.SYNTAG.isEmpty() && !tag.isEmpty() ? iPair.SYNTAG != tag : stamp.isValid() && stamp != last;
-    if (iPair.SYNTAG.isEmpty() && stamp.isValid() && last.isValid() && stamp < last) {
-        // Written after the version the pair knows was made, an older stamp
-        // is an edit of its own (a quiet one, or a clock behind).
-        const QDateTime written = RunMoment(iItem.StoredTime);
-        changes.Behind = !(written.isValid() && written > last.addSecs(StampAgreesWithWriteSecs));
-    }
+    // When its file was written tells nothing here: vdirsyncer writes a copy
+    // of a server that is itself behind whenever it runs.
+    changes.Behind = iPair.SYNTAG.isEmpty() && stamp.isValid() && last.isValid() && stamp < last;
     // The record's moment against the one the pair keeps: to the
     // millisecond, or to the second where the pair keeps whole seconds
     // (written so before it kept more).

@@ -132,9 +132,8 @@ struct TPairChanges {
     // The partner is an older version than the one the pair knows: a pair
     // that knows no content of its partner in this store (carried over from
     // another store, a copy not brought up to date) meets an item whose
-    // stamp lies before the pair's, written before that version was made
-    // (or the store does not tell when). It is no change there; written
-    // over only by a change here known to be later than its write.
+    // stamp lies before the pair's. It is no change there; written over
+    // only by a change here known to be later than its write.
     bool Behind = false;
 };
 TPairChanges PairChanges(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,

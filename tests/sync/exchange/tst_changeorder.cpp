@@ -538,8 +538,8 @@ void TestChangeOrder::copyBehindTheServerLosesNothing_data()
 // programs' folder, a copy of the server that vdirsyncer has not brought up
 // to date. Its older versions are no change: they never overwrite the
 // newer records here, and the next server run sends nothing old back. A
-// later change in the copy comes in, and a change here after the copy was
-// written goes to it.
+// later change in the copy that its stamp shows comes in, and a change here
+// after the copy was written goes to it.
 void TestChangeOrder::copyBehindTheServerLosesNothing()
 {
     QFETCH(QString, then);
@@ -572,16 +572,26 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
             QVERIFY2(NothingDone(again), qPrintable(again));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}));
     } else if (then == QLatin1String("there")) {
-        // Edited in the copy after the server run (its write some seconds
-        // after the server's: times count to the second).
-        QTest::qWait(3100);
+        // Edited in the copy after the server run (times count to the
+        // second). An edit whose stamp shows it comes in: todoman's, khard's
+        // east of UTC (its REV ahead). One whose stamp stays older than the
+        // version the pair knows cannot be told from the copy's older
+        // version: khal's (its stamp unchanged), khard's west of UTC (its REV
+        // hours behind). It stays in the copy, and the newer record here is
+        // not written over.
+        QTest::qWait(1100);
         QVERIFY(others.All(There, QDateTime::currentDateTimeUtc(), false));
+        const bool khardAhead = QDateTime::currentDateTime().offsetFromUtc() > 0;
+        const QStringList kept{khardAhead ? "there" : "here", "here", "there"};
         const QString text = RunAllKinds(copy);
-        QVERIFY2(text.count(QStringLiteral("1 in kelmar_cm aktualisiert")) == 3, qPrintable(text));
-        QCOMPARE(LocalValues(tr), Expected({"there", "there", "there"}));
+        QVERIFY2(text.count(QStringLiteral("1 in kelmar_cm aktualisiert")) == kept.count(QStringLiteral("there")),
+                 qPrintable(text));
+        QCOMPARE(LocalValues(tr), Expected(kept));
+        QCOMPARE(StoreValues(copy), Expected({"there", "there", "there"}));
         const QString back = RunAllKinds(*ServerStore(cache));
-        QVERIFY2(back.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(back));
-        QCOMPARE(StoreValues(*ServerStore(cache)), Expected({"there", "there", "there"}));
+        QVERIFY2(back.count(QStringLiteral("1 in Groupware aktualisiert")) == kept.count(QStringLiteral("there")),
+                 qPrintable(back));
+        QCOMPARE(StoreValues(*ServerStore(cache)), Expected(kept));
     } else {
         ChangeHere(tr, Later);
         const QString text = RunAllKinds(copy);
