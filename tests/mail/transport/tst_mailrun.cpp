@@ -46,6 +46,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTabWidget>
@@ -458,6 +459,10 @@ void TestMailRun::refusedMessageHoldsBackNothing()
     TEM_MailLog_Form* form = EM_MailLog_Form;
     QCOMPARE(form->PageControl->currentWidget(), form->TabError);
     QCOMPARE(form->MemoError->toPlainText(), told(refused + 1).join('\n'));
+    // The server's reply, longer than the window is wide, is read whole
+    // without scrolling sideways.
+    QCoreApplication::processEvents();
+    QCOMPARE(form->MemoError->horizontalScrollBar()->maximum(), 0);
     QTest::keyClick(form, Qt::Key_F8); // "Ausblenden"
     QVERIFY(!MailLogWindowOpen);
     QFile errors(MailRun::ErrorFileName());
