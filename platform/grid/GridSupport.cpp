@@ -582,6 +582,11 @@ void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     // until it is changed or given up; the record is left as it was.
     if (HoldsRefusedValue(editor))
         return;
+    // A cell only entered and left keeps its value: an editor that shows no
+    // empty value (a time shows 00:00) stored one, and a day passed through
+    // was stored with every hour empty.
+    if (!TypedText(editor))
+        return;
     const QString text = EditorText(editor);
     // The window may store the record and read its rows again as the value
     // goes in (ValueCommitted): the view drops the editor then.
@@ -596,22 +601,18 @@ void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         else if (auto* spin = qobject_cast<QSpinBox*>(editor))
             done = model->setData(index, spin->value(), Qt::EditRole);
         else if (auto* number = qobject_cast<TDecimalSpinBox*>(editor)) {
-            // A cell only entered and left keeps its value; a typed one goes
-            // to the field as typed, which reads it (and refuses what is no
-            // number).
-            if (number->Typed()) {
-                const TGridColumn* c = m_host->Column(index.column());
-                if (c && !c->SpinRangeForArrowsOnly) {
-                    const std::optional<IBScaled> typed = number->Number();
-                    if (typed && !number->InRange(*typed))
-                        throw EIBError(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2': der "
-                                                                 "Wert muss zwischen %3 und %4 liegen."))
-                                           .arg(number->text(), c->ShownCaption(),
-                                                QLocale().toString(number->Minimum()),
-                                                QLocale().toString(number->Maximum())));
-                }
-                done = model->setData(index, number->text(), Qt::EditRole);
+            // The number goes to the field as typed, which reads it (and
+            // refuses what is no number).
+            const TGridColumn* c = m_host->Column(index.column());
+            if (c && !c->SpinRangeForArrowsOnly) {
+                const std::optional<IBScaled> typed = number->Number();
+                if (typed && !number->InRange(*typed))
+                    throw EIBError(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2': der "
+                                                             "Wert muss zwischen %3 und %4 liegen."))
+                                       .arg(number->text(), c->ShownCaption(), QLocale().toString(number->Minimum()),
+                                            QLocale().toString(number->Maximum())));
             }
+            done = model->setData(index, number->text(), Qt::EditRole);
         } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
             done = model->setData(index, memo->toPlainText(), Qt::EditRole);
         else {

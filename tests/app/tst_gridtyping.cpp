@@ -273,6 +273,8 @@ private slots:
     void refusedValueStoresNothing();
     void enterInANoteGoesOn_data();
     void enterInANoteGoesOn();
+    void cellsPassedStoreNothing_data();
+    void cellsPassedStoreNothing();
 
 private:
     // The road's window, shown and active, its grid focused.
@@ -464,6 +466,44 @@ void TestGridTyping::enterInANoteGoesOn()
     QTRY_COMPARE(KcTest::CommittedRows(m_program->Db(), stored), QStringList{"Bad\nHonnef"});
     QCOMPARE(boxes.Texts, QStringList());
     Close();
+}
+
+void TestGridTyping::cellsPassedStoreNothing_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const TGridRoad& r : GridRoads())
+        QTest::addRow("%s", r.Name) << QString::fromUtf8(r.Name);
+}
+
+// Cells whose editors were only opened and left (by Tab, then by a click on
+// another record, then by closing the window) store nothing: a day passed
+// was stored with every hour empty.
+void TestGridTyping::cellsPassedStoreNothing()
+{
+    QFETCH(QString, road);
+    const TGridRoad* r = Road(road);
+    QVERIFY(r);
+    const char* unchanged = r->Unchanged ? r->Unchanged : r->Stored;
+    const QString before = QString::fromUtf8(r->Unchanged ? r->UnchangedValue : r->Before);
+    QAbstractItemView* grid = Open(*r);
+    QVERIFY2(grid, "the window did not open");
+    KcTest::BoxAnswerer boxes;
+    const QModelIndex cell = CellOf(grid, r->KeyField, r->RefusedKey, r->First);
+    QVERIFY(cell.isValid());
+    // (F2 belongs to the main window's function keys.)
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QVERIFY(grid->indexWidget(cell));
+    Press(Qt::Key_Tab, true);
+    Press(Qt::Key_Tab, true);
+    const QModelIndex other = CellOf(grid, r->KeyField, r->RefusedKey == r->Key ? r->NextKey : r->Key, r->First);
+    grid->setCurrentIndex(other);
+    grid->edit(other);
+    QTest::qWait(50);
+    Close();
+    QCOMPARE(boxes.Texts, QStringList());
+    QCOMPARE(Stored(unchanged), before);
+    QCOMPARE(Stored(r->Stored), QString::fromUtf8(r->Before));
 }
 
 KC_TEST_MAIN(TestGridTyping)

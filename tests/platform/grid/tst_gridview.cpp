@@ -11,6 +11,7 @@
 
 #include "platform/forms/DateTyping.h"
 #include "platform/ib/DataSetModel.h"
+#include "platform/ib/FieldValues.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
@@ -122,6 +123,8 @@ private slots:
     void refusedValueStaysInItsCell();
     void enterInANoteGoesOn_data();
     void enterInANoteGoesOn();
+    void cellOnlyPassedStoresNothing_data();
+    void cellOnlyPassedStoresNothing();
     void screenReadersReadNoFieldNames();
     void checkBoxCellShowsItsBoxAlone();
     void captionsGivenAgainLeaveTheColumnsAlone();
@@ -818,6 +821,64 @@ void TestGridView::enterInANoteGoesOn()
     QCOMPARE(w.table->RowValue(0, w.table->FieldByName("CITY")->Index()).toString(),
              lineBreak ? QString("Bad\nHonnef") : QString("BadHonnef"));
     QCOMPARE(w.table->State(), TDataSetState::dsBrowse);
+}
+
+void TestGridView::cellOnlyPassedStoresNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("leave"); // "click": another row chosen, else the key
+    QTest::newRow("a time, another row chosen") << "START" << "click";
+    QTest::newRow("a time, Tab") << "START" << "Tab";
+    QTest::newRow("a text, Enter") << "NAME" << "Enter";
+}
+
+// A cell whose editor was only opened and left keeps its value, and its
+// record is not edited: Enter from a day's note opened the next day's start
+// time, which showed 00:00 for none, and leaving it stored the day with
+// every hour empty.
+void TestGridView::cellOnlyPassedStoresNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, leave);
+    TMemTable table;
+    table.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
+    table.AddField(QStringLiteral("NAME"), TFieldType::ftString, 40);
+    table.AddField(QStringLiteral("START"), TFieldType::ftTime);
+    table.KeyFields = QStringList{QStringLiteral("ID")};
+    table.Open();
+    for (int id : {1, 2}) {
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(id);
+        table.Post();
+    }
+    table.First();
+    int posted = 0;
+    table.AfterPost = [&posted](TDataSet*) { ++posted; };
+    TDataSource source(&table);
+    GridWindow grid(&source);
+    TGridViewOptions options = grid.view->Options();
+    options.GoToNextCellOnEnter = true;
+    grid.view->SetOptions(options);
+    QVERIFY(grid.Show());
+    grid.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&grid.window));
+    SaveOnChangeHook hook;
+    const QModelIndex cell = grid.Index(0, field);
+    grid.view->setCurrentIndex(cell);
+    QTest::keyClick(grid.view, Qt::Key_F2);
+    QVERIFY(grid.view->indexWidget(cell));
+    if (leave == "click")
+        grid.view->setCurrentIndex(grid.Index(1, "NAME"));
+    else
+        QTest::keyClick(QApplication::focusWidget(), leave == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+    Flush();
+    QVERIFY(!grid.view->indexWidget(cell));
+    QCOMPARE(table.State(), TDataSetState::dsBrowse);
+    QVERIFY(hook.Messages.isEmpty());
+    QCOMPARE(posted, 0);
+    for (int row : {0, 1})
+        for (const char* f : {"NAME", "START"})
+            QVERIFY(IsNullFieldValue(table.RowValue(row, table.FieldByName(f)->Index())));
 }
 
 // Screen readers read no column by the name of its field: a hidden column
