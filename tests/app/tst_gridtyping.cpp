@@ -15,21 +15,24 @@
 #include "marketing/web/IN_InternetEditView.h"
 #include "organizer/time/TI_TimeEdit.h"
 #include "platform/grid/GridBandedTableView.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridGroupModel.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
+#include "platform/ib/DataSet.h"
 #include "platform/ib/IBModifyQuery.h"
 #include "projects/booking/PJ_EditZEISTD.h"
 #include "projects/products/PJ_ProjectProductList.h"
 #include "toolkit/filter/Global_FilterItems.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
