@@ -95,12 +95,23 @@ struct TGridRoad {
     const char* UnchangedValue;
 };
 
-template <class Form> QWidget* Shown(std::unique_ptr<QWidget>& owner, std::unique_ptr<Form> form)
+// A dialog of the window made, loaded and shown, the test owning it.
+template <class Form, class Load> auto Dialog(Load load)
 {
-    form->show();
-    Form* shown = form.get();
-    owner = std::move(form);
-    return shown;
+    return [load](KcTest::ProgramWindows&, std::unique_ptr<QWidget>& owner) -> QWidget* {
+        auto form = std::make_unique<Form>();
+        load(*form);
+        form->show();
+        Form* shown = form.get();
+        owner = std::move(form);
+        return shown;
+    };
+}
+
+// The grid of a window, by its member.
+template <class Form, class View> auto GridOf(View* Form::*grid)
+{
+    return [grid](QWidget* w) -> QAbstractItemView* { return static_cast<Form*>(w)->*grid; };
 }
 
 // "Zeiterfassung" opened by its key on the month of the day, the day focused.
@@ -120,61 +131,46 @@ const QList<TGridRoad>& GridRoads()
 {
     static const QList<TGridRoad> roads{
         {"Weitere Kosten",
-         [](KcTest::ProgramWindows&, std::unique_ptr<QWidget>& owner) {
-             auto form = std::make_unique<TMA_CampaignWEIKST_Form>();
-             form->LoadGrid(7, QStringLiteral("Messe"), QStringLiteral("PLN_WEIADR"));
-             return Shown(owner, std::move(form));
-         },
-         [](QWidget* w) { return static_cast<TMA_CampaignWEIKST_Form*>(w)->Grid1View; }, "WEINUM", 1,
+         Dialog<TMA_CampaignWEIKST_Form>(
+             [](auto& f) { f.LoadGrid(7, QStringLiteral("Messe"), QStringLiteral("PLN_WEIADR")); }),
+         GridOf(&TMA_CampaignWEIKST_Form::Grid1View), "WEINUM", 1,
          "PLN_WEIADR", 1, "PLN_WEIABS", false,
          "select cast(PLN_WEIADR as integer), cast(PLN_WEIABS as integer) from T_MA00002 "
          "where MANDAT = 1 and KAMNUM = 7 and WEINUM = 1",
          "3|2", 1, nullptr, nullptr},
         {"Artikel eines Projekts",
-         [](KcTest::ProgramWindows&, std::unique_ptr<QWidget>& owner) {
-             auto form = std::make_unique<TPJ_ProjectProductList_Form>();
-             form->LoadPRJNUM(1, QStringLiteral("Umbau"));
-             return Shown(owner, std::move(form));
-         },
-         [](QWidget* w) { return static_cast<TPJ_ProjectProductList_Form*>(w)->Grid1View; }, "ARTNUM", 1,
+         Dialog<TPJ_ProjectProductList_Form>([](auto& f) { f.LoadPRJNUM(1, QStringLiteral("Umbau")); }),
+         GridOf(&TPJ_ProjectProductList_Form::Grid1View), "ARTNUM", 1,
          "PLN_MENGEN", 1, "IST_MENGEN", false,
          "select cast(PLN_MENGEN as integer), cast(IST_MENGEN as integer) from T_PJ00040 "
          "where MANDAT = 1 and PRJNUM = 1 and ARTNUM = 1",
          "3|2", 1, nullptr, nullptr},
         {"Budgetverteilung",
-         [](KcTest::ProgramWindows&, std::unique_ptr<QWidget>& owner) {
-             auto form = std::make_unique<TMA_BudgetEdit_Form>();
-             form->LoadBUDNUM(901);
-             return Shown(owner, std::move(form));
-         },
-         [](QWidget* w) { return static_cast<TMA_BudgetEdit_Form*>(w)->Grid1View; }, "BUDNUM", 901, "PZTANT", 902,
+         Dialog<TMA_BudgetEdit_Form>([](auto& f) { f.LoadBUDNUM(901); }),
+         GridOf(&TMA_BudgetEdit_Form::Grid1View), "BUDNUM", 901, "PZTANT", 902,
          "PZTANT", false,
          "select (select cast(PZTANT as integer) from T_MA00020 where MANDAT = 1 and BUDNUM = 901), "
          "(select cast(PZTANT as integer) from T_MA00020 where MANDAT = 1 and BUDNUM = 902) from RDB$DATABASE",
          "60|40", 901, nullptr, nullptr},
         {"Seiten Aufrufe",
-         [](KcTest::ProgramWindows&, std::unique_ptr<QWidget>& owner) {
-             auto form = std::make_unique<TIN_InternetEditView_Form>();
+         Dialog<TIN_InternetEditView_Form>([](auto& f) {
              FilterINTDOM_1->Values = {QStringLiteral("1")};
              FilterTIMSTR_1->ValueDate = QDate(2026, 12, 7);
              FilterTIMDAY_1->ValueNumber = 14;
-             form->LoadINTNUM(1, QStringLiteral("Start"));
-             return Shown(owner, std::move(form));
-         },
-         [](QWidget* w) { return static_cast<TIN_InternetEditView_Form*>(w)->Grid1TableView; }, "SYSDAT",
+             f.LoadINTNUM(1, QStringLiteral("Start"));
+         }),
+         GridOf(&TIN_InternetEditView_Form::Grid1TableView), "SYSDAT",
          QDate(2026, 12, 9), "INT_05", QDate(2026, 12, 9), "INT_06", true,
          "select INT_05, INT_06 from T_IN00010 where MANDAT = 1 and INTNUM = 1 and INTDOM = 1 "
          "and INTDAT = '2026-12-09'",
          "3|2", QDate(2026, 12, 10), "select count(*) from T_IN00010 where MANDAT = 1 and INTDAT = '2026-12-10'", "0"},
         {"Zeit- und Kostenerfassung",
-         [](KcTest::ProgramWindows&, std::unique_ptr<QWidget>& owner) {
-             auto form = std::make_unique<TPJ_EditZEISTD_Form>();
+         Dialog<TPJ_EditZEISTD_Form>([](auto& f) {
              FilterTIMSTR_1->ValueDate = QDate(2026, 3, 10);
              FilterTIMDAY_1->ValueNumber = 3;
-             form->LoadPITNUM(71, 7);
-             return Shown(owner, std::move(form));
-         },
-         [](QWidget* w) { return static_cast<TPJ_EditZEISTD_Form*>(w)->Grid1View; }, "SYSDAT", QDate(2026, 3, 10),
+             f.LoadPITNUM(71, 7);
+         }),
+         GridOf(&TPJ_EditZEISTD_Form::Grid1View), "SYSDAT", QDate(2026, 3, 10),
          "ZEISTD", QDate(2026, 3, 10), "LFDKOS", true,
          "select cast(ZEISTD as integer), cast(LFDKOS as integer) from T_PJ00030 "
          "where MANDAT = 1 and PITNUM = 71 and SYSUSR = 'SYSDBA' and SYSDAT = '2026-03-10'",
@@ -183,7 +179,7 @@ const QList<TGridRoad>& GridRoads()
          [](KcTest::ProgramWindows& program, std::unique_ptr<QWidget>&) -> QWidget* {
              return OpenTimeRecording(program, QDate(2026, 3, 12));
          },
-         [](QWidget* w) { return static_cast<TTI_TimeEdit_Form*>(w)->Grid1View; }, "SYSDAT", QDate(2026, 3, 12),
+         GridOf(&TTI_TimeEdit_Form::Grid1View), "SYSDAT", QDate(2026, 3, 12),
          "ABZSTD", QDate(2026, 3, 12), "URLSTD", true,
          "select cast(ABZSTD as integer), cast(URLSTD as integer) from T_TI00001 "
          "where MANDAT = 1 and SYSUSR = 'SYSDBA' and SYSDAT = '2026-03-12'",
@@ -197,7 +193,7 @@ const QList<TGridRoad>& GridRoads()
              }
              return form;
          },
-         [](QWidget* w) { return static_cast<TTI_TimeEdit_Form*>(w)->TreeList; }, "PITNUM", 71, "ZEISTD", 71,
+         GridOf(&TTI_TimeEdit_Form::TreeList), "PITNUM", 71, "ZEISTD", 71,
          "LFDKOS", false,
          "select cast(ZEISTD as integer), cast(LFDKOS as integer) from T_PJ00030 "
          "where MANDAT = 1 and PITNUM = 71 and SYSUSR = 'SYSDBA' and SYSDAT = '2026-03-10'",

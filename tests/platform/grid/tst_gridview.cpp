@@ -89,6 +89,23 @@ struct GridWindow {
     Tester dataTester, viewTester;
 };
 
+// The memory table ID, NAME and a third field, open on the first of its
+// records 1 and 2, which hold nothing else.
+void OpenTwoEmptyRecords(TMemTable& table, const char* third, TFieldType type, int size = 0)
+{
+    table.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
+    table.AddField(QStringLiteral("NAME"), TFieldType::ftString, 40);
+    table.AddField(QLatin1String(third), type, size);
+    table.KeyFields = QStringList{QStringLiteral("ID")};
+    table.Open();
+    for (int id : {1, 2}) {
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(id);
+        table.Post();
+    }
+    table.First();
+}
+
 // Runs the loop until the queued commits and the posted messages are done.
 void Flush()
 {
@@ -349,17 +366,7 @@ void TestGridView::decimalCellsKeepTheirDecimals()
 void TestGridView::editorLeftForAnotherRowMovesNothing()
 {
     TMemTable table;
-    table.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
-    table.AddField(QStringLiteral("NAME"), TFieldType::ftString, 40);
-    table.AddField(QStringLiteral("NOTE"), TFieldType::ftString, 300);
-    table.KeyFields = QStringList{QStringLiteral("ID")};
-    table.Open();
-    for (int id : {1, 2}) {
-        table.Append();
-        table.FieldByName("ID")->SetAsInteger(id);
-        table.Post();
-    }
-    table.First();
+    OpenTwoEmptyRecords(table, "NOTE", TFieldType::ftString, 300);
     TDataSource source(&table);
     GridWindow grid(&source);
     TGridViewOptions options = grid.view->Options();
@@ -841,17 +848,7 @@ void TestGridView::cellOnlyPassedStoresNothing()
     QFETCH(QString, field);
     QFETCH(QString, leave);
     TMemTable table;
-    table.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
-    table.AddField(QStringLiteral("NAME"), TFieldType::ftString, 40);
-    table.AddField(QStringLiteral("START"), TFieldType::ftTime);
-    table.KeyFields = QStringList{QStringLiteral("ID")};
-    table.Open();
-    for (int id : {1, 2}) {
-        table.Append();
-        table.FieldByName("ID")->SetAsInteger(id);
-        table.Post();
-    }
-    table.First();
+    OpenTwoEmptyRecords(table, "START", TFieldType::ftTime);
     int posted = 0;
     table.AfterPost = [&posted](TDataSet*) { ++posted; };
     TDataSource source(&table);
