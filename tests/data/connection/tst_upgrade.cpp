@@ -546,6 +546,18 @@ struct TStatusSeen {
     QByteArray Text() const { return (Shown.join(", ") + " / served: " + Seen.join(", ")).toUtf8(); }
 };
 
+// The start of the program installed in folder (its database in Data/), as
+// the program makes it, its window watched by seen (its boxes answered by
+// the caller's BoxAnswerer).
+void StartAsTheProgram(const QString& folder, TStatusSeen& seen)
+{
+    ProgramFolder = folder;
+    DataFolder = folder + "/nichts";
+    MainConnector.Security = nullptr;
+    LoadLogin();
+    seen.Timer.stop();
+}
+
 } // namespace
 
 // The upgrade's window says which step runs and how far it is (the copy in
@@ -1424,14 +1436,10 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     }
 
     // The start, as the program makes it.
-    ProgramFolder = disk.Path();
-    DataFolder = disk.Path() + "/nichts";
     ConnectionMode = "SingleUser";
-    MainConnector.Security = nullptr;
     std::optional<TStatusSeen> seen(std::in_place);
     KcTest::BoxAnswerer boxes;
-    LoadLogin();
-    seen->Timer.stop();
+    StartAsTheProgram(disk.Path(), *seen);
     QVERIFY(QuitRequested);
     QVERIFY2(seen->Steps().mid(seen->Steps().size() - 2) == QStringList({step, "Zurückspielen"}), seen->Text());
     QCOMPARE(boxes.Texts.size(), 1);
@@ -1578,13 +1586,9 @@ void TestUpgrade::killedWhileWritingThePiecesBuildsTheIndexOnce()
     }
 
     // The next start, as the program makes it.
-    ProgramFolder = program.path();
-    DataFolder = program.filePath("nichts");
-    MainConnector.Security = nullptr;
     std::optional<TStatusSeen> seen(std::in_place);
     KcTest::BoxAnswerer boxes;
-    LoadLogin();
-    seen->Timer.stop();
+    StartAsTheProgram(program.path(), *seen);
     QCOMPARE(boxes.Texts, QStringList());
     QVERIFY(!QuitRequested);
     QCOMPARE(seen->Steps().count("Suchindex"), 1);
@@ -1660,13 +1664,9 @@ void TestUpgrade::killedInsideTheDefinitionsCommitStartsFromTheCopy()
     }
 
     // The next start, as the program makes it.
-    ProgramFolder = program.path();
-    DataFolder = program.filePath("nichts");
-    MainConnector.Security = nullptr;
     std::optional<TStatusSeen> seen(std::in_place);
     KcTest::BoxAnswerer boxes;
-    LoadLogin();
-    seen->Timer.stop();
+    StartAsTheProgram(program.path(), *seen);
     QCOMPARE(boxes.Texts, QStringList());
     QVERIFY(!QuitRequested);
     QVERIFY2(seen->Showed("^Zurückspielen\\|\\d+ von \\d+ MB$"), seen->Text());
