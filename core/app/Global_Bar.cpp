@@ -54,10 +54,15 @@ void TStatusToolForm::changeEvent(QEvent* event)
     // the program takes the activation while it is shown, it comes to the
     // front again. Another program's window that the user activates stays
     // in front of it (no window of the program is active then).
+    // A window opened over it (a message of the work) stays in front.
     if (event->type() == QEvent::ActivationChange) {
+        const QWidget* active = QApplication::activeWindow();
+        bool over = false;
+        for (const QWidget* w = active ? active->parentWidget() : nullptr; w && !over; w = w->parentWidget())
+            over = w == this;
         if (isActiveWindow())
             m_wasActive = true;
-        else if (m_wasActive && isVisible() && QApplication::activeWindow())
+        else if (m_wasActive && isVisible() && active && !over)
             raise();
     }
     TForm::changeEvent(event);

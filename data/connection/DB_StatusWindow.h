@@ -22,6 +22,14 @@ public:
     // step where total is 0. Painted again at once where the step changes.
     void Show(const QString& step, qint64 done = 0, qint64 total = 0, const QString& unit = QString());
 
+    // The message of how the work ended, in a box over the window (its
+    // parent), which stands until the user closes the box. What he typed or
+    // clicked while the work ran goes to the window first (no other window
+    // takes it), and the box takes keys and clicks only once it has stood
+    // for a moment, and no repeats of a key held down: what he does once
+    // he sees it closes it.
+    void Tell(const QString& text);
+
 private:
     QPointer<TGlobal_Status_Form> m_form;
 };

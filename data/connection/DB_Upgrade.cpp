@@ -14,6 +14,7 @@
 #include "platform/ib/IBLongWork.h"
 #include "platform/ib/IBSQL.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -32,12 +33,23 @@ namespace {
 
 bool SingleUser() { return ConnectionMode == QLatin1String("SingleUser"); }
 
+// The main connection open again; the attach runs while a window of the
+// upgrade is served.
 void Reopen(TIBConnector& c)
 {
+    IBLongWork work(c.Database);
     if (!c.Database->Connected())
         c.Database->Open();
     if (!c.Transaction->InTransaction())
         c.Transaction->StartTransaction();
+}
+
+// The main connection lets go of the file (served as above).
+void LetGo(TIBConnector& c)
+{
+    IBLongWork work(c.Database);
+    c.Transaction->Commit();
+    c.Database->Close();
 }
 
 QString Reason(const std::exception_ptr& error)
@@ -75,10 +87,13 @@ TFileAccess FileAccess(const QString& file)
 // firm's database is readable by nobody who may not read the database:
 // its mode, and its group where the system lets the group be given (else
 // the group's rights are left out). reason receives the system's text,
-// noRoom whether the disk is full. status, where given, shows how many
-// megabytes are copied.
-bool CopyWhole(const QString& from, const QString& to, const TFileAccess& access, QString* reason,
-               bool* noRoom = nullptr, TDatabaseStatusWindow* status = nullptr)
+// noRoom whether the disk is full. status, where given, shows the step
+// ("Kopie" where none is given) and how many megabytes are copied. The
+// reads, writes and the sync run as long work of servedBy (IBLongWork): the
+// window stays served, also while the disk takes the whole file at the end.
+bool CopyWhole(const IBDatabase* servedBy, const QString& from, const QString& to, const TFileAccess& access,
+               QString* reason, bool* noRoom = nullptr, TDatabaseStatusWindow* status = nullptr,
+               const QString& step = QString())
 {
     const QString part = to + QStringLiteral(".part");
     const QByteArray partName = QFile::encodeName(part);
@@ -108,32 +123,45 @@ bool CopyWhole(const QString& from, const QString& to, const TFileAccess& access
     if (::fchmod(fd, mode) != 0)
         return fail(errno);
     const qint64 total = source.size();
-    const QString copyStep = TranslateText(QStringLiteral("Kopie"));
+    const QString copyStep = step.isEmpty() ? TranslateText(QStringLiteral("Kopie")) : step;
     const QString mb = TranslateText(QStringLiteral("MB"));
     QByteArray buffer(8 << 20, Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         if (status)
             status->Show(copyStep, done >> 20, std::max<qint64>(1, total >> 20), mb);
-        const qint64 n = source.read(buffer.data(), buffer.size());
+        qint64 n = 0;
+        int writeError = 0;
+        IBLongWork::Run(servedBy, [&] {
+            n = source.read(buffer.data(), buffer.size());
+            // A write that takes only part of the block (the disk fills) is
+            // followed by one for the rest, which names the cause.
+            for (qint64 written = 0; n > 0 && written < n;) {
+                const ssize_t w = ::write(fd, buffer.constData() + written, size_t(n - written));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    writeError = w < 0 ? errno : ENOSPC;
+                    return;
+                }
+                written += w;
+            }
+        });
         if (n < 0)
             return failWith(0, source.errorString());
+        if (writeError != 0)
+            return fail(writeError);
         if (n == 0)
             break;
-        // A write that takes only part of the block (the disk fills) is
-        // followed by one for the rest, which names the cause.
-        for (qint64 written = 0; written < n;) {
-            const ssize_t w = ::write(fd, buffer.constData() + written, size_t(n - written));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return fail(w < 0 ? errno : ENOSPC);
-            written += w;
-        }
         done += n;
     }
-    if (::fsync(fd) != 0)
-        return fail(errno);
+    int syncError = 0;
+    IBLongWork::Run(servedBy, [&] {
+        if (::fsync(fd) != 0)
+            syncError = errno;
+    });
+    if (syncError != 0)
+        return fail(syncError);
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0)
@@ -141,6 +169,86 @@ bool CopyWhole(const QString& from, const QString& to, const TFileAccess& access
     if (::rename(partName.constData(), QFile::encodeName(to).constData()) != 0)
         return fail(errno);
     return true;
+}
+
+// Makes the folder's entries (a name given or taken by a rename) last
+// beyond a failure of the machine.
+void SyncFolderOf(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// The pages of the file on the disk (false where they cannot be made so).
+bool SyncFile(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// --- the note of an attempt under way (single-user) ---------------------
+//
+// An attempt writes with forced writes off and renews definitions whose
+// commit builds indexes: should it end before its end (the program killed,
+// the machine off), the file is not trusted, whatever the engine says of it
+// (a commit of the definitions cut short left files that failed every later
+// attempt in the same statement, which no repair mended). From its copy on
+// until it has ended (completed with its pages on the disk, or its copy
+// put back) the attempt keeps a note beside the file that names the copy of
+// the state before it. A start that finds the note puts that copy in the
+// file's place before anything else works on the file: no program of this
+// version worked on it since (each start ends below its version, and the
+// login leaves it alone).
+
+// The note's one line: the name of the copy, in the file's folder.
+bool WriteAttemptNote(const QString& file, const QString& copy, const TFileAccess& access)
+{
+    const QString note = UpgradeAttemptName(file);
+    const QString part = note + QStringLiteral(".part");
+    const QByteArray partName = QFile::encodeName(part);
+    QFile::remove(part);
+    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, access.Mode);
+    if (fd < 0)
+        return false;
+    if (access.Group != gid_t(-1))
+        (void)::fchown(fd, uid_t(-1), access.Group);
+    const QByteArray line = QFile::encodeName(QFileInfo(copy).fileName()) + '\n';
+    const bool written = ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size()) && ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed || ::rename(partName.constData(), QFile::encodeName(note).constData()) != 0) {
+        QFile::remove(part);
+        return false;
+    }
+    SyncFolderOf(note);
+    return true;
+}
+
+// The copy the note of an attempt cut short names, where the note stands
+// and the copy is there; empty otherwise (a note whose copy was removed by
+// hand is left to the attempt that follows, which replaces it).
+QString CutShortCopy(const QString& file)
+{
+    QFile note(UpgradeAttemptName(file));
+    if (!note.open(QIODevice::ReadOnly))
+        return {};
+    const QString name = QFile::decodeName(note.readLine().trimmed());
+    if (name.isEmpty() || name.contains(QLatin1Char('/')))
+        return {};
+    const QString copy = QFileInfo(file).absoluteDir().filePath(name);
+    return QFileInfo(copy).isFile() ? copy : QString();
+}
+
+void RemoveAttemptNote(const QString& file)
+{
+    if (QFile::remove(UpgradeAttemptName(file)))
+        SyncFolderOf(file);
 }
 
 // Whether the failure is that of a full disk: the system's text of it in
@@ -228,6 +336,9 @@ bool UpgradeFollows(IBDatabase* db)
 {
     if (!SingleUser())
         return false;
+    // An attempt cut short: its copy takes the file's place.
+    if (!CutShortCopy(db->DatabaseName).isEmpty())
+        return true;
     try {
         IBOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
                                 QStringLiteral("rec_version"), QStringLiteral("nowait")});
@@ -246,8 +357,10 @@ bool UpgradeFollows(IBDatabase* db)
 // which builds them over the pieces it writes.
 void ForcedWritesBack(TIBConnector& c)
 {
-    if (SingleUser() && c.Database->Connected())
-        RestoreForcedWritesAfterImport(c.Database);
+    if (!SingleUser() || !c.Database->Connected())
+        return;
+    IBLongWork work(c.Database);
+    RestoreForcedWritesAfterImport(c.Database);
 }
 
 } // namespace
@@ -266,14 +379,20 @@ QString UpgradeRetryBackupName(const QString& databaseFile, const QString& versi
            + QStringLiteral(".retry.bak");
 }
 
+QString UpgradeAttemptName(const QString& databaseFile) { return databaseFile + QStringLiteral(".upgrading"); }
+
 TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& scripts, const QString& version,
-                                 QString* message)
+                                 QString* message, std::optional<TDatabaseStatusWindow>* window)
 {
     c.Transaction->EnsureStarted();
-    const QString current = ReadSchemaVersion(c.Transaction);
-    if (CompareSchemaVersions(current, version) >= 0)
+    QString current = ReadSchemaVersion(c.Transaction);
+    const QString file = c.Database->DatabaseName;
+    // Single-user, an attempt that ended before its end left its note: its
+    // copy takes the file's place first, whatever version the file shows
+    // (the attempt may have ended after its data, while building an index).
+    const QString cutShort = SingleUser() ? CutShortCopy(file) : QString();
+    if (cutShort.isEmpty() && CompareSchemaVersions(current, version) >= 0)
         return TDatabaseUpgrade::UpToDate;
-    const QString shown = current.isEmpty() ? TranslateText(QStringLiteral("ohne Angabe")) : current;
     if (!SingleUser() && !IsSYSDBA(c.User)) {
         if (message)
             *message = FormatText(
@@ -282,7 +401,7 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
                                              "Bitte lassen Sie ihn sich einmal mit diesem Programm anmelden. Bis "
                                              "dahin kann das Programm mit dieser Datenbank nicht arbeiten und wird "
                                              "beendet.")),
-                {shown, version});
+                {current.isEmpty() ? TranslateText(QStringLiteral("ohne Angabe")) : current, version});
         return TDatabaseUpgrade::Refused;
     }
     // Another workplace's upgrade (or one whose program ended while its
@@ -300,43 +419,83 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     IBBackgroundHold background;
     // The copy of a large file and the scripts (the search pieces of every
     // address written anew) take minutes: the window says what is going on.
-    TDatabaseStatusWindow status(TranslateText(QStringLiteral("Datenbank aktualisieren")));
-    // The upgrade works on a connection of its own; the main connection
-    // lets go of the file meanwhile (single-user: so that it can be copied).
-    c.Transaction->Commit();
-    c.Database->Close();
-    const QString file = c.Database->DatabaseName;
+    std::optional<TDatabaseStatusWindow> ownWindow;
+    std::optional<TDatabaseStatusWindow>& standing = window ? *window : ownWindow;
+    standing.emplace(TranslateText(QStringLiteral("Datenbank aktualisieren")));
+    TDatabaseStatusWindow& status = *standing;
+    // The upgrade works on a connection of its own. Its statements and
+    // everything else of it that may take long (the copies, attaching and
+    // letting go, writing the file through) run as its long work: the
+    // window stays painted and says its step throughout.
+    IBDatabase db;
+    db.DatabaseName = file;
+    db.Params = c.Database->Params;
+    db.SQLDialect = c.Database->SQLDialect;
+    IBLongWork work(&db);
+    // The main connection lets go of the file meanwhile (single-user: so
+    // that it can be copied).
+    LetGo(c);
     // The copies and the file put back get the database file's access.
     const TFileAccess access = FileAccess(file);
-    // The copy of the state before the first attempt stays until an
-    // upgrade completes (and after it, as the backup of that version): an
-    // attempt after one that ended without completing (the program ended
-    // meanwhile, or its copy put back and worked on since) copies the file
-    // to a name of its own and leaves the first copy as it is.
-    const QString backup = UpgradeBackupName(file, current);
-    const QString retry = UpgradeRetryBackupName(file, current);
-    bool retried = false;
-    const qint64 size = QFileInfo(file).size();
-    if (SingleUser()) {
-        retried = QFileInfo(backup).isFile();
+    qint64 size = QFileInfo(file).size();
+    if (!cutShort.isEmpty()) {
+        // The file of the attempt cut short is given up for the copy of the
+        // state before it, which stays as this attempt's copy (the note
+        // keeps naming it). Without room for it beside the file, the file
+        // stays until there is room: nothing works on it meanwhile.
+        status.Show(TranslateText(QStringLiteral("Zurückspielen")));
         QString reason;
         bool noRoom = false;
-        if (!CopyWhole(file, retried ? retry : backup, access, &reason, &noRoom, &status)) {
+        if (!CopyWhole(&db, cutShort, file, access, &reason, &noRoom, &status,
+                       TranslateText(QStringLiteral("Zurückspielen")))) {
+            if (message)
+                *message = CutShortNotPutBackText(cutShort, file, reason, noRoom);
+            try {
+                Reopen(c);
+            } catch (const EIBError&) {
+            }
+            return TDatabaseUpgrade::Failed;
+        }
+        Reopen(c);
+        current = ReadSchemaVersion(c.Transaction);
+        LetGo(c);
+        size = QFileInfo(file).size();
+    }
+    const QString shown = current.isEmpty() ? TranslateText(QStringLiteral("ohne Angabe")) : current;
+    // The copy of the state before the first attempt stays until an
+    // upgrade completes (and after it, as the backup of that version): an
+    // attempt after one that did not complete (its copy put back and worked
+    // on since, or made by an earlier program that left no note) copies the
+    // file to a name of its own and leaves the first copy as it is. After
+    // an attempt cut short, the copy put back is this attempt's.
+    const QString backup = UpgradeBackupName(file, current);
+    const QString retry = UpgradeRetryBackupName(file, current);
+    const bool retried = cutShort.isEmpty() ? QFileInfo(backup).isFile() : cutShort == retry;
+    if (SingleUser() && cutShort.isEmpty()) {
+        QString reason;
+        bool noRoom = false;
+        bool made = CopyWhole(&db, file, retried ? retry : backup, access, &reason, &noRoom, &status);
+        // The note from here until the attempt has ended; a copy without it
+        // (no room left for the note) goes again.
+        if (made && !WriteAttemptNote(file, retried ? retry : backup, access)) {
+            QFile::remove(retried ? retry : backup);
+            made = false;
+            noRoom = DiskFull(QString(), file);
+            reason = QString::fromLocal8Bit(std::strerror(noRoom ? ENOSPC : EIO));
+        }
+        if (!made) {
             Reopen(c);
             ForcedWritesBack(c);
             if (message)
                 *message = BackupFailedText(retried ? retry : backup, size, reason, retried ? backup : QString(),
                                             noRoom ? DiskFullText(QFileInfo(file).absolutePath(), size, true)
-                                                   : QString());
+                                                   : QString(),
+                                            file);
             return TDatabaseUpgrade::Failed;
         }
     }
     std::exception_ptr error;
     {
-        IBDatabase db;
-        db.DatabaseName = file;
-        db.Params = c.Database->Params;
-        db.SQLDialect = c.Database->SQLDialect;
         std::optional<TForcedWritesOff> forcedWritesOff;
         std::optional<TPlainIndexesOff> indexesOff;
         try {
@@ -363,8 +522,6 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             // in one pass afterwards (kept up piece by piece, it costs more
             // than all the rest of the writing). A login after an upgrade
             // that ended before leaves it to the next attempt.
-            // The statements run while the window is served.
-            IBLongWork work(&db);
             ApplySchema(
                 &db, scripts, current.isEmpty() ? QStringLiteral("0") : current, version,
                 [&](bool piecesAnew) {
@@ -432,10 +589,11 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             const QString failed = file + QStringLiteral(".failed");
             QFile::remove(failed);
             if (QFile::rename(file, failed)) {
-                restored = CopyWhole(backup, file, access, nullptr);
+                const QString putBack = TranslateText(QStringLiteral("Zurückspielen"));
+                restored = CopyWhole(&db, backup, file, access, nullptr, nullptr, &status, putBack);
                 if (!restored && QFileInfo(backup).size() == size) {
                     QFile::remove(failed);
-                    restored = CopyWhole(backup, file, access, nullptr);
+                    restored = CopyWhole(&db, backup, file, access, nullptr, nullptr, &status, putBack);
                 }
                 if (restored)
                     QFile::remove(failed);
@@ -443,8 +601,16 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
                     QFile::rename(failed, file);
             }
         }
-    } else if (!error && retried) {
-        QFile::remove(retry);
+        // Put back, the file is that before the attempt: the note goes. Not
+        // put back, it stays, so that the next start puts the copy back.
+        if (restored)
+            RemoveAttemptNote(file);
+    } else if (!error && SingleUser()) {
+        // The attempt has ended once its pages are on the disk.
+        IBLongWork::Run(&db, [&file] { SyncFile(file); });
+        RemoveAttemptNote(file);
+        if (retried)
+            QFile::remove(retry);
     }
     try {
         Reopen(c);
@@ -510,7 +676,7 @@ QString DiskFullText(const QString& folder, qint64 size, bool withCopy)
 }
 
 QString BackupFailedText(const QString& backup, qint64 size, const QString& reason, const QString& firstBackup,
-                         const QString& cause)
+                         const QString& cause, const QString& file)
 {
     QString text = FormatText(TranslateText(QStringLiteral("Die Datenbank wurde nicht aktualisiert: Die "
                                                            "Sicherungskopie \"%s\" kann nicht angelegt werden. Die "
@@ -521,7 +687,7 @@ QString BackupFailedText(const QString& backup, qint64 size, const QString& reas
     // A cause told in German stands for the system's text.
     if (!cause.isEmpty())
         return text + cause
-               + (firstBackup.isEmpty() ? QString() : QStringLiteral(" ") + FirstBackupText(firstBackup));
+               + (firstBackup.isEmpty() ? QString() : QStringLiteral(" ") + FirstBackupText(firstBackup, file));
     // The database file's size in whole megabytes, at least 1.
     const QString megabytes = Megabytes(size);
     return text
@@ -534,16 +700,52 @@ QString BackupFailedText(const QString& backup, qint64 size, const QString& reas
                                                    "immer nicht anlegen, wenden Sie sich mit dieser Meldung an Ihren "
                                                    "Administrator.")),
                         {megabytes})
-           + (firstBackup.isEmpty() ? QString() : QStringLiteral(" ") + FirstBackupText(firstBackup))
+           + (firstBackup.isEmpty() ? QString() : QStringLiteral(" ") + FirstBackupText(firstBackup, file))
            + QStringLiteral("\r\n\r\n") + TranslateText(QStringLiteral("Meldung des Systems:"))
            + QStringLiteral("\r\n") + reason;
 }
 
-QString FirstBackupText(const QString& firstBackup)
+QString FirstBackupText(const QString& firstBackup, const QString& file)
 {
     return FormatText(TranslateText(QStringLiteral("Die Sicherungskopie des Zustands vor dem ersten Versuch liegt "
                                                    "unverändert unter \"%s\".")),
-                      {firstBackup});
+                      {firstBackup})
+           + QLatin1Char(' ')
+           + FormatText(TranslateText(QStringLiteral("Schlägt die Aktualisierung immer wieder fehl, ist sie der Weg "
+                                                     "zurück: Ersetzen Sie, während das Programm nicht läuft, die "
+                                                     "Datei \"%s\" durch eine Kopie dieser Sicherungskopie; der "
+                                                     "nächste Start beginnt die Aktualisierung dann beim Zustand vor "
+                                                     "dem ersten Versuch. Was seitdem in der Datenbank geändert "
+                                                     "wurde, fehlt darin.")),
+                        {file});
+}
+
+QString CutShortNotPutBackText(const QString& copy, const QString& file, const QString& reason, bool noRoom)
+{
+    const QString paragraph = QStringLiteral("\r\n\r\n");
+    const QString text =
+        FormatText(TranslateText(QStringLiteral("Eine frühere Aktualisierung der Datenbank wurde abgebrochen, bevor "
+                                                "sie fertig war (das Programm wurde beendet); der Datei \"%s\" ist "
+                                                "deshalb nicht zu trauen. Ihre Sicherungskopie \"%s\" mit dem "
+                                                "Zustand vor jenem Versuch lässt sich nicht an ihre Stelle bringen. "
+                                                "Die Datei bleibt, wie sie ist; das Programm wird beendet.")),
+                   {file, copy})
+        + paragraph;
+    if (noRoom)
+        return text
+               + FormatText(TranslateText(QStringLiteral("Auf dem Laufwerk ist kein Platz mehr frei (Ordner "
+                                                         "\"%s\"). Die Sicherungskopie braucht dort neben der Datei "
+                                                         "mindestens %s MB freien Platz, so viel, wie sie groß ist. "
+                                                         "Geben Sie so viel Platz frei; beim nächsten Start wird sie "
+                                                         "zurückgespielt und die Aktualisierung erneut versucht.")),
+                            {QFileInfo(file).absolutePath(), Megabytes(QFileInfo(copy).size())});
+    return text
+           + FormatText(TranslateText(QStringLiteral("Beim nächsten Start wird das erneut versucht. Gelingt es dann "
+                                                     "noch immer nicht, ersetzen Sie die Datei \"%s\" durch eine "
+                                                     "Kopie dieser Sicherungskopie, oder wenden Sie sich mit dieser "
+                                                     "Meldung an Ihren Administrator.")),
+                        {file})
+           + paragraph + TranslateText(QStringLiteral("Meldung des Systems:")) + QStringLiteral("\r\n") + reason;
 }
 
 QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,
@@ -580,7 +782,7 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
                                                        "wenden Sie sich mit dieser Meldung an Ihren Administrator.")),
                           {backup, file});
     if (singleUser && !firstBackup.isEmpty())
-        todo += QStringLiteral(" ") + FirstBackupText(firstBackup);
+        todo += QStringLiteral(" ") + FirstBackupText(firstBackup, file);
     const QString paragraph = QStringLiteral("\r\n\r\n");
     return FormatText(TranslateText(QStringLiteral("Die Datenbank konnte nicht von der Version %s auf die Version %s "
                                                    "gebracht werden und bleibt auf der Version %s.")),
@@ -626,13 +828,19 @@ bool UpgradeMainDatabase()
     // Nearly every start finds the database current: the delivered scripts
     // (compressed in the program) are read only when it is not.
     MainConnector.Transaction->EnsureStarted();
-    if (CompareSchemaVersions(ReadSchemaVersion(MainConnector.Transaction), QStringLiteral(KC_DATABASE_VERSION)) >= 0)
+    if (CompareSchemaVersions(ReadSchemaVersion(MainConnector.Transaction), QStringLiteral(KC_DATABASE_VERSION)) >= 0
+        && (!SingleUser() || CutShortCopy(MainConnector.Database->DatabaseName).isEmpty()))
         return true;
     QString message;
-    const TDatabaseUpgrade result =
-        UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), QStringLiteral(KC_DATABASE_VERSION), &message);
-    if (result == TDatabaseUpgrade::Refused || result == TDatabaseUpgrade::Failed)
-        ShowMessage(message);
+    std::optional<TDatabaseStatusWindow> window;
+    const TDatabaseUpgrade result = UpgradeDatabase(MainConnector, DeliveredSchemaScripts(),
+                                                    QStringLiteral(KC_DATABASE_VERSION), &message, &window);
+    if (result == TDatabaseUpgrade::Refused || result == TDatabaseUpgrade::Failed) {
+        if (window)
+            window->Tell(message);
+        else
+            ShowMessage(message);
+    }
     // A user who may not upgrade does not work on the older database either:
     // what this program reads and writes may not be there yet (the views of
     // the reports, a column), nor the rules of the database it relies on.

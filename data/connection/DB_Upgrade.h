@@ -5,7 +5,9 @@
 // with the scripts built into the program (db/DBSchema.h). Single-user: the
 // file is copied beside itself first ("<file>.<old version>.bak", a copy
 // that stays; an attempt after one that did not complete copies to
-// "<file>.<old version>.retry.bak") and put back when the upgrade fails.
+// "<file>.<old version>.retry.bak") and put back when the upgrade fails; an
+// attempt that ended before its end (its note still beside the file) is
+// followed by its copy put back before the next attempt.
 // Multi-user: only the administrator upgrades; any other user is told to
 // have him log in once. An upgrade that fails ends the start (the program
 // does not work on a database below its version); so does one that meets
@@ -17,7 +19,10 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 class IBDatabase;
+class TDatabaseStatusWindow;
 struct TIBConnector;
 struct TSchemaScript;
 
@@ -28,8 +33,12 @@ enum class TDatabaseUpgrade { UpToDate, Upgraded, Refused, Failed };
 // German text for Refused and Failed. An upgrade that another attachment
 // runs (its connection marked; also one whose program ended while its
 // statement still runs on the server) is Failed with UpgradeRunningText.
+// window, where given, receives the upgrade's status window once its work
+// begins and keeps it after the return (its last step shown), so that the
+// caller shows the message over it (TDatabaseStatusWindow::Tell).
 TDatabaseUpgrade UpgradeDatabase(TIBConnector& connector, const QList<TSchemaScript>& scripts,
-                                 const QString& version, QString* message);
+                                 const QString& version, QString* message,
+                                 std::optional<TDatabaseStatusWindow>* window = nullptr);
 
 // The message of a failed upgrade: that the program ends, what failed (the
 // script whose step the engine refused), what the user can do (the copy put
@@ -55,8 +64,14 @@ QString UpgradeRunningText();
 // again in a minute, with nobody else working on it.
 QString UpgradeObjectsInUseText(const QString& current);
 
-// Where the copy of the state before the first attempt lies.
-QString FirstBackupText(const QString& firstBackup);
+// Where the copy of the state before the first attempt lies, and how the
+// user goes back to it (file: the database file).
+QString FirstBackupText(const QString& firstBackup, const QString& file);
+
+// The message when the copy of an attempt cut short cannot take the place
+// of the database file: the file stays and the program ends; what the user
+// can do (noRoom: the room the copy needs), then the system's reason.
+QString CutShortNotPutBackText(const QString& copy, const QString& file, const QString& reason, bool noRoom);
 
 // The message when the single-user upgrade cannot copy the database file
 // (of size bytes) to backup first: nothing changed and the program ends,
@@ -65,7 +80,8 @@ QString FirstBackupText(const QString& firstBackup);
 // earlier attempt, kept; cause: the cause in German (a full disk), which
 // stands for the advice and the system's text.
 QString BackupFailedText(const QString& backup, qint64 size, const QString& reason,
-                         const QString& firstBackup = QString(), const QString& cause = QString());
+                         const QString& firstBackup = QString(), const QString& cause = QString(),
+                         const QString& file = QString());
 
 // The unique index of the addresses' search pieces (T_AD00090), off while
 // a single-user upgrade writes them anew.
@@ -77,11 +93,18 @@ QString UpgradeBackupName(const QString& databaseFile, const QString& version);
 // The copy an attempt makes where the first one is there already (an
 // earlier attempt did not complete); removed once an upgrade completes.
 QString UpgradeRetryBackupName(const QString& databaseFile, const QString& version);
+// The note beside the file while a single-user attempt is under way, from
+// its copy until it has ended (completed and on the disk, or its copy put
+// back); it names that copy. A start that finds it puts the copy in the
+// file's place and upgrades from there: the file of an attempt cut short is
+// not trusted.
+QString UpgradeAttemptName(const QString& databaseFile);
 
 // The start-up's step: upgrades MainConnector's database with the delivered
 // scripts to KC_DATABASE_VERSION and shows the message of a refusal or a
-// failure. False after either: the start ends (a user other than SYSDBA
-// works again once SYSDBA has upgraded the database).
+// failure (over the upgrade's window, where its work began), which stands
+// until the user closes it. False after either: the start ends (a user other
+// than SYSDBA works again once SYSDBA has upgraded the database).
 bool UpgradeMainDatabase();
 
 // Right after the connection opens: what an upgrade or import that ended

@@ -239,7 +239,9 @@ void IBDatabase::Attach(bool create, int pageSize, const QString& charset)
     } else {
         IBStatus st;
         IBHandle<IProvider> prov(IBClient::Master()->getDispatcher());
-        att = AttachToEngine(prov.Get(), st, create, name, dpb);
+        // Long work open on the database serves its window meanwhile (the
+        // first attach of a large file, or one over a slow network).
+        IBLongWork::Run(this, [&] { att = AttachToEngine(prov.Get(), st, create, name, dpb); });
         st.check();
     }
     m_att.Reset(att);
@@ -290,8 +292,12 @@ bool IBDatabase::ChangeSetting(const QString& name, const QString& value)
         alone.Params = Params;
         alone.SQLDialect = SQLDialect;
         alone.Params.insert(name, value);
-        alone.Open();
-        alone.Close();
+        // As long work of this database (the engine writes the pages of the
+        // changed setting meanwhile).
+        IBLongWork::Run(this, [&alone] {
+            alone.Open();
+            alone.Close();
+        });
     } catch (...) {
         error = std::current_exception();
     }
@@ -321,8 +327,12 @@ void IBDatabase::Close()
     // (IBBackgroundCount): those are cancelled too.
     IBCloseBackgroundConnections(this);
     // The connection may be lost already; the handle goes all the same.
+    // Long work open on the database serves its window meanwhile: the
+    // engine writes the pages it still holds as the last attachment goes.
     IBStatus st;
-    m_att.End(st, [](IAttachment* att, CheckStatusWrapper* status) { att->detach(status); });
+    IBLongWork::Run(this, [&] {
+        m_att.End(st, [](IAttachment* att, CheckStatusWrapper* status) { att->detach(status); });
+    });
     emit AfterDisconnect();
 }
 
@@ -578,7 +588,9 @@ void IBTransaction::Rollback()
     if (!m_tr)
         return;
     IBStatus st;
-    m_tr.End(st, [](ITransaction* tr, CheckStatusWrapper* status) { tr->rollback(status); });
+    // Long work open on the database serves its window meanwhile: undoing a
+    // large transaction takes as long as doing it.
+    IBLongWork::Run(m_db, [&] { m_tr.End(st, [](ITransaction* tr, CheckStatusWrapper* status) { tr->rollback(status); }); });
     st.check();
     emit AfterRollback();
 }

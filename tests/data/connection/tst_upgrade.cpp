@@ -3,6 +3,7 @@
 // and on the server only the administrator upgrades.
 #include "support/DbFixture.h"
 #include "support/MessageBoxes.h"
+#include "support/SmallFileSystem.h"
 #include "support/TestMain.h"
 
 #include "core/app/Global_Status.h"
@@ -107,6 +108,7 @@ private slots:
     void fullDiskEndsTheStartWithItsMessage_data();
     void fullDiskEndsTheStartWithItsMessage();
     void killedWhileWritingThePiecesBuildsTheIndexOnce();
+    void killedInsideTheDefinitionsCommitStartsFromTheCopy();
     void statusWindowStaysInFrontOfTheProgramOnly();
     void serverUpgradeOnlyByTheAdministrator();
     void serverUpgradeKeepsForcedWrites();
@@ -544,13 +546,26 @@ struct TStatusSeen {
     QByteArray Text() const { return (Shown.join(", ") + " / served: " + Seen.join(", ")).toUtf8(); }
 };
 
+// The start of the program installed in folder (its database in Data/), as
+// the program makes it, its window watched by seen (its boxes answered by
+// the caller's BoxAnswerer).
+void StartAsTheProgram(const QString& folder, TStatusSeen& seen)
+{
+    ProgramFolder = folder;
+    DataFolder = folder + "/nichts";
+    MainConnector.Security = nullptr;
+    LoadLogin();
+    seen.Timer.stop();
+}
+
 } // namespace
 
 // The upgrade's window says which step runs and how far it is (the copy in
 // megabytes, the definitions by script, the data by statement, the search
 // pieces and their index, forced writes switched on again), and the
 // program's events are served while a long statement or the commit that
-// builds the index runs: a timer keeps firing, so the window stays painted.
+// builds the index runs, and while the disk takes the whole copy or the
+// file at the end: a timer keeps firing, so the window stays painted.
 void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
 {
     KcTest::TestDatabase copy;
@@ -567,13 +582,15 @@ void TestUpgrade::upgradeShowsItsStepsAndStaysServed()
     seen->Timer.stop();
     QVERIFY(!Global_Status_Form);
     QVERIFY2(seen->Showed("^Kopie\\|\\d+ von \\d+ MB$"), seen->Text());
+    // Served while the whole copy goes to the disk (its last megabyte read).
+    QVERIFY2(seen->Count("^Kopie\\|(\\d+) von \\1 MB$") >= 3, seen->Text());
     QVERIFY2(seen->Showed("^Definitionen\\|\\d+ von \\d+$"), seen->Text());
     QVERIFY2(seen->Showed("^Daten\\|(\\d+ von \\d+)?$"), seen->Text());
     // Served again and again while the pieces of every address are written
     // in one statement, and while their index is built at its commit.
     QVERIFY2(seen->Count("^Suchbegriffe\\|$") >= 3, seen->Text());
     QVERIFY2(seen->Count("^Suchindex\\|$") >= 3, seen->Text());
-    QVERIFY2(seen->Showed("^Festschreiben\\|$"), seen->Text());
+    QVERIFY2(seen->Count("^Festschreiben\\|$") >= 3, seen->Text());
     QCOMPARE(seen->Steps().mid(seen->Steps().size() - 3), QStringList({"Suchbegriffe", "Suchindex", "Festschreiben"}));
     QCOMPARE(seen->Captions, QSet<QString>{" Datenbank aktualisieren"});
     QVERIFY(seen->Modal);
@@ -1181,54 +1198,6 @@ void TestUpgrade::backupThatCannotBeMadeSaysWhatToDo()
     QDir(backup).removeRecursively();
 }
 
-// A small file system of its own (ext4 in a file, loop-mounted by root),
-// unmounted at the end; Path() empty where it cannot be mounted, Reason()
-// says why.
-class SmallFileSystem {
-public:
-    explicit SmallFileSystem(qint64 bytes)
-    {
-        if (!m_image.isValid() || !m_dir.isValid()) {
-            m_reason = "no temporary folder";
-            return;
-        }
-        const QString image = m_image.filePath("disk.img");
-        QFile file(image);
-        if (!file.open(QIODevice::WriteOnly) || !file.resize(bytes)) {
-            m_reason = "cannot make the file of the small file system";
-            return;
-        }
-        file.close();
-        const auto run = [this](const QString& program, const QStringList& arguments) {
-            QProcess p;
-            p.start(program, arguments);
-            if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
-                return true;
-            m_reason = QString("cannot mount a small file system (%1 needs root and loop devices): %2 %3")
-                           .arg(program, QString::fromLocal8Bit(p.readAllStandardError()).trimmed(), p.errorString());
-            return false;
-        };
-        if (!run("mkfs.ext4", {"-q", "-F", "-m", "0", image})
-            || !run("mount", {"-o", "loop", image, m_dir.path()}))
-            return;
-        m_mounted = true;
-    }
-    ~SmallFileSystem()
-    {
-        if (m_mounted)
-            if (QProcess::execute("umount", {m_dir.path()}) != 0)
-                QProcess::execute("umount", {"-l", m_dir.path()});
-    }
-    QString Path() const { return m_mounted ? m_dir.path() : QString(); }
-    QString Reason() const { return m_reason; }
-
-private:
-    QTemporaryDir m_image;
-    QTemporaryDir m_dir;
-    bool m_mounted = false;
-    QString m_reason;
-};
-
 // The disk fills while the upgrade writes its data (single-user): the
 // program says so in German with the room it needs and puts the copy back
 // (the start then ends, as after any failed upgrade); the copy stays where
@@ -1237,7 +1206,7 @@ void TestUpgrade::fullDiskPutsTheCopyBack()
 {
     const qint64 size = QFileInfo(KcTest::TemplateDatabase()).size();
     // Room for the file and its copy and a little more.
-    SmallFileSystem disk(2 * size + (4 << 20));
+    KcTest::SmallFileSystem disk(2 * size + (4 << 20));
     if (disk.Path().isEmpty())
         QSKIP(qPrintable(disk.Reason()));
     const QString file = disk.Path() + "/kelmar_cm.FB";
@@ -1357,7 +1326,7 @@ void TestUpgrade::attemptAfterAnInterruptedOneKeepsTheFirstCopy()
 // and names the first copy.
 void TestUpgrade::attemptOnAFullDiskKeepsTheFirstCopy()
 {
-    SmallFileSystem disk(2 * QFileInfo(KcTest::TemplateDatabase()).size() + (4 << 20));
+    KcTest::SmallFileSystem disk(2 * QFileInfo(KcTest::TemplateDatabase()).size() + (4 << 20));
     if (disk.Path().isEmpty())
         QSKIP(qPrintable(disk.Reason()));
     const QString file = disk.Path() + "/kelmar_cm.FB";
@@ -1448,7 +1417,7 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     const QString source = copy.FileName();
     const qint64 size = QFileInfo(source).size();
     // The file, its copy and what the file system needs for itself.
-    SmallFileSystem disk(2 * size + size / 4 + (16 << 20));
+    KcTest::SmallFileSystem disk(2 * size + size / 4 + (16 << 20));
     if (disk.Path().isEmpty())
         QSKIP(qPrintable(disk.Reason()));
     const QString file = disk.Path() + "/Data/kelmar_cm.FB";
@@ -1467,14 +1436,10 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     }
 
     // The start, as the program makes it.
-    ProgramFolder = disk.Path();
-    DataFolder = disk.Path() + "/nichts";
     ConnectionMode = "SingleUser";
-    MainConnector.Security = nullptr;
     std::optional<TStatusSeen> seen(std::in_place);
     KcTest::BoxAnswerer boxes;
-    LoadLogin();
-    seen->Timer.stop();
+    StartAsTheProgram(disk.Path(), *seen);
     QVERIFY(QuitRequested);
     QVERIFY2(seen->Steps().mid(seen->Steps().size() - 2) == QStringList({step, "Zurückspielen"}), seen->Text());
     QCOMPARE(boxes.Texts.size(), 1);
@@ -1621,13 +1586,9 @@ void TestUpgrade::killedWhileWritingThePiecesBuildsTheIndexOnce()
     }
 
     // The next start, as the program makes it.
-    ProgramFolder = program.path();
-    DataFolder = program.filePath("nichts");
-    MainConnector.Security = nullptr;
     std::optional<TStatusSeen> seen(std::in_place);
     KcTest::BoxAnswerer boxes;
-    LoadLogin();
-    seen->Timer.stop();
+    StartAsTheProgram(program.path(), *seen);
     QCOMPARE(boxes.Texts, QStringList());
     QVERIFY(!QuitRequested);
     QCOMPARE(seen->Steps().count("Suchindex"), 1);
@@ -1644,6 +1605,89 @@ void TestUpgrade::killedWhileWritingThePiecesBuildsTheIndexOnce()
     QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME in "
                           "('KC_IMPORT_FORCED_WRITES', 'KC_IMPORT_INDEXES')"),
              QString("0"));
+}
+
+// An upgrade killed inside the commit of its definitions (which builds the
+// index of the search pieces, missing here) leaves a file that is not
+// trusted: it ran with forced writes off, and files left so failed every
+// later attempt in the same statement. The next start, as the program
+// makes it, puts the copy of the state before the attempt in the file's
+// place and upgrades from there, without a message; the copy stays as it
+// was, and no other copy is left.
+void TestUpgrade::killedInsideTheDefinitionsCommitStartsFromTheCopy()
+{
+    QVERIFY2(QFile::exists(UpgradeHarness()), qPrintable(UpgradeHarness()));
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    AddAddresses(tr, 20000);
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "drop index " + SearchPiecesIndex());
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
+    const QString pieces = Scalar(tr, "select count(*) from T_AD00090 where MANDAT = 1");
+    tr->Commit();
+    ForcedWritesOn(copy);
+    MakeVersion117(copy.Transaction());
+    copy.Database()->Close();
+    QTemporaryDir program;
+    const QString file = program.filePath("Data/kelmar_cm.FB");
+    QVERIFY(QDir().mkpath(program.filePath("Data")));
+    QVERIFY(QFile::copy(copy.FileName(), file));
+
+    // Killed a moment after the last script, while the commit builds the
+    // index.
+    const QString commit = QString("Definitionen|%1 von %1").arg(DeliveredSchemaScripts().size());
+    QProcess child;
+    child.start(UpgradeHarness(), {file, "SingleUser", commit, "kill", "300"});
+    QVERIFY(child.waitForFinished(120000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    const QString backup = UpgradeBackupName(file, "1.17.0");
+    QVERIFY(QFile::exists(UpgradeAttemptName(file)));
+    const QByteArray first = FileHash(backup);
+    QVERIFY(!first.isEmpty());
+    {
+        // The definitions did not arrive: the kill came inside their commit.
+        IBDatabase db;
+        db.DatabaseName = file;
+        db.Params.insert("user_name", "SYSDBA");
+        db.Open();
+        IBTransaction read;
+        read.SetDefaultDatabase(&db);
+        read.StartTransaction();
+        QCOMPARE(Scalar(&read, "select count(*) from RDB$INDICES where RDB$INDEX_NAME = '" + SearchPiecesIndex() + "'"),
+                 QString("0"));
+        QCOMPARE(Scalar(&read, "select VERSIO from T_SY10000"), QString("1.17.0"));
+        read.Commit();
+        db.Close();
+    }
+
+    // The next start, as the program makes it.
+    std::optional<TStatusSeen> seen(std::in_place);
+    KcTest::BoxAnswerer boxes;
+    StartAsTheProgram(program.path(), *seen);
+    QCOMPARE(boxes.Texts, QStringList());
+    QVERIFY(!QuitRequested);
+    QVERIFY2(seen->Showed("^Zurückspielen\\|\\d+ von \\d+ MB$"), seen->Text());
+    // Served while the copy put back goes to the disk.
+    QVERIFY2(seen->Count("^Zurückspielen\\|(\\d+) von \\1 MB$") >= 3, seen->Text());
+    const QStringList steps = seen->Steps();
+    QVERIFY2(steps.value(0) == "Zurückspielen" && steps.contains("Definitionen") && !steps.contains("Kopie"),
+             seen->Text());
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("20000"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1"), pieces);
+    QCOMPARE(Scalar(Tr(), "select coalesce(RDB$INDEX_INACTIVE, 0) || ', ' || RDB$UNIQUE_FLAG from RDB$INDICES "
+                          "where RDB$INDEX_NAME = '" + SearchPiecesIndex() + "'"),
+             QString("0, 1"));
+    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME in "
+                          "('KC_IMPORT_FORCED_WRITES', 'KC_IMPORT_INDEXES')"),
+             QString("0"));
+    MainConnector.Database->Close();
+    QCOMPARE(FileHash(backup), first);
+    QCOMPARE(QDir(program.filePath("Data")).entryList(QDir::Files), QStringList({"kelmar_cm.FB", "kelmar_cm.FB.1.17.0.bak"}));
 }
 
 // The upgrade's status window is modal to the program: it comes to the

@@ -5,7 +5,10 @@
 // ("kill") or says "holding" on its output and waits for a line on its
 // input before it goes on ("hold"). Arguments: the database (a file, or
 // "host:path" with SYSDBA's password in KC_FB_PASSWORD), the connection
-// mode ("SingleUser" or "MultiUser"), the step and what to do there.
+// mode ("SingleUser" or "MultiUser"), the step (with "|" and how far, as
+// the window shows it: "Definitionen|50 von 50") and what to do there;
+// a kill may wait the milliseconds given last (its timer fires only while
+// the window is served: inside the statement or commit that runs then).
 #include "core/app/Global_Status.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
@@ -30,6 +33,7 @@ int main(int argc, char** argv)
     ConnectionMode = QString::fromLocal8Bit(argv[2]);
     const QString step = QString::fromLocal8Bit(argv[3]);
     const bool kill = QByteArray(argv[4]) == "kill";
+    const int killAfterMs = argc > 5 ? QByteArray(argv[5]).toInt() : 0;
     IBDatabase db;
     db.DatabaseName = QString::fromLocal8Bit(argv[1]);
     db.Params.insert(QStringLiteral("user_name"), QStringLiteral("SYSDBA"));
@@ -48,11 +52,19 @@ int main(int argc, char** argv)
     QTimer watch;
     watch.setInterval(0);
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (reached || !Global_Status_Form || Global_Status_Form->Label3->text() != step)
+        if (reached || !Global_Status_Form)
+            return;
+        const QString shown = Global_Status_Form->Label3->text()
+            + (step.contains(QLatin1Char('|')) ? QLatin1Char('|') + Global_Status_Form->Label4->text() : QString());
+        if (shown != step)
             return;
         reached = true;
-        if (kill)
+        if (kill && killAfterMs > 0)
+            QTimer::singleShot(killAfterMs, [] { std::raise(SIGKILL); });
+        else if (kill)
             std::raise(SIGKILL);
+        if (kill)
+            return;
         std::printf("holding\n");
         std::fflush(stdout);
         char line[16];
