@@ -2,6 +2,7 @@
 
 #include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
+#include "platform/grid/ItemViewAccessibility.h"
 #include "platform/state/GlobalsReset.h"
 
 #include <QDir>
@@ -100,6 +101,8 @@ int main(int argc, char** argv)
     PrepareHTMLBrowserContext();
     QApplication app(argc, argv);
     UseDecimalPointInCLibrary();
+    // As in the program: screen readers read the views as they are shown.
+    InstallItemViewAccessibility();
     // The name the test's own program had (core_app_tst_startup).
     QCoreApplication::setApplicationName(QString::fromStdString(test->first).replace(QLatin1Char('/'), QLatin1Char('_')));
     QApplication::setStyle(QStringLiteral("Fusion"));
