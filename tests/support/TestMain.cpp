@@ -70,6 +70,10 @@ void TestBase::init()
     // And a view told to store or close an editor it no longer has (a
     // value stored late, or into a cell the user has left).
     QTest::failOnWarning(QRegularExpression(QStringLiteral("called with an editor that does not belong to this view")));
+    // And a chart drawn over values that are no numbers (Qt Charts' scale
+    // of an axis from 0 to 0).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Ignored NaN, Inf, or -Inf value")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Attempting to set invalid range for value axis")));
 }
 
 } // namespace KcTest
