@@ -59,7 +59,7 @@ public:
     bool isValid() const override { return View && View->model() && Index.isValid() && Index.model() == View->model(); }
     QString text(QAccessible::Text t) const override;
     QRect rect() const override;
-    QAccessible::Role role() const override { return m_role; }
+    QAccessible::Role role() const override;
     QAccessible::State state() const override;
     void* interface_cast(QAccessible::InterfaceType t) override
     {
@@ -374,6 +374,19 @@ QString TAccessibleViewCell::text(QAccessible::Text t) const
         if (auto* delegate = qobject_cast<QStyledItemDelegate*>(View->itemDelegateForIndex(Index)))
             return delegate->displayText(shown, View->locale());
     return shown.toString();
+}
+
+QAccessible::Role TAccessibleViewCell::role() const
+{
+    // A cell with a check box is read as one, checked or not (a reader
+    // that knows no checkable cells says nothing of an unticked one); a
+    // tree's node keeps its role.
+    if (isValid() && Index.data(Qt::CheckStateRole).isValid()) {
+        auto* tree = qobject_cast<QTreeView*>(View.data());
+        if (!tree || Index.column() != tree->header()->logicalIndex(0))
+            return QAccessible::CheckBox;
+    }
+    return m_role;
 }
 
 QRect TAccessibleViewCell::rect() const

@@ -247,9 +247,11 @@ void TestScreenReader::checkBoxCellsReadCheckedOrNot()
         QCOMPARE(cell->text(QAccessible::Value), QString());
         QVERIFY(cell->state().checkable);
         QCOMPARE(bool(cell->state().checked), checked);
+        QCOMPARE(cell->role(), QAccessible::CheckBox);
     }
     // The other cells are no check boxes.
     QVERIFY(!t->cellAt(0, 1)->state().checkable);
+    QCOMPARE(t->cellAt(0, 1)->role(), kind == int(TViewKind::Tree) ? QAccessible::TreeItem : QAccessible::Cell);
 }
 
 // A tree reads its top nodes, the nodes under one expanded, every node
