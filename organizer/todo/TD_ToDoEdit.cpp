@@ -57,6 +57,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace {
 
 const QString FormSection = QStringLiteral("TD_ToDoEdit_Form");
@@ -833,16 +835,30 @@ void TTD_ToDoEdit_Form::CancelClick()
     CloseToDo();
 }
 
-bool TTD_ToDoEdit_Form::CloseToDo()
+bool TTD_ToDoEdit_Form::CloseToDo(TClosing iHow)
 {
     if (m_closed)
         return true;
     // G1, G2.
     if (!iReadOnly) {
-        SaveToDo();
+        bool stored = iHow != TClosing::StoreNothing;
+        if (stored) {
+            try {
+                SaveToDo();
+            } catch (const std::exception&) {
+                // A value the database refuses: told (by the caller's
+                // guard), and the window stays with what was typed; after
+                // that Escape and the close box leave it.
+                if (iHow == TClosing::Store) {
+                    m_refused = true;
+                    throw;
+                }
+                stored = false;
+            }
+        }
         LastDialogResult = HasRow() ? DialogResult::OK : DialogResult::Cancelled;
-        if (SendsToDoMail(LastDialogResult == DialogResult::OK, UserINFSEN, iChanged, Assignee(),
-                          CheckISERLE->isChecked(), MainConnector.User)) {
+        if (stored && SendsToDoMail(LastDialogResult == DialogResult::OK, UserINFSEN, iChanged, Assignee(),
+                                    CheckISERLE->isChecked(), MainConnector.User)) {
             const int result = LastDialogResult;
             SendToDoMail(Field("AUFNUM").toInt());
             LastDialogResult = result;
@@ -862,9 +878,12 @@ bool TTD_ToDoEdit_Form::CloseToDo()
 
 void TTD_ToDoEdit_Form::reject()
 {
-    // Escape is "Abbrechen" where it is shown.
+    // Escape is "Abbrechen" where it is shown; otherwise, after a refused
+    // value, it leaves the window without storing: the to-do as it was.
     if (!BitBtnCancel->isHidden())
         BitBtnCancel->click();
+    else if (m_refused)
+        RunGuarded([this] { CloseToDo(TClosing::StoreNothing); });
 }
 
 void TTD_ToDoEdit_Form::keyPressEvent(QKeyEvent* event)
@@ -878,8 +897,10 @@ void TTD_ToDoEdit_Form::keyPressEvent(QKeyEvent* event)
 
 void TTD_ToDoEdit_Form::closeEvent(QCloseEvent* event)
 {
+    // After a refused value the close box stores what the database takes
+    // and leaves; before, it stores as "OK" does.
     bool closed = false;
-    RunGuarded([&] { closed = CloseToDo(); });
+    RunGuarded([&] { closed = CloseToDo(m_refused ? TClosing::StoreUnlessRefused : TClosing::Store); });
     if (closed)
         event->accept();
     else

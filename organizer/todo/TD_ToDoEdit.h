@@ -158,9 +158,16 @@ private:
     void PrintClick();
     QStringList SummaryLines() const;
     QString NotificationMailText() const;
-    bool CloseToDo();
+    // How the editor is left: storing what it shows (a refusal keeps it
+    // open with what was typed), storing it unless the database refuses it
+    // again, or without storing (the to-do as it is stored).
+    enum class TClosing { Store, StoreUnlessRefused, StoreNothing };
+    bool CloseToDo(TClosing iHow = TClosing::Store);
 
     bool m_closed = false;
+    // The window's values were refused on closing: Escape and the close box
+    // no longer keep the window.
+    bool m_refused = false;
     int m_newAUFNUM = -1; // the new to-do this editor made
     bool m_loading = false;
     bool m_accepted = false;

@@ -302,7 +302,14 @@ void TGridChartView::Draw(const QList<const TGridColumn*>& series)
         chart->addSeries(bars);
         bars->attachAxis(categories);
         bars->attachAxis(values);
-        // Round steps, and room behind the longest bar for its value.
+        // Round steps, and room behind the longest bar for its value. Bars
+        // all at zero (a plan without figures) give no range to round: they
+        // stand on one of their own.
+        if (!(values->max() > values->min())) {
+            const double low = values->min() < 0 ? values->min() : 0;
+            const double high = values->max() > 0 ? values->max() : 0;
+            values->setRange(low, high > low ? high : low + 1);
+        }
         values->applyNiceNumbers();
         // The values as the series' format writes them.
         if (ValuesOutside)

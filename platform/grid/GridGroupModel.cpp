@@ -760,9 +760,10 @@ QVariant ColumnCellData(const TGridColumn* c, const QModelIndex& si, int role)
 {
     switch (role) {
     case Qt::DisplayRole:
-        // A check box cell shows its box alone; its "ja"/"nein" is for
-        // filters, print and export, which read it from the value.
-        if (c->Kind == TGridColumnKind::CheckBox)
+        // A check box cell shows its box alone (a painted tick too); its
+        // "ja"/"nein" is for filters, print and export, which read it from
+        // the value.
+        if (c->IsYesNo())
             return QString();
         // A picture combo without descriptions: the picture alone.
         if (c->Kind == TGridColumnKind::ImageComboBox && !c->ShowDescriptions)
@@ -771,7 +772,8 @@ QVariant ColumnCellData(const TGridColumn* c, const QModelIndex& si, int role)
             return c->DisplayTextOf(si.data(Qt::EditRole));
         return si.data(Qt::DisplayRole);
     case Qt::CheckStateRole:
-        if (c->Kind == TGridColumnKind::CheckBox)
+        // Read out as checked or not, the painted tick as the box.
+        if (c->IsYesNo())
             return c->IsChecked(si.data(Qt::EditRole)) ? Qt::Checked : Qt::Unchecked;
         return {};
     case Qt::EditRole:

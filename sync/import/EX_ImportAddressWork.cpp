@@ -440,6 +440,7 @@ TImportAddressResult TImportAddressRun::Run(const TImportAddressSettings& s)
             if (number == 1)
                 headerFields = int(record.size());
             if (number == 1 && s.NoHeader) {
+                result.HeaderSkipped = true;
                 log(line, ImportText("OK (übersprungen)"), false);
                 continue;
             }
@@ -535,7 +536,11 @@ QString ImportAddressResultText(const TImportAddressResult& iResult)
 {
     if (!iResult.Done)
         return iResult.Message;
-    return TranslateFormatValue(QStringLiteral("%s Zeile(n) eingelesen"), iResult.Lines) + QLatin1Char('\n')
+    // The lines read count the header line; the message says it is no
+    // address.
+    const QString header = iResult.HeaderSkipped ? TranslateText(QStringLiteral(", davon 1 Kopfzeile (nicht importiert)"))
+                                                 : QString();
+    return TranslateFormatValue(QStringLiteral("%s Zeile(n) eingelesen"), iResult.Lines) + header + QLatin1Char('\n')
         + TranslateFormatValue(QStringLiteral("%s Zeile(n) mit Fehlern"), iResult.Errors);
 }
 

@@ -78,6 +78,7 @@ QStringList FileColumnCaptions(const TImportAddressSettings& iSettings);
 struct TImportAddressResult {
     bool Done = false;   // the run went through and is committed
     int Lines = 0;       // records read, the header included
+    bool HeaderSkipped = false; // the first of them was the header line
     int Errors = 0;      // records with an error
     QString Message;     // why nothing was imported, when not done
 };

@@ -2,6 +2,7 @@
 
 #include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
+#include "platform/grid/ItemViewAccessibility.h"
 #include "platform/state/GlobalsReset.h"
 
 #include <QDir>
@@ -69,6 +70,10 @@ void TestBase::init()
     // And a view told to store or close an editor it no longer has (a
     // value stored late, or into a cell the user has left).
     QTest::failOnWarning(QRegularExpression(QStringLiteral("called with an editor that does not belong to this view")));
+    // And a chart drawn over values that are no numbers (Qt Charts' scale
+    // of an axis from 0 to 0).
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Ignored NaN, Inf, or -Inf value")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Attempting to set invalid range for value axis")));
 }
 
 } // namespace KcTest
@@ -100,6 +105,8 @@ int main(int argc, char** argv)
     PrepareHTMLBrowserContext();
     QApplication app(argc, argv);
     UseDecimalPointInCLibrary();
+    // As in the program: screen readers read the views as they are shown.
+    InstallItemViewAccessibility();
     // The name the test's own program had (core_app_tst_startup).
     QCoreApplication::setApplicationName(QString::fromStdString(test->first).replace(QLatin1Char('/'), QLatin1Char('_')));
     QApplication::setStyle(QStringLiteral("Fusion"));

@@ -20,7 +20,8 @@ QString TestHome();
 // that would delete itself fails the test (TDialogBase::exec's warning),
 // and so does an item view told to store or close an editor that is not
 // its own (Qt's "... called with an editor that does not belong to this
-// view").
+// view"), and a chart drawn over values that are no numbers (Qt Charts'
+// "Ignored NaN, ..." and "... invalid range for value axis").
 class TestBase : public QObject {
     Q_OBJECT
 protected slots:

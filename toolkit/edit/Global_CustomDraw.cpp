@@ -8,6 +8,7 @@
 
 #include <QFontMetrics>
 #include <QLocale>
+#include <QModelIndex>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTreeView>
@@ -148,6 +149,16 @@ void DrawPie(QPainter* canvas, const TBounds& r, int by, const QPoint& from, con
     if (span <= 0)
         span += 360 * 16;
     canvas->drawPie(rect, start, span);
+}
+
+// The value a tick cell paints: "T" or "F" by the cell's check state where
+// the view gives one (a grid's column), else the text the cell shows.
+QString CheckedText(const QModelIndex& index, const QString& shown)
+{
+    const QVariant check = index.data(Qt::CheckStateRole);
+    if (!check.isValid())
+        return shown;
+    return check.toInt() == Qt::Checked ? QStringLiteral("T") : QStringLiteral("F");
 }
 
 } // namespace
@@ -416,7 +427,8 @@ void TCustomDrawDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 
     switch (Kind) {
     case TCellPainting::CheckBox:
-        service->DrawCheckBox(view, painter, opt.rect, color, Pixel, opt.text);
+        // A grid's tick column shows no text: its check state tells.
+        service->DrawCheckBox(view, painter, opt.rect, color, Pixel, CheckedText(index, opt.text));
         break;
     case TCellPainting::PercentGraph:
         service->DrawPercentGraph(view, painter, opt.rect, opt.text, value, color, opt.font, fontColor, Pixel, true,

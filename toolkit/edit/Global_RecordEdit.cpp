@@ -19,6 +19,8 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
+#include <exception>
+
 TRecordEdit_Form::TRecordEdit_Form(const QString& iTableName, const QString& iKeyField,
                                    const TRecordEditTexts& iTexts, QWidget* parent)
     : TDialogForm(parent), m_keyField(iKeyField), m_texts(iTexts)
@@ -36,6 +38,13 @@ TRecordEdit_Form::TRecordEdit_Form(const QString& iTableName, const QString& iKe
         b->setAutoDefault(false);
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TRecordEdit_Form::OKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TRecordEdit_Form::CancelClick));
+    // A post that leaves the record being edited was refused (its message
+    // told why); one that goes through, or a cancel, ends the refusal.
+    connect(RecordTable, &TDataSet::updateRecord, this, [this] { m_postRefused = RecordTable->Editing(); });
+    connect(RecordTable, &TDataSet::stateChanged, this, [this](TDataSetState state) {
+        if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
+            m_postRefused = false;
+    });
     // The editor's own result; callers that read the global one see it too.
     LastDialogResult = DialogResult::OK;
 }
@@ -142,8 +151,11 @@ void TRecordEdit_Form::CancelClick()
             return;
         if (answer == TSaveAnswer::Discard)
             DiscardNewRecord();
+        // "Ja" stores as "OK" does.
+        m_confirmed = answer == TSaveAnswer::Save;
     }
-    close();
+    if (!close())
+        m_confirmed = false;
 }
 
 void TRecordEdit_Form::DiscardNewRecord()
@@ -165,7 +177,7 @@ void TRecordEdit_Form::DiscardNewRecord()
     m_discarded = true;
 }
 
-bool TRecordEdit_Form::CloseRecord()
+bool TRecordEdit_Form::CloseRecord(TClosing iHow)
 {
     if (m_closed)
         return true;
@@ -175,12 +187,37 @@ bool TRecordEdit_Form::CloseRecord()
     if (DiscardNewUnlessOK && m_new && !m_confirmed && !keptAtQuit && !m_discarded && !RecordTable->ReadOnly)
         DiscardNewRecord();
     if (!m_discarded && RecordTable->Active()) {
-        HandOverEditors();
-        // A refused post keeps the editor open with what was typed.
-        if (RecordTable->Editing() && !Global_DBFunctions_Form->DBCheckTableState(RecordTable))
-            return false;
-        if (RecordExists() && !CanCloseRecord())
-            return false;
+        if (iHow == TClosing::StoreNothing) {
+            // What was refused goes; the record stays as it is stored.
+            if (RecordTable->Editing())
+                RecordTable->Cancel();
+        } else if (iHow == TClosing::StoreWhatIsTaken) {
+            HandOverEditors();
+            if (RecordTable->Editing()) {
+                bool posted = false;
+                try {
+                    RecordTable->Post();
+                    MainConnector.Transaction->CommitRetaining();
+                    posted = true;
+                } catch (const std::exception&) {
+                }
+                if (!posted && RecordTable->Editing())
+                    RecordTable->Cancel();
+            }
+            // The editor's own values: a value it still refuses may be told
+            // once more; the editor goes all the same.
+            if (RecordExists())
+                CanCloseRecord();
+        } else {
+            HandOverEditors();
+            // A refused post keeps the editor open with what was typed.
+            if (RecordTable->Editing() && !Global_DBFunctions_Form->DBCheckTableState(RecordTable))
+                return false;
+            if (RecordExists() && !CanCloseRecord()) {
+                m_closeRefused = true;
+                return false;
+            }
+        }
     }
     const bool exists = !m_discarded && RecordExists();
     if (exists && !RecordTable->ReadOnly)
@@ -198,9 +235,18 @@ bool TRecordEdit_Form::CloseRecord()
 
 void TRecordEdit_Form::reject()
 {
-    // Escape is "Abbrechen" while it is shown; otherwise it does nothing.
-    if (!BitBtnCancel->isHidden())
+    // Escape is "Abbrechen" while it is shown; otherwise, after a refused
+    // value, it leaves the editor without storing anything more; else it
+    // does nothing.
+    if (!BitBtnCancel->isHidden()) {
         BitBtnCancel->click();
+        return;
+    }
+    if (!RefusalShown())
+        return;
+    m_leaving = true;
+    if (!close())
+        m_leaving = false;
 }
 
 void TRecordEdit_Form::keyPressEvent(QKeyEvent* event)
@@ -215,8 +261,13 @@ void TRecordEdit_Form::keyPressEvent(QKeyEvent* event)
 
 void TRecordEdit_Form::closeEvent(QCloseEvent* event)
 {
+    // "OK" stores what the editor shows or stays; the close box too until
+    // a value was refused, then it stores what the database takes.
+    const TClosing how = m_leaving                        ? TClosing::StoreNothing
+                         : !m_confirmed && RefusalShown() ? TClosing::StoreWhatIsTaken
+                                                          : TClosing::Store;
     bool closed = false;
-    RunGuarded([&] { closed = CloseRecord(); });
+    RunGuarded([&] { closed = CloseRecord(how); });
     if (closed)
         event->accept();
     else

@@ -6,6 +6,7 @@
 #include "core/services/ViewToolsService.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/DataSet.h"
 #include "toolkit/edit/Global_EditRecord.h"
@@ -14,11 +15,18 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TGlobal_SelectRange_Form* Global_SelectRange_Form = nullptr;
 
@@ -159,6 +167,43 @@ void TGlobal_SelectRange_Form::LoadGrid(TDataSource* iDataSource, const QString&
     Grid1View->EndUpdate();
     SetColumnCaptions(Grid1View);
     TranslateComponent(Grid1View);
+    FitColumns(iSelectType == ComboBoxType ? iSelectValues : TSelectRangeValues{});
+}
+
+void TGlobal_SelectRange_Form::FitColumns(const TSelectRangeValues& iSelectValues)
+{
+    // The tick and the decision as wide as their captions and the longest
+    // value need (a decision cut to "Nicht überne..." tells nothing), never
+    // narrower than designed.
+    const QFontMetrics cells(Grid1View->font());
+    const QFontMetrics captions(Grid1View->horizontalHeader()->font());
+    constexpr int CaptionRoom = 16; // margins and the sort sign
+    constexpr int ValueRoom = 16;   // the cell's margins
+    Grid1View->BeginUpdate();
+    for (TGridColumn* c : {Grid1ViewCheck, Grid1ViewSelect}) {
+        if (!c)
+            continue;
+        int width = std::max(c->Width, captions.horizontalAdvance(c->ShownCaption()) + CaptionRoom);
+        if (c == Grid1ViewSelect)
+            for (const TSelectRangeValue& v : iSelectValues)
+                width = std::max(width, cells.horizontalAdvance(v.Description) + ValueRoom);
+        c->Width = width;
+    }
+    Grid1View->NotifyColumnsChanged();
+    Grid1View->EndUpdate();
+    // The dialog as wide as its columns, where the screen has the room.
+    int columns = 0;
+    for (const TGridColumn* c : Grid1View->Columns())
+        if (c->Visible)
+            columns += c->Width;
+    if (QLayout* l = layout())
+        l->activate();
+    const int around = width() - Grid1->width() + 2 * Grid1View->frameWidth()
+                       + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid1View) + 4;
+    const QScreen* screen = this->screen();
+    const int room = screen ? screen->availableGeometry().width() : width();
+    if (columns + around > width())
+        resize(std::min(columns + around, room), height());
 }
 
 void TGlobal_SelectRange_Form::EditAllChange()

@@ -70,6 +70,9 @@ private:
     void EditAllChange();
     void FindClick();
     void ShowRecord();
+    // The tick and decision columns wide enough for their captions and the
+    // values, the dialog for its columns.
+    void FitColumns(const TSelectRangeValues& iSelectValues);
 
     QString m_selectField;
 };

@@ -64,6 +64,15 @@ private:
                  .arg(adrnum)
                  .arg(name));
     }
+    // To-do 40 of ANNA's at 12,5 % done, opened in the editor, shown.
+    void OpenAtTwelveAndAHalf(TTD_ToDoEdit_Form& form)
+    {
+        InsertToDo(QStringLiteral("ANNA"), QStringLiteral("ANNA"), QStringLiteral("T"), QStringLiteral("F"));
+        Exec(QStringLiteral("update T_TD00001 set ERLPZT = 12.5 where MANDAT = 1 and AUFNUM = 40"));
+        QVERIFY(form.LoadAUFNUM(40));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+    }
     static bool Shown(const TTD_ToDoEdit_Form& form, QWidget* page)
     {
         return form.PageControl->isTabVisible(form.PageControl->indexOf(page));
@@ -204,11 +213,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QFETCH(bool, refused);
-        InsertToDo(QStringLiteral("ANNA"), QStringLiteral("ANNA"), QStringLiteral("T"), QStringLiteral("F"));
-        Exec(QStringLiteral("update T_TD00001 set ERLPZT = 12.5 where MANDAT = 1 and AUFNUM = 40"));
         TTD_ToDoEdit_Form form;
-        QVERIFY(form.LoadAUFNUM(40));
-        form.show();
+        OpenAtTwelveAndAHalf(form);
         QCOMPARE(form.EditERLPZT->text(), QStringLiteral("12,5"));
         if (!typed.isEmpty()) {
             form.EditERLPZT->setFocus();
@@ -232,6 +238,56 @@ private slots:
             QVERIFY(!form.isVisible());
             QCOMPARE(Row(40, QStringLiteral("ERLPZT")), QStringLiteral("100"));
         }
+    }
+
+    // A refused "Erledigt in %" is no trap: "OK" tells the refusal again
+    // and keeps the window with what was typed, while Escape and the close
+    // box leave it without storing, the to-do as it was (the text changed
+    // beside too); the close box stores a percentage corrected after the
+    // refusal, as "OK" would.
+    void refusedPercentDoneLeavesWithoutStoring_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::addColumn<QString>("corrected"); // empty: still refused
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("Escape") << true << "" << "12.5|Angebot nachfassen";
+        QTest::newRow("close box") << false << "" << "12.5|Angebot nachfassen";
+        QTest::newRow("Escape, corrected") << true << "90" << "12.5|Angebot nachfassen";
+        QTest::newRow("close box, corrected") << false << "90" << "90|Angebot anrufen";
+    }
+    void refusedPercentDoneLeavesWithoutStoring()
+    {
+        QFETCH(bool, escape);
+        QFETCH(QString, corrected);
+        QFETCH(QString, stored);
+        TTD_ToDoEdit_Form form;
+        OpenAtTwelveAndAHalf(form);
+        form.EditAUFTXT->setFocus();
+        form.EditAUFTXT->selectAll();
+        QTest::keyClicks(form.EditAUFTXT, QStringLiteral("Angebot anrufen"));
+        form.EditERLPZT->setFocus();
+        form.EditERLPZT->selectAll();
+        QTest::keyClicks(form.EditERLPZT, QStringLiteral("150"));
+        KcTest::BoxAnswerer boxes;
+        for (int refusals = 1; refusals <= 2; ++refusals) {
+            QTest::keyClick(&form, Qt::Key_F8);
+            QCOMPARE(boxes.Texts.size(), refusals);
+            QVERIFY(form.isVisible());
+            QCOMPARE(form.EditERLPZT->text(), QStringLiteral("150"));
+        }
+        QCOMPARE(boxes.Texts.last(), QStringLiteral("\"Erledigt in %\" muss zwischen 0 und 100 liegen."));
+        if (!corrected.isEmpty()) {
+            form.EditERLPZT->selectAll();
+            QTest::keyClicks(form.EditERLPZT, corrected);
+        }
+        if (escape)
+            QTest::keyClick(&form, Qt::Key_Escape);
+        else
+            form.close();
+        QVERIFY(!form.isVisible());
+        QCOMPARE(boxes.Texts.size(), 2);
+        QCOMPARE(LastDialogResult, DialogResult::OK);
+        QCOMPARE(Row(40, QStringLiteral("ERLPZT, AUFTXT")), stored);
     }
 
     // ACCEPT and the notification mail after a change through the window: by

@@ -878,8 +878,9 @@ void TestGridView::cellOnlyPassedStoresNothing()
             QVERIFY(IsNullFieldValue(table.RowValue(row, table.FieldByName(f)->Index())));
 }
 
-// Screen readers read no column by the name of its field: a hidden column
-// is named by the caption a user knows it by, else "Ausgeblendete Spalte"
+// Screen readers read no column by the name of its field: they read the
+// columns shown, and a hidden column, where a view's model names it, is
+// named by the caption a user knows it by, else "Ausgeblendete Spalte"
 // (grid views, tree lists and the plain views over a dataset, such as the
 // filter panel's). A rating shows its stars alone; its description is read.
 void TestGridView::screenReadersReadNoFieldNames()
@@ -940,9 +941,20 @@ void TestGridView::screenReadersReadNoFieldNames()
                 names << child->text(QAccessible::Name);
         return names;
     };
-    QCOMPARE(headers(grid), (QStringList{hidden, "Name", hidden, "Bewertung"}));
-    QCOMPARE(headers(tree), (QStringList{hidden, "Name", hidden, "Bewertung"}));
-    QCOMPARE(headers(plain), (QStringList{hidden, "Name"}));
+    QCOMPARE(headers(grid), (QStringList{"Name", "Bewertung"}));
+    QCOMPARE(headers(tree), (QStringList{"Name", "Bewertung"}));
+    QCOMPARE(headers(plain), (QStringList{"Name"}));
+    const auto named = [](QAbstractItemView* view) {
+        QStringList names;
+        for (int c = 0; c < view->model()->columnCount(); ++c) {
+            const QString text = view->model()->headerData(c, Qt::Horizontal, Qt::AccessibleTextRole).toString();
+            names << (text.isEmpty() ? view->model()->headerData(c, Qt::Horizontal).toString() : text);
+        }
+        return names;
+    };
+    QCOMPARE(named(grid), (QStringList{hidden, "Name", hidden, "Bewertung"}));
+    QCOMPARE(named(tree), (QStringList{hidden, "Name", hidden, "Bewertung"}));
+    QCOMPARE(named(plain), (QStringList{hidden, "Name"}));
     // The rating: no text in the cell; read out, printed and exported as
     // its description.
     const auto rating = [](QAbstractItemView* view, TGridColumnsHost* host) {
@@ -953,7 +965,7 @@ void TestGridView::screenReadersReadNoFieldNames()
     const QStringList stars{QString(), "Bewertung 3", "Bewertung 3"};
     QCOMPARE(rating(grid, grid), stars);
     QCOMPARE(rating(tree, tree), stars);
-    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(grid)->tableInterface()->cellAt(0, 3);
+    QAccessibleInterface* cell = QAccessible::queryAccessibleInterface(grid)->tableInterface()->cellAt(0, 1);
     QVERIFY(cell);
     QCOMPARE(cell->text(QAccessible::Name), QString("Bewertung 3"));
 }

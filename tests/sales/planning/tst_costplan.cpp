@@ -52,6 +52,8 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QRegularExpression>
+#include <QValueAxis>
 #include <QtTest>
 
 using Planning::TPlan;
@@ -76,6 +78,7 @@ private slots:
     void resultComputation();
     void resultCountsAnAccountOnceInOneState();
     void resultColumnsNameTheirMonths();
+    void resultWithoutFiguresDrawsItsChartsQuietly();
     void twoConnectionsFillTheTreeAtOnce();
     void newYearAsANewUser();
 
@@ -460,6 +463,32 @@ void TestCostPlan::resultCountsAnAccountOnceInOneState()
     QVERIFY(bars);
     QCOMPARE(TChartValueLabels::Of(bars)->Texts().value(0).value(1), QString("1.059,96"));
     QCOMPARE(bars->barSets().value(0)->color(), QColor(0, 255, 0));
+    window->close();
+}
+
+// A plan without figures: the result's charts stand on a scale of their
+// own, the months at zero, without Qt telling of values that are no
+// numbers (a scale from 0 to 0).
+void TestCostPlan::resultWithoutFiguresDrawsItsChartsQuietly()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("nan"), QRegularExpression::CaseInsensitiveOption));
+    auto* window = m_host->Open<TFI_Result_Form>(QStringLiteral("FI_Result"));
+    QVERIFY(window);
+    m_host->Start()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_host->Start()));
+    ChooseStateAndYear();
+    window->LoadFigures();
+    QCOMPARE(window->dxMemGrid->RecordCount(), 6);
+    for (int row = 0; row < 6; ++row) {
+        window->Grid1View->setCurrentIndex(window->Grid1View->model()->index(row, 0));
+        window->ShowSelection();
+        for (TGridChartView* chart : {window->Chart1, window->Chart2.Chart1}) {
+            chart->ChartView()->grab();
+            for (QAbstractAxis* axis : chart->ChartView()->chart()->axes(Qt::Vertical | Qt::Horizontal))
+                if (auto* values = qobject_cast<QValueAxis*>(axis))
+                    QVERIFY2(values->max() > values->min(), qPrintable(QString::number(row)));
+        }
+    }
     window->close();
 }
 

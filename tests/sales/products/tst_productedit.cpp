@@ -12,6 +12,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
+#include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "sales/products/AR_ProductEdit.h"
 
@@ -39,6 +40,8 @@ private slots:
     void existingProductHasNoCancel();
     void keptValuesShowAtOnce();
     void priceThatIsNoAmountIsRefused();
+    void refusedValueIsNoTrap_data();
+    void refusedValueIsNoTrap();
     void typedPrices_data();
     void typedPrices();
     void loadedPictureWarnsFrom20K_data();
@@ -192,6 +195,66 @@ void TestProductEdit::priceThatIsNoAmountIsRefused()
     QVERIFY(!form.isVisible());
     QCOMPARE(Committed(QString("select VERNET from T_AR00001 where ARTNUM = %1").arg(artnum)),
              QStringList{"12"});
+}
+
+void TestProductEdit::refusedValueIsNoTrap_data()
+{
+    QTest::addColumn<bool>("locked"); // the row held at another workplace, else a price that is no amount
+    QTest::addColumn<bool>("escape"); // else the close box
+    QTest::addColumn<int>("toldWhenLeft"); // the refusal told once more on the way out
+    QTest::newRow("held elsewhere, Escape") << true << true << 0;
+    QTest::newRow("held elsewhere, close box") << true << false << 0;
+    QTest::newRow("no amount, Escape") << false << true << 0;
+    QTest::newRow("no amount, close box") << false << false << 1;
+}
+
+// A refused value makes no trap of an existing product: "OK" tells the
+// refusal again and keeps the editor with what was typed; Escape and the
+// close box leave it, the product as it is stored.
+void TestProductEdit::refusedValueIsNoTrap()
+{
+    QFETCH(bool, locked);
+    QFETCH(bool, escape);
+    QFETCH(int, toldWhenLeft);
+    KcTest::ExecCommitted(m_db->Transaction(),
+                          "insert into T_AR00001 (MANDAT, ARTNUM, ARTTXT, VERNET) values (1, 7, 'Toner', 10)");
+    const std::unique_ptr<IBDatabase> elsewhere = m_db->Connect();
+    IBTransaction other;
+    other.SetDefaultDatabase(elsewhere.get());
+    TAR_ProductEdit_Form form;
+    QVERIFY(form.LoadARTNUM(7));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    KcTest::BoxAnswerer boxes;
+    if (locked) {
+        IBSQL::Exec(&other, QStringLiteral("update T_AR00001 set ZUONUM = 'dort' where MANDAT = 1 and ARTNUM = 7"));
+        form.EditARTTXT->setFocus();
+        form.EditARTTXT->selectAll();
+        QTest::keyClicks(form.EditARTTXT, "Toner schwarz");
+        QTest::keyClick(form.EditARTTXT, Qt::Key_Return);
+    } else {
+        form.EditVERNET->selectAll();
+        QTest::keyClicks(form.EditVERNET, "12 Euro");
+        QTest::keyClick(form.EditVERNET, Qt::Key_Return);
+    }
+    const qsizetype before = boxes.Texts.size();
+    for (int times = 1; times <= 2; ++times) {
+        form.BitBtnOK->click();
+        QCOMPARE(boxes.Texts.size(), before + times);
+        QVERIFY(form.isVisible());
+    }
+    QVERIFY(boxes.Texts.last().contains(locked ? QStringLiteral("anderen Arbeitsplatz") : QStringLiteral("12 Euro")));
+    QCOMPARE((locked ? form.EditARTTXT : form.EditVERNET)->text(), locked ? QString("Toner schwarz") : QString("12 Euro"));
+    if (escape)
+        QTest::keyClick(&form, Qt::Key_Escape);
+    else
+        form.close();
+    QVERIFY(!form.isVisible());
+    QCOMPARE(boxes.Texts.size(), before + 2 + toldWhenLeft);
+    QCOMPARE(form.Result(), int(DialogResult::OK));
+    if (locked)
+        other.Rollback();
+    QCOMPARE(Committed("select ARTTXT, VERNET from T_AR00001 where MANDAT = 1 and ARTNUM = 7"), QStringList{"Toner|10"});
 }
 
 void TestProductEdit::typedPrices_data()

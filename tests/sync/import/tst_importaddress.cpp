@@ -164,7 +164,7 @@ void TestImportAddress::fixtureFile()
     QVERIFY2(r.Done, qPrintable(r.Message));
     QCOMPARE(r.Lines, 6);
     QCOMPARE(r.Errors, 2);
-    QCOMPARE(ImportAddressResultText(r), QStringLiteral("6 Zeile(n) eingelesen\n2 Zeile(n) mit Fehlern"));
+    QCOMPARE(ImportAddressResultText(r), QStringLiteral("6 Zeile(n) eingelesen, davon 1 Kopfzeile (nicht importiert)\n2 Zeile(n) mit Fehlern"));
     QCOMPARE(db.Log.size(), 9);
     QCOMPARE(db.Log.mid(0, 8), (QStringList{"1 OK (übersprungen)", "2 OK", "3 Hinweis: Felder: 7 statt 8",
                                             "3 E Datum \"31.02.1980\" kann nicht in \"Geburtstag\" gespeichert werden (ungültiges Format).",
@@ -191,8 +191,13 @@ void TestImportAddress::fieldCountNamed_data()
 {
     QTest::addColumn<bool>("noHeader");
     QTest::addColumn<QStringList>("stored");
-    QTest::newRow("header skipped") << true << QStringList();
-    QTest::newRow("first line imported") << false << QStringList{"Nachname|Vorname|Telefon|E-Mail|Notiz"};
+    QTest::addColumn<QString>("message");
+    // The header line is counted among the lines read, and said to be no
+    // address.
+    QTest::newRow("header skipped") << true << QStringList()
+                                    << "6 Zeile(n) eingelesen, davon 1 Kopfzeile (nicht importiert)\n1 Zeile(n) mit Fehlern";
+    QTest::newRow("first line imported") << false << QStringList{"Nachname|Vorname|Telefon|E-Mail|Notiz"}
+                                         << "6 Zeile(n) eingelesen\n1 Zeile(n) mit Fehlern";
 }
 
 // A record with fewer fields than the first line (one missing in the
@@ -206,6 +211,7 @@ void TestImportAddress::fieldCountNamed()
 {
     QFETCH(bool, noHeader);
     QFETCH(QStringList, stored);
+    QFETCH(QString, message);
     ImportDb db;
     TImportAddressSettings s;
     s.File = WriteFile(db.Dir, "adressen.csv",
@@ -227,6 +233,7 @@ void TestImportAddress::fieldCountNamed()
     QVERIFY2(r.Done, qPrintable(r.Message));
     QCOMPARE(r.Lines, 6);
     QCOMPARE(r.Errors, 1);
+    QCOMPARE(ImportAddressResultText(r), message);
     QCOMPARE(db.Log, (QStringList{"3 Hinweis: Felder: 4 statt 5", "7 E Felder: 6 statt 5"}));
     stored << "Meier|Hans|030 1234|meier@example.de|Stammkunde"
            << "Schulz|030 5678|schulz@example.de|Neu|null"
@@ -254,7 +261,7 @@ void TestImportAddress::lineWithoutTrailingFieldsIsNoError()
     const TImportAddressResult r = db.Run(s);
     QVERIFY2(r.Done, qPrintable(r.Message));
     QCOMPARE(r.Errors, 0);
-    QCOMPARE(ImportAddressResultText(r), QStringLiteral("3 Zeile(n) eingelesen\n0 Zeile(n) mit Fehlern"));
+    QCOMPARE(ImportAddressResultText(r), QStringLiteral("3 Zeile(n) eingelesen, davon 1 Kopfzeile (nicht importiert)\n0 Zeile(n) mit Fehlern"));
     QCOMPARE(db.Log, QStringList{"3 Hinweis: Felder: 5 statt 7"});
     QCOMPARE(KcTest::CommittedRows(db, "select NACNAM, FIRNAM, ORT_01 from T_AD00001 "
                                        "where MANDAT = 1 and CREUSR is not null order by ADRNUM"),
@@ -372,7 +379,7 @@ void TestImportAddress::dialogFromTheWindow()
     });
     window->ButtonImportTextFile->click();
     QCOMPARE(columnText, QStringLiteral("Spalte 002 > Stadt"));
-    QCOMPARE(boxes.Texts, QStringList{"3 Zeile(n) eingelesen\n0 Zeile(n) mit Fehlern"});
+    QCOMPARE(boxes.Texts, QStringList{"3 Zeile(n) eingelesen, davon 1 Kopfzeile (nicht importiert)\n0 Zeile(n) mit Fehlern"});
     QCOMPARE(KcTest::CommittedRows(db, "select NACNAM, ORT_01 from T_AD00001 where MANDAT = 1 and CREUSR is not null order by ADRNUM"),
              (QStringList{"Müller, Hans|Düsseldorf", "Schmidt|31.02.1980"}));
     TEX_ImportAddress_Form again;

@@ -17,6 +17,8 @@
 #include "toolkit/edit/Global_SelectRange.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -108,6 +110,7 @@ private slots:
     void columnsOfTheFields_data();
     void columnsOfTheFields();
     void noValues();
+    void longestDecisionShowsWhole();
     void endingsKeepThePostedDecisions_data();
     void endingsKeepThePostedDecisions();
     void toolsOnKeys_data();
@@ -172,6 +175,36 @@ void TestSelectRange::ticksForAll()
     // Cancelled: what was posted stays, the caller decides by the result.
     QCOMPARE(LastDialogResult, int(DialogResult::Cancelled));
     QCOMPARE(Decisions(table.get()), (QStringList{"T", "T", "F"}));
+}
+
+// The decisions of the synchronisation's question of copies show whole,
+// "Nicht übernehmen" too, and so does the caption of the tick column: each
+// column as wide as its longest text, all of them inside the dialog as it
+// opens. Short values keep the designed width.
+void TestSelectRange::longestDecisionShowsWhole()
+{
+    auto table = SyncTable();
+    table->FieldByName("PRIVAT")->DisplayLabel = "Anderswo vorhanden";
+    TDataSource source(table.get());
+    TGlobal_SelectRange_Form* dialog =
+        Open(&source, "ComboBox", {{"T", "Übernehmen"}, {"F", "Nicht übernehmen"}}, "TERTX2", "PRIVAT", "Hinweis");
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    TGridTableView* view = dialog->Grid1View;
+    const QModelIndex schmidt = SelectCell(dialog, 1);
+    QCOMPARE(schmidt.data().toString(), QString("Nicht übernehmen"));
+    QVERIFY(view->visualRect(schmidt).width() >= QFontMetrics(view->font()).horizontalAdvance("Nicht übernehmen") + 8);
+    const int check = dialog->Grid1ViewCheck->Index();
+    QVERIFY(view->horizontalHeader()->sectionSize(check)
+            >= QFontMetrics(view->horizontalHeader()->font()).horizontalAdvance("Anderswo vorhanden") + 8);
+    const int select = dialog->Grid1ViewSelect->Index();
+    QVERIFY2(view->horizontalHeader()->sectionViewportPosition(select) + view->horizontalHeader()->sectionSize(select)
+                 <= view->viewport()->width(),
+             "the decisions lie beyond the dialog's edge");
+    delete dialog;
+    dialog = Open(&source, "ComboBox", DeleteOrKeep);
+    QCOMPARE(dialog->Grid1ViewSelect->Width, 100);
+    delete dialog;
 }
 
 void TestSelectRange::columnsOfTheFields_data()
