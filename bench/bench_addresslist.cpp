@@ -17,7 +17,8 @@
 // (1000000 for the large case; "kinds" after the database runs the table
 // (g) alone, with each kind's statement written to [database].kinds.sql;
 // KC_BENCH_KIND=<search text> keeps that kind alone; "find" runs only the
-// search in all fields of (e).) With a database file named, the addresses
+// search in all fields of (e); "ends" only [repetitions] rounds of Ctrl+End
+// and Ctrl+Home, each timed, with the memory held.) With a database file named, the addresses
 // are written there and kept, and a later run uses that file as it is (the
 // inserts of (f) are then left out, so that it stays as it was written). Each figure is measured [repetitions] times
 // and printed as minimum and median; the first opening of the window (cold
@@ -618,6 +619,54 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
     out.flush();
 }
 
+// The whole list gone through to its ends, round after round: Ctrl+End
+// (the last address current, the last window read) and Ctrl+Home (the
+// first), each timed from the key to its first screen; beside each round the
+// rows fetched, the window held, the progress window and the memory the
+// process holds. The first Ctrl+End counts the addresses; the later ones
+// know where the list ends and read its last window, nothing after it.
+// At 1 000 000 addresses (Debug build, 30 rounds, a machine at a load of 30
+// to 33 on 8 cores, 18.12.2026): the first Ctrl+End 6.1 s (the count, the
+// progress window shown), the later ones 378 to 1 252 ms (median 620 ms,
+// no progress window), 10 000 rows fetched each, Ctrl+Home median 687 ms;
+// 127 MB resident after every round. Before, every Ctrl+End after a
+// Ctrl+Home asked for the rows after the last one and took as long as the
+// first (3.5 to 5.2 s in the Release program). In the Release program under
+// Xvfb (polled from outside, about a second of it the polling): the first
+// 9.4 s, the later 0.8 to 1.9 s like Ctrl+Home, 133 to 136 MB resident.
+void EndsRoundTrips(TAD_AddressList_Form* list, int rounds, QTextStream& out)
+{
+    IBTable* table = list->T_AD00001;
+    Search(list, QString());
+    WaitSettled(list);
+    list->Grid1TableView->setFocus();
+    QList<qint64> toEnd, toHome;
+    for (int round = 0; round < rounds; ++round) {
+        const qint64 fetched = table->FetchedRows();
+        TProgressWatch watch;
+        toEnd << Time([&] {
+            PressKey(list->Grid1TableView, Qt::Key_End, Qt::ControlModifier);
+            FirstScreen(list);
+        });
+        const bool progress = watch.Shown;
+        const qint64 fetchedEnd = table->FetchedRows() - fetched;
+        const int record = table->RecNo();
+        toHome << Time([&] {
+            PressKey(list->Grid1TableView, Qt::Key_Home, Qt::ControlModifier);
+            FirstScreen(list);
+        });
+        out << "    round " << round + 1 << ": Ctrl+End " << toEnd.last() << " ms (record " << record << ", "
+            << fetchedEnd << " rows fetched, progress window " << (progress ? "shown" : "not shown")
+            << "), Ctrl+Home " << toHome.last() << " ms; " << table->RecordCount() << " rows held, "
+            << ResidentKB() / 1024 << " MB resident; load " << BenchLoad() << "\n";
+        out.flush();
+    }
+    QList<qint64> later = toEnd.mid(1);
+    out << "    Ctrl+End: first " << toEnd.first() << " ms, the later ones median " << BenchMedian(later)
+        << " ms (max " << (later.isEmpty() ? -1 : *std::max_element(later.begin(), later.end())) << "); Ctrl+Home median "
+        << BenchMedian(toHome) << " ms; peak " << PeakKB() / 1024 << " MB\n";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -635,6 +684,7 @@ int main(int argc, char** argv)
     const QString keep = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const bool kindsOnly = argc > 4 && QByteArray(argv[4]) == "kinds" && !keep.isEmpty();
     const bool findOnly = argc > 4 && QByteArray(argv[4]) == "find" && !keep.isEmpty();
+    const bool endsOnly = argc > 4 && QByteArray(argv[4]) == "ends";
     QTextStream out(stdout);
 
     QTemporaryDir dir;
@@ -653,7 +703,7 @@ int main(int argc, char** argv)
     // (a) The window opened: created with auto-update on, shown, painted.
     TFigure open;
     qint64 cold = -1;
-    for (int i = 0; i <= repetitions && !kindsOnly && !findOnly; ++i) {
+    for (int i = 0; i <= repetitions && !kindsOnly && !findOnly && !endsOnly; ++i) {
         TAD_AddressList_Form* list = nullptr;
         const qint64 t = Time([&] {
             list = new TAD_AddressList_Form();
@@ -673,16 +723,21 @@ int main(int argc, char** argv)
         }
         delete list;
     }
-    if (!kindsOnly && !findOnly)
+    if (!kindsOnly && !findOnly && !endsOnly)
         out << "(a) opening the list: first time " << cold << " ms; " << Summary(open) << "\n";
 
     auto* list = new TAD_AddressList_Form();
     list->resize(1400, 900);
     list->show();
     FirstScreen(list);
-    if (findOnly) {
-        out << "(e) the whole list, the user's way:\n";
-        FindTheUsersWay(list, repetitions, out);
+    if (findOnly || endsOnly) {
+        if (findOnly) {
+            out << "(e) the whole list, the user's way:\n";
+            FindTheUsersWay(list, repetitions, out);
+        } else {
+            out << "Ctrl+End and Ctrl+Home, " << repetitions << " rounds:\n";
+            EndsRoundTrips(list, repetitions, out);
+        }
         delete list;
         BenchUnbindProgram();
         tr.Commit();

@@ -150,6 +150,23 @@
 // All windows after it (5 runs, load 18 to 23): 0.87 (project states) to
 // 1.38 (invoices and offers per month, 84 ms beside 61 ms) of their
 // statements in turn.
+//
+// The web page calls ("Internet") with one page (the database of 1 000
+// addresses): its "Aktualisieren" took 1.3 to 1.8 s beside 6 to 23 ms of
+// its statements, 88 % of it in Qt's rasteriser filling the area (three
+// years of one page: a notch down to 0 on every fourth day; one fill of
+// such an outline makes the antialiasing rasteriser run out of its cell
+// memory and start again, band by band, with more). The area is now filled
+// in strips of eight days by an item of its own: the chart's repaint for
+// 1 096 such days took 1.4 to 1.7 s of processor time before and 60 to
+// 120 ms after, at a load of 25 to 30 on 8 cores (a standalone chart of the
+// same points). The window is also timed the user's way, from its opening
+// (made as its navigation key makes it, reading as it opens) until its
+// chart is painted, beside its statements in turn: Debug build, the smoke
+// size (1 page, 1 096 days), load 29 (18.12.2026): opened 200 ms beside
+// 34 ms, "Aktualisieren" 280 ms beside 13 ms; in the Release program under
+// Xvfb the click on "Internet" to the painted chart took 450 to 720 ms
+// (polled from outside), one page, the current year.
 #include "BenchProgram.h"
 #include "BenchSupport.h"
 
@@ -171,6 +188,7 @@
 #include "marketing/analyses/AN_MasterDataQueries.h"
 #include "marketing/analyses/AN_MonthQueries.h"
 #include "marketing/analyses/AN_StateData.h"
+#include "marketing/campaigns/MA_CampaignCharts.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
@@ -178,6 +196,7 @@
 #include "toolkit/filter/Global_FilterItems.h"
 
 #include <QApplication>
+#include <QChartView>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -534,6 +553,53 @@ int main(int argc, char** argv)
                 << "x of it; " << windowLoads.value(QLatin1String(name)) << "\n";
             out.flush();
             delete window;
+        }
+        // "Internet" opened the user's way: the window made as its
+        // navigation key makes it, with the automatic update on (it reads as
+        // it opens), shown, until its chart page is painted; beside its
+        // statements by themselves, in turn with it.
+        if (qEnvironmentVariable("KC_BENCH_ONLY").isEmpty()
+            || QStringLiteral("AN_Internet").startsWith(qEnvironmentVariable("KC_BENCH_ONLY"))) {
+            SettingAutoUpdateAN_Analyses = true;
+            struct TPaintSeen : QObject {
+                bool Seen = false;
+                bool eventFilter(QObject*, QEvent* e) override
+                {
+                    Seen = Seen || e->type() == QEvent::Paint;
+                    return false;
+                }
+            };
+            QList<qint64> opened, statements;
+            int days = 0;
+            for (int i = 0; i <= repetitions; ++i) {
+                const qint64 s = StatementsTime(&tr, Analyses(), QStringLiteral("AN_Internet"));
+                TAN_Internet_Form* window = nullptr;
+                TPaintSeen painted;
+                const qint64 t = Time([&] {
+                    window = new TAN_Internet_Form;
+                    window->resize(1280, 800);
+                    QWidget* chart = window->Chart1->View()->viewport();
+                    chart->installEventFilter(&painted);
+                    window->show();
+                    QCoreApplication::processEvents();
+                    QCoreApplication::sendPostedEvents();
+                    if (!painted.Seen)
+                        chart->repaint();
+                    chart->removeEventFilter(&painted);
+                });
+                days = window->T_IN00010->RecordCount();
+                delete window;
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                if (i > 0) {
+                    opened << t;
+                    statements << s;
+                }
+            }
+            SettingAutoUpdateAN_Analyses = false;
+            out << "AN_Internet opened until its chart is painted (" << days << " days): " << Figures(opened)
+                << "; its statements in turn " << Figures(statements) << "; "
+                << Ratio(BenchMedian(opened), BenchMedian(statements)) << "x; load " << BenchLoad() << "\n";
+            out.flush();
         }
         BenchUnbindProgram();
         tr.Commit();

@@ -1,8 +1,12 @@
 // Dropping addresses on a campaign of the tool window "Aktive Kampagnen":
 // 10 000 address rows of the address list added to a campaign in one
-// transaction behind the progress window, in turn with the same contact
-// rows written by one plain insert ... select over the addresses on the
-// same connection and committed (each on a campaign of its own).
+// transaction behind the progress window, in turn with the same work done
+// by the database alone: one execute block on the same connection that
+// calls, for each address, the procedure the drop calls (the check for a
+// contact already there, the contact number, the insert), committed (each
+// on a campaign of its own). An earlier reference, one plain insert ...
+// select numbered from the generator, skipped the check and the tenant's
+// number.
 //
 // Build and run:
 //   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON
@@ -53,18 +57,20 @@ int Generate(const QString& file, int rows)
     return 0;
 }
 
-// The reference: the same contact rows written by one plain insert ...
-// select over the addresses, on the program's connection and committed, as
-// the database would write them without the program (numbers from the
-// contacts' generator, no check for contacts already there).
-qint64 PlainInsertTime(IBTransaction* tr, int kamnum)
+// The reference: the same work done by the database alone, in one execute
+// block on the program's connection, committed: for each address of the
+// tenant, in the order of the drop, the procedure the drop calls (the check
+// for a contact of the address on the campaign already there, the tenant's
+// next contact number, the insert). What the program adds is its round trip
+// per address and the progress window.
+qint64 DatabaseDropTime(IBTransaction* tr, int kamnum)
 {
     return Time([&] {
         IBSQL::Exec(tr,
-                    QStringLiteral("insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT, ANZTER, "
-                                   "ANZAUF, BEWERT) select 1, gen_id(G_KT00001, 1), 'KAM', :K, ADRNUM, current_date, "
-                                   "0, 0, 0 from T_AD00001 where MANDAT = 1 order by ADRNUM"),
-                    {{QStringLiteral("K"), kamnum}});
+                    QStringLiteral("execute block as declare a integer; declare c integer; begin "
+                                   "for select ADRNUM from T_AD00001 where MANDAT = 1 order by ADRNUM into :a do "
+                                   "select ADDCNT from P_KT00001B(1, 'KAM', %1, :a) into :c; end")
+                        .arg(kamnum));
         tr->CommitRetaining();
     });
 }
@@ -117,11 +123,11 @@ int main(int argc, char** argv)
         MA_CampaignTool_Form = tool;
         tool->show();
         // Each on a campaign of its own: the program on 1, 2, ..., the
-        // plain insert on the second half.
-        int drop = 0, plain = CampaignCount / 2;
+        // database alone on the second half.
+        int drop = 0, alone = CampaignCount / 2;
         times = InTurn(
             repetitions, [&] { return Time([&] { tool->DropRecords(records, ++drop); }); },
-            [&] { return PlainInsertTime(&tr, ++plain); });
+            [&] { return DatabaseDropTime(&tr, ++alone); });
         const QVariant added = IBSQL::SelectValue(
             &tr, QStringLiteral("select IST_ADRCNT from T_MA00001 where MANDAT = 1 and KAMNUM = 1"));
         const QVariant inserted = IBSQL::SelectValue(
@@ -129,9 +135,10 @@ int main(int argc, char** argv)
             {{QStringLiteral("K"), CampaignCount / 2 + 1}});
         out << "(a) dropping " << addresses.size() << " addresses on the tool window (one transaction, progress "
             << "window): " << Times(times.Program) << "; campaign 1 counts " << added.toString() << " addresses\n";
-        out << "(b) the same contact rows by one plain insert ... select, committed: " << Times(times.Reference)
-            << "; its campaign counts " << inserted.toString() << " addresses\n";
-        out << "(c) program / plain insert (in turn, load " << BenchLoad() << "): " << RatioText(times) << "\n";
+        out << "(b) the same work by the database alone (one execute block calling the drop's procedure per "
+            << "address), committed: " << Times(times.Reference) << "; its campaign counts " << inserted.toString()
+            << " addresses\n";
+        out << "(c) program / database alone (in turn, load " << BenchLoad() << "): " << RatioText(times) << "\n";
         out.flush();
         delete tool;
         MA_CampaignTool_Form = nullptr;

@@ -3,8 +3,12 @@
 // the first screen when each opens with the automatic update on), and the
 // items tree of one project of 2 000 operations with 10 activities each
 // (20 000 activities): time from LoadPRJNUM to its first screen. Beside
-// each, the same select run by isql-fb on the same database file (its
-// "Elapsed time"), the rows fetched and the memory the process holds. The
+// each list, in turn with it in the same process, the statements it asked
+// of the database straight through the client library: the rows of its
+// first screen (and, once it has settled, the capped count that decides
+// its grid mode); afterwards isql-fb's time for the same statements. Beside
+// the tree, isql-fb's time for its select and for its first stage. The rows
+// fetched and the memory the process holds are printed too. The
 // windows are the real ones, bound to the connection as the program binds
 // it (SYSDBA, tenant 1, the record limit MaxRecords of 10000).
 //
@@ -15,8 +19,9 @@
 // like the address list.
 // On a Debug build, two cores shared with other work (14.12.2026, 10 000
 // projects, 3 runs): the project list median 649 ms (256 rows read, grid
-// mode), the address list 2 671 ms; isql-fb takes 631 ms for all rows of the
-// list's select. The tree: median 2 060 ms to its first screen, 22 000 items
+// mode), the address list 2 671 ms; isql-fb took 631 ms for all rows of the
+// list's select (a reference that read every row beside a first screen of
+// 256: it now reads what the list asked for). The tree: median 2 060 ms to its first screen, 22 000 items
 // read; isql-fb takes 1 108 ms for the tree's select alone. The tree reads
 // every item before it shows (the order of siblings comes from REFSOR over
 // the whole project): the 0.5 s are not reached at this size.
@@ -32,6 +37,7 @@
 #include "core/settings/Global_Settings.h"
 #include "core/util/IBConnector.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/TreeList.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -184,6 +190,7 @@ int main(int argc, char** argv)
         return 1;
 
     QString listSelect, treeSelect;
+    int listRows = 0;
     {
         auto db = BenchConnect(file);
         IBTransaction tr;
@@ -193,35 +200,57 @@ int main(int argc, char** argv)
         SettingAutoUpdatePJ_ProjectList = true;
         SettingAutoUpdateAD_AddressList = true;
 
-        // (a), (b) The two lists, each opened until its first screen shows.
-        const auto open = [&](auto make, auto table, const char* caption) {
-            QList<qint64> times;
+        // (a), (b) The two lists, each opened until its first screen shows,
+        // then until it has settled (the count that decides the grid mode
+        // come). Beside each, in turn with it, the statements it asked of
+        // the database, straight through the client library in the same
+        // process: the rows of its first screen, and for the settled list
+        // also the capped count.
+        const auto open = [&](auto make, auto table, auto view, const char* caption) {
             qint64 cold = -1;
             int fetched = 0;
             QString select;
-            for (int i = 0; i <= repetitions; ++i) {
+            QList<TParam> params;
+            const auto openWindow = [&](bool settled) {
                 QWidget* window = nullptr;
                 const qint64 t = Time([&] {
                     window = make();
                     window->resize(1400, 900);
                     window->show();
                     FirstScreen(window);
+                    if (settled)
+                        WaitSettled(view(window));
                 });
-                (i == 0 ? cold : times.emplaceBack()) = t;
-                fetched = table(window)->RecordCount();
-                select = table(window)->SelectSQL();
+                if (!settled) {
+                    fetched = table(window)->RecordCount();
+                    select = table(window)->OpenSelectSQL();
+                    params = table(window)->OpenSelectParams();
+                }
                 delete window;
-            }
-            out << caption << ": first time " << cold << " ms, median " << BenchMedian(times) << " ms (" << repetitions
-                << " runs), " << fetched << " rows fetched, " << ResidentKB() / 1024 << " MB held\n";
+                return t;
+            };
+            cold = openWindow(false);
+            const TInTurn first = InTurn(repetitions, [&] { return openWindow(false); },
+                                         [&] { return FirstRowsTime(&tr, select, fetched, params); });
+            const TInTurn settled = InTurn(repetitions, [&] { return openWindow(true); }, [&] {
+                return CappedCountTime(&tr, select, MainConnector.MaxRecords, params)
+                       + FirstRowsTime(&tr, select, fetched, params);
+            });
+            out << caption << ": first time " << cold << " ms; first screen / its " << fetched
+                << " rows fetched straight (in turn): " << RatioText(first) << "; settled / the capped count and those "
+                << "rows: " << RatioText(settled) << "; " << ResidentKB() / 1024 << " MB held; load " << BenchLoad()
+                << "\n";
             out.flush();
-            return select;
+            return std::pair(select, fetched);
         };
-        listSelect = open([] { return new TPJ_ProjectList_Form(); },
-                          [](QWidget* w) { return static_cast<TPJ_ProjectList_Form*>(w)->T_PJ00001; },
-                          "(a) opening the project list");
+        std::tie(listSelect, listRows) =
+            open([] { return new TPJ_ProjectList_Form(); },
+                 [](QWidget* w) { return static_cast<TPJ_ProjectList_Form*>(w)->T_PJ00001; },
+                 [](QWidget* w) { return static_cast<TPJ_ProjectList_Form*>(w)->Grid1TableView; },
+                 "(a) opening the project list");
         open([] { return new TAD_AddressList_Form(); },
              [](QWidget* w) { return static_cast<TAD_AddressList_Form*>(w)->T_AD00001; },
+             [](QWidget* w) { return static_cast<TAD_AddressList_Form*>(w)->Grid1TableView; },
              "(b) opening the address list over as many addresses");
 
         // (c) The items tree of the large project: every item read before
@@ -272,8 +301,12 @@ int main(int argc, char** argv)
         tr.Commit();
         db->Close();
     }
-    // The same selects through isql-fb (every row fetched and printed).
-    out << "    isql-fb, the list's select (all " << rows << " rows): " << IsqlTime(file, listSelect) << " ms\n";
+    // The same statements through isql-fb afterwards (in a process of its
+    // own: another minute, another cache): the list's capped count and the
+    // rows of its first screen; the tree's select whole and its first stage.
+    out << "    isql-fb, the project list's capped count and its first " << listRows << " rows: "
+        << IsqlTime(file, QStringList{IsqlCapped(listSelect, MainConnector.MaxRecords), IsqlFirstRows(listSelect, listRows)})
+        << " ms\n";
     out << "    isql-fb, the tree's select (all items): " << IsqlTime(file, treeSelect) << " ms\n";
     out << "    isql-fb, the tree's first " << TTreeListModel::FirstStageRows
         << " items: " << IsqlTime(file, QStringLiteral("select first %1 * from (%2)").arg(TTreeListModel::FirstStageRows).arg(treeSelect))

@@ -7,6 +7,12 @@
 // office started fresh for it (its start not counted), and our second load
 // of the file in that process (the first workbook closed) beside the second
 // load in the running office. Goal for loads: within 1.5 times LibreOffice's.
+// The office's edits and recalculations are timed inside its own process, by
+// a Python macro of its profile that the driver runs through the office's
+// script provider (libreoffice-script-provider-python): the edit typed into
+// the cell, every formula it changes computed (calculate()), the cell read
+// back. Timed from the driver over the bridge, each edit had carried 6.7 to
+// 7.5 ms of round trips beside an engine's 0.00 to 0.17 ms.
 //
 // Loads, last measured (Release, 8 shared cores, this program and its
 // offices on 3 of them, median of 5 runs, load 1.4 to 1.8), ours beside
@@ -584,6 +590,22 @@ void WindowFigures(const QByteArray& stream, int runs, TFigures& figures, QTextS
 // figures, or "error" and the reason). The office starts once; no figure
 // includes its start.
 const char* kOfficeDriver = R"py(
+MACRO = """
+import time
+def recalc(doc):
+    t = time.perf_counter()
+    doc.calculateAll()
+    return "%.4f" % ((time.perf_counter() - t) * 1000)
+def edit(doc, cell, text, last):
+    sheet = doc.Sheets.getByIndex(0)
+    t = time.perf_counter()
+    sheet.getCellRangeByName(cell).setFormula(text)
+    doc.calculate()
+    value = sheet.getCellRangeByName(last).getValue()
+    ms = (time.perf_counter() - t) * 1000
+    return "%.4f %r" % (ms, value)
+g_exportedScripts = (recalc, edit)
+"""
 import os, re, subprocess, sys, time, zipfile, uno
 from com.sun.star.beans import PropertyValue
 def prop(name, value):
@@ -603,6 +625,18 @@ for attempt in range(600):
     except Exception:
         time.sleep(0.5)
 desktop = ctx.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
+# The edits and recalculations are timed inside the office's own process, by
+# a macro of the profile run through the office's script provider: a call
+# over the bridge costs milliseconds, the engine's work often less.
+macros = os.path.join(sys.argv[1], "user", "Scripts", "python")
+os.makedirs(macros, exist_ok=True)
+with open(os.path.join(macros, "kcbench.py"), "w") as f:
+    f.write(MACRO)
+provider = ctx.ServiceManager.createInstanceWithContext(
+    "com.sun.star.script.provider.MasterScriptProviderFactory", ctx).createScriptProvider("")
+def inside(name, *args):
+    script = provider.getScript("vnd.sun.star.script:kcbench.py$%s?language=Python&location=user" % name)
+    return script.invoke(args, (), ())[0].split()
 print("ok", flush=True)
 doc = None
 for line in sys.stdin:
@@ -623,12 +657,13 @@ for line in sys.stdin:
                 raise ValueError("not loaded: " + w[1])
         elif w[0] == "save":  # save FILE: the open document stored as .xlsx
             doc.storeToURL(url(w[1]), (prop("FilterName", "Calc MS Excel 2007 XML"),))
-        elif w[0] == "recalc":  # every formula computed again
-            doc.calculateAll()
-        elif w[0] == "edit":  # edit CELL NUMBER RANGE: the number into the cell, the range read back
-            sheet = doc.Sheets.getByIndex(0)
-            sheet.getCellRangeByName(w[1]).setValue(float(w[2]))
-            answer = [repr(sheet.getCellRangeByName(w[3]).getDataArray()[-1][-1])]
+        elif w[0] == "recalc":  # every formula computed again, timed inside the office
+            print("ok", *inside("recalc", doc), flush=True)
+            continue
+        elif w[0] == "edit":  # edit CELL TEXT LAST: the text typed into the cell, every formula it
+            # changes computed, the value of the cell LAST read back; timed inside the office
+            print("ok", *inside("edit", doc, w[1], w[2], w[3]), flush=True)
+            continue
         elif w[0] == "strip":  # strip FILE OUT: a copy without the stored values of formulas
             with zipfile.ZipFile(w[1]) as zin, zipfile.ZipFile(w[2], "w", zipfile.ZIP_DEFLATED) as zout:
                 for item in zin.infolist():
@@ -758,8 +793,10 @@ double EditMedian(int n, const std::function<void(int)>& edit)
     return Median(ms);
 }
 
-// LibreOffice's median of n edits: "edit CELL value RANGE"; the last value
-// read back into last.
+// LibreOffice's median of n edits timed inside the office: "edit CELL text
+// LAST", the value typed as text into the cell (as ours is given it), every
+// formula the edit changes computed and the cell LAST read back; its value
+// into last.
 double OfficeEditMedian(TOffice& office, int n, const QString& cell, const std::function<double(int)>& value,
                         const QString& range, double& last, QTextStream& out)
 {
@@ -851,7 +888,7 @@ void FormulaCells(TFigures& figures, const QTemporaryDir& dir, TOffice& office, 
         expected = book.Value(0, half - 1, 1).Number;
         const double save = Time([&] { SaveXlsx(book, file); });
         office.Ms(QStringLiteral("load %1").arg(file), out); // the same workbook in the office
-        figures.Add(name + "full recalculation", recalc, kLibreOffice + " calculateAll()",
+        figures.Add(name + "full recalculation", recalc, kLibreOffice + " calculateAll() inside the office",
                     office.Ms(QStringLiteral("recalc"), out));
         figures.Add(name + "save .xlsx", save, kLibreOffice + " store as .xlsx",
                     office.Ms(QStringLiteral("save %1").arg(copy), out));
@@ -911,11 +948,11 @@ void RunningTotals(TFigures& figures, const QTemporaryDir& dir, TOffice& office,
     double read = 0;
     figures.Add(name + "edit a cell nothing reads (median of 20)",
                 EditMedian(20, [&](int i) { loaded.SetCellText(0, 0, 0, QString::number(i)); }),
-                kLibreOffice + " the same edit, the cell read back",
+                kLibreOffice + " the same edit inside the office, the cell read back",
                 OfficeEditMedian(office, 20, QStringLiteral("A1"), [](int i) { return i; }, QStringLiteral("A1"), read, out));
     figures.Add(name + QStringLiteral("edit %1, one total over %2 cells (median of 20)").arg(lastC, Count(Rows)),
                 EditMedian(20, [&](int i) { loaded.SetCellText(0, last, 2, QString::number(i)); }),
-                kLibreOffice + QStringLiteral(" the same edit, %1 read back").arg(lastD),
+                kLibreOffice + QStringLiteral(" the same edit inside the office, %1 read back").arg(lastD),
                 OfficeEditMedian(office, 20, lastC, [](int i) { return i; }, lastD, read, out));
     if (loaded.Value(0, last, 3).Number != total - lastValue + 19)
         out << "wrong running total after the edits\n";
@@ -923,16 +960,17 @@ void RunningTotals(TFigures& figures, const QTemporaryDir& dir, TOffice& office,
     loaded.ResetWork();
     figures.Add(name + "edit C1, every total recalculates (median of 5)",
                 EditMedian(firstEdits, [&](int i) { loaded.SetCellText(0, 0, 2, QString::number(i + 1)); }),
-                kLibreOffice + QStringLiteral(" the same edit, D1:%1 read back").arg(lastD),
-                OfficeEditMedian(office, firstEdits, QStringLiteral("C1"), [](int i) { return i + 1; },
-                                 QStringLiteral("D1:") + lastD, read, out));
+                kLibreOffice + QStringLiteral(" the same edit inside the office, every total computed, %1 read back")
+                                   .arg(lastD),
+                OfficeEditMedian(office, firstEdits, QStringLiteral("C1"), [](int i) { return i + 1; }, lastD, read,
+                                 out));
     const double expected = total - 0.25 - lastValue + 19 + firstEdits;
     if (loaded.Value(0, last, 3).Number != expected || (office.Running() && read != expected))
         out << "wrong running total after editing C1: " << QString::number(loaded.Value(0, last, 3).Number, 'g', 17)
             << ", LibreOffice " << QString::number(read, 'g', 17) << ", expected " << QString::number(expected, 'g', 17) << "\n";
     out << "  edit of C1: " << loaded.Work().Evaluated / firstEdits << " formulas and " << loaded.Work().CellsRead / firstEdits
         << " cells read per edit\n";
-    figures.Add(name + "full recalculation", Time([&] { loaded.Recalculate(); }), kLibreOffice + " calculateAll()",
+    figures.Add(name + "full recalculation", Time([&] { loaded.Recalculate(); }), kLibreOffice + " calculateAll() inside the office",
                 office.Ms(QStringLiteral("recalc"), out));
     if (loaded.Value(0, last, 3).Number != expected)
         out << "wrong running total after the full recalculation\n";

@@ -31,6 +31,9 @@ TEST_PACKAGES=(
   dovecot-imapd dovecot-pop3d python3-aiosmtpd
   radicale python3-vobject python3-icalendar
   todoman  # reads and writes the groupware folder's to-dos as the user's other program
+  khard khal  # the same for its cards and appointments, with the time stamps they write
+  vdirsyncer  # carries the folder to the CalDAV/CardDAV peer and back, later than the edits
+  faketime  # runs those programs at a moment some hours ago (an edit made then)
   python3-openpyxl  # the stored workbooks as another program reads them
   openssl getmail6 isync bc time
   xvfb xauth
@@ -39,6 +42,7 @@ TEST_PACKAGES=(
 )
 BENCH_PACKAGES=(
   libreoffice-calc-nogui python3-uno  # the spreadsheet benchmark's reference loads
+  libreoffice-script-provider-python  # and times its edits inside the office (a Python macro)
 )
 
 case "${1:-}" in

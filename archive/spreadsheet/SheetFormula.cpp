@@ -556,6 +556,7 @@ public:
         m_out.Consts.clear();
         m_out.Ranges.clear();
         m_out.Volatile = false;
+        m_out.CallsUnknown = false;
         const bool ok = Expression() && m_pos == m_t.size();
         if (!ok && error)
             *error = QStringLiteral("syntax");
@@ -716,6 +717,8 @@ private:
             const int fn = FunctionIndex(t->Text);
             if (fn >= 0 && FunctionVolatile(fn))
                 m_out.Volatile = true;
+            if (fn < 0)
+                m_out.CallsUnknown = true;
             const TToken* open = Peek();
             if (!open || open->Kind != TToken::TKind::Open)
                 return false;

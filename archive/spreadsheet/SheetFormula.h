@@ -94,6 +94,7 @@ struct TCompiled {
     QVector<TValue> Consts;
     QVector<TRange> Ranges;  // targets of Ref and Range operations (sheet id resolved)
     bool Volatile = false;   // calls RAND, NOW or TODAY
+    bool CallsUnknown = false; // calls a function the engine does not compute
 };
 
 // Compiled code as the evaluator reads it: the lists of a TCompiled, or
@@ -103,10 +104,11 @@ struct TCodeView {
     std::span<const TValue> Consts;
     std::span<const TRange> Ranges;
     bool Volatile = false;
+    bool CallsUnknown = false;
     TCodeView() = default;
     TCodeView(const TCompiled& c)
         : Code(c.Code.constData(), size_t(c.Code.size())), Consts(c.Consts.constData(), size_t(c.Consts.size())),
-          Ranges(c.Ranges.constData(), size_t(c.Ranges.size())), Volatile(c.Volatile)
+          Ranges(c.Ranges.constData(), size_t(c.Ranges.size())), Volatile(c.Volatile), CallsUnknown(c.CallsUnknown)
     {
     }
 };

@@ -202,6 +202,7 @@ TFormulaRef TCellFormula::Make(const char* packed, qsizetype packedSize, TCodeVi
                          + code.Ranges.size() * sizeof(TRange) + size_t(packedSize);
     auto* f = new (::operator new(bytes)) TCellFormula;
     f->m_volatile = code.Volatile;
+    f->m_callsUnknown = code.CallsUnknown;
     f->m_packed = quint32(packedSize);
     // Held from here on; the constants are counted as they are made, so that
     // a failure midway destroys what was made.
@@ -258,6 +259,7 @@ TCodeView TCellFormula::Code() const
     code.Code = {Ops(), m_ops};
     code.Ranges = {Ranges(), m_ranges};
     code.Volatile = m_volatile;
+    code.CallsUnknown = m_callsUnknown;
     return code;
 }
 
@@ -1229,6 +1231,10 @@ void TWorkbook::Paste(int sheet, int row, int col, const TClip& clip)
             TCompiled& code = CompiledScratch();
             Compile(tokens, m_sheets[size_t(sheet)]->Id, *this, code);
             cell->Formula = TCellFormula::Make(tokens, code);
+            // The value a file gave a formula the engine does not compute
+            // holds where it was, not for the copy.
+            if (code.CallsUnknown && (dRow != 0 || dCol != 0))
+                cell->Value = TValue();
         }
         ChangeCell(sheet, r, c, cell);
     }
@@ -1334,6 +1340,11 @@ void TWorkbook::EvaluateCell(quint64 gkey, TCell& cell, TErrorCode forced)
         cell.Value = TValue::FromError(forced);
         return;
     }
+    // A function the engine does not compute: the cell keeps the value its
+    // file gave the formula (a formula typed or moved here has none and
+    // gives #NAME?).
+    if (cell.Formula->Code().CallsUnknown && !cell.Value.IsEmpty())
+        return;
     m_eval->Sheet = int(gkey >> 34);
     m_eval->Row = int((gkey >> 14) & 0xFFFFF);
     m_eval->Col = int(gkey & 0x3FFF);

@@ -112,6 +112,7 @@ private:
     mutable QAtomicInt m_references = 1;
     quint32 m_consts = 0, m_ops = 0, m_ranges = 0, m_packed = 0;
     bool m_volatile = false;
+    bool m_callsUnknown = false;
 };
 
 struct TCell {

@@ -262,6 +262,36 @@ bool SendOneMail(Mail::SmtpClient& iClient, const QString& iEMAFIL, QStringList&
     return true;
 }
 
+// The error lines of a message the server would not give: heading, dashes,
+// account, the mail by sender and subject where the server gave its header
+// block (else by its number in the session), the server's reply, an empty
+// line.
+QStringList SkippedMessageLines(const QString& iCAPTIO, const Mail::TPop3Skipped& iSkipped)
+{
+    const QString heading = TranslateText(iSkipped.Deleted
+                                              ? QStringLiteral("E-Mail vom Server als gelöscht gemeldet (Posteingang)")
+                                              : QStringLiteral("E-Mail bleibt auf dem Server (Posteingang)"));
+    const auto line = [](const char* iLabel, const QString& iValue) {
+        return TranslateText(QString::fromUtf8(iLabel)) + QStringLiteral(": ") + iValue;
+    };
+    QStringList lines{heading, QString(heading.size(), QLatin1Char('-')), line("Konto", iCAPTIO)};
+    QString from, subject;
+    if (!iSkipped.Header.isEmpty()) {
+        TMailMessage message;
+        message.LoadFromBytes(iSkipped.Header);
+        from = GetMailFrom(message).simplified();
+        subject = DecodeMailHeader(message.Subject()).simplified();
+    }
+    if (!from.isEmpty())
+        lines << line("Von", from);
+    if (!subject.isEmpty())
+        lines << line("Betreff", subject);
+    if (from.isEmpty() && subject.isEmpty())
+        lines << line("Nachricht", TranslateFormat(QStringLiteral("Nr. %s auf dem Server"), {iSkipped.Number}));
+    lines << line("Text", iSkipped.Reason) << QString();
+    return lines;
+}
+
 // What a receive that was broken off (the program ended in the middle of a
 // message) left in the mail folder goes when the next run starts.
 void RemoveUnfinishedReceives()
@@ -529,11 +559,11 @@ bool ReceivePOP3(QStringList& ioFolderList)
         LogLine(QStringLiteral("- ")
                 + TranslateFormat(QStringLiteral("Posteingang, keine neuen E-Mails (%s bereits abgerufen)"),
                                   {received.Known}));
-    // A message the server refuses stays there; the user learns which.
+    // A message the server refuses stays there (or the server says it is
+    // deleted): told where errors are told, so that the status window stays
+    // open on it.
     for (const Mail::TPop3Skipped& skipped : received.Skipped)
-        LogLine(QStringLiteral("- ")
-                + TranslateFormat(QStringLiteral("Nachricht %s übersprungen, sie bleibt auf dem Server (%s)"),
-                                  {skipped.Number, skipped.Reason}));
+        AddMailLogLines(SkippedMessageLines(a.CAPTIO, skipped), true);
     return received.Fetched > 0;
 }
 

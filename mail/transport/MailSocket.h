@@ -43,7 +43,13 @@ public:
 // another client, or one it cannot give); the session goes on.
 class MailMessageRefused : public MailError {
 public:
-    using MailError::MailError;
+    MailMessageRefused(const QString& text, bool iDeleted) : MailError(text), m_deleted(iDeleted) {}
+    // The server's reply says the message is deleted ("deleted", "expunged",
+    // "no such message"), not that it keeps it.
+    bool Deleted() const { return m_deleted; }
+
+private:
+    bool m_deleted = false;
 };
 
 class MailSocket {

@@ -113,12 +113,31 @@ QList<Pop3Entry> Pop3Client::List()
     return entries;
 }
 
+namespace {
+// A refusal that says the message is gone (another client deleted it since
+// the session began, or it is not there at all), as the servers word it:
+// "deleted", "expunged" (Dovecot), "no such message" (RFC 1939).
+bool SaysDeleted(const QByteArray& iReply)
+{
+    const QByteArray reply = iReply.toLower();
+    return reply.contains("delete") || reply.contains("expunge") || reply.contains("no such message");
+}
+} // namespace
+
 void Pop3Client::Retrieve(int iNumber, QIODevice& iOut)
 {
     QByteArray reply;
     if (!Optional("RETR " + QByteArray::number(iNumber), &reply))
-        throw MailMessageRefused(ReplyText(QStringLiteral("RETR"), reply));
+        throw MailMessageRefused(ReplyText(QStringLiteral("RETR"), reply), SaysDeleted(reply));
     ReadData(iOut);
+}
+
+bool Pop3Client::Headers(int iNumber, QIODevice& iOut)
+{
+    if (!Optional("TOP " + QByteArray::number(iNumber) + " 0"))
+        return false;
+    ReadData(iOut);
+    return true;
 }
 
 void Pop3Client::ReadData(QIODevice& iOut)

@@ -47,6 +47,9 @@ public:
     // ends, into iOut as they arrive. A refusal ("-ERR") throws
     // MailMessageRefused before anything is written; the session goes on.
     void Retrieve(int iNumber, QIODevice& iOut);
+    // TOP n 0: the message's header block into iOut as for Retrieve; false
+    // when the server refuses (the session goes on).
+    bool Headers(int iNumber, QIODevice& iOut);
     // DELE: marks the message; the server deletes it at QUIT.
     void Delete(int iNumber);
     // QUIT (the server now deletes what was marked), then closes.

@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QSaveFile>
+
+#include <algorithm>
 
 namespace Mail {
 
@@ -68,6 +71,31 @@ namespace {
 // The name of a message of a server without UIDL in the list: a blank
 // cannot stand in a UIDL id, so the two kinds of names never meet.
 QString DigestName(const QString& iDigest) { return QStringLiteral("Message ") + iDigest; }
+
+// Keeps the first bytes written to it, up to a limit, and takes the rest
+// without keeping it: a server that answers TOP with more than the header
+// block costs no memory.
+class TFirstBytes : public QIODevice {
+public:
+    explicit TFirstBytes(qsizetype iLimit) : m_limit(iLimit) { open(QIODevice::WriteOnly); }
+    const QByteArray& Bytes() const { return m_bytes; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* iData, qint64 iSize) override
+    {
+        const qint64 room = std::max<qint64>(0, m_limit - m_bytes.size());
+        m_bytes.append(iData, qsizetype(std::min(room, iSize)));
+        return iSize;
+    }
+
+private:
+    qsizetype m_limit;
+    QByteArray m_bytes;
+};
+
+constexpr qsizetype kHeaderLimit = 64 * 1024;
 } // namespace
 
 void ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteAfterLoad, const TPop3Save& iSave,
@@ -107,11 +135,13 @@ void ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteA
             // refuses (deleted meanwhile by another client, or one it cannot
             // give) stays there; the others are fetched.
             QString refused;
+            bool deleted = false;
             const auto retrieve = [&](QIODevice& out) {
                 try {
                     iClient.Retrieve(e.Number, out);
                 } catch (const MailMessageRefused& r) {
                     refused = r.Text();
+                    deleted = r.Deleted();
                     throw;
                 }
             };
@@ -121,8 +151,15 @@ void ReceiveNewMessages(Pop3Client& iClient, TPop3SeenList& iSeen, bool iDeleteA
             } catch (...) {
                 if (refused.isEmpty())
                     throw;
-                oResult.Skipped.append({e.Number, refused});
                 everyMessage = false; // its digest is not known now
+                oResult.Skipped.append({e.Number, refused, deleted, {}});
+                // Who sent it and what about, so that the user knows which
+                // mail waits; a deleted one has nothing more to give.
+                if (!deleted) {
+                    TFirstBytes header(kHeaderLimit);
+                    if (iClient.Headers(e.Number, header))
+                        oResult.Skipped.last().Header = header.Bytes();
+                }
                 continue;
             }
             const QString name = byUid ? e.Uid : DigestName(saved.Digest);

@@ -18,6 +18,7 @@
 // Nothing is deleted on the server that is not stored: a message is marked
 // for deletion only once the store holds that very message (file written,
 // index row saved), now or by an earlier run.
+#include <QByteArray>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -48,10 +49,15 @@ private:
 };
 
 // A message the server refused to give (RETR "-ERR"): it stays on the
-// server and the fetch goes on with the next one.
+// server, or the server says it is deleted; the fetch goes on with the next
+// one.
 struct TPop3Skipped {
-    int Number = 0;  // in this session
-    QString Reason;  // with the server's reply
+    int Number = 0;       // in this session
+    QString Reason;       // with the server's reply
+    bool Deleted = false; // the reply says the message is deleted
+    // Its header block as far as the server gives it (TOP n 0; the first
+    // 64 KB), empty when it gives none; not asked of a deleted message.
+    QByteArray Header;
 };
 
 struct TPop3ReceiveResult {
@@ -81,8 +87,9 @@ using TPop3Save = std::function<TPop3Saved(const QString& iKey, const std::funct
 // hands it to iSave and then lists it; with iDeleteAfterLoad every message
 // the store holds (now or from an earlier fetch) is marked for deletion
 // (the server deletes at QUIT), a message only after iSave returned. A
-// message the server refuses is skipped (oResult.Skipped), neither listed
-// nor marked, so that it holds back none of the others.
+// message the server refuses is skipped (oResult.Skipped, with its header
+// block where the server gives it), neither listed nor marked, so that it
+// holds back none of the others.
 // iStop is asked between messages. oResult counts as it goes, so that it
 // says what was stored also when an error of iSave or of the connection
 // ends the fetch and throws (the message is not marked); the client is not

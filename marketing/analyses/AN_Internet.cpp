@@ -4,6 +4,7 @@
 #include "core/util/Tenant.h"
 #include "data/rights/DB_UserRights.h"
 #include "data/services/DB_InterbaseLocal.h"
+#include "marketing/analyses/AN_InternetArea.h"
 #include "marketing/analyses/AN_InternetData.h"
 #include "marketing/campaigns/MA_CampaignCharts.h"
 #include "platform/grid/ChartAxis.h"
@@ -94,7 +95,11 @@ TAN_Internet_Form::TAN_Internet_Form(QWidget* parent)
     Grid1View = first;
     Grid1InternetView->setObjectName(QStringLiteral("Grid1InternetView"));
     Grid1->SetTabsOnTop(true);
-    connect(Chart1->Chart(), &QChart::plotAreaChanged, this, [this] { PlaceCampaignLabels(); });
+    connect(Chart1->Chart(), &QChart::plotAreaChanged, this, [this] {
+        if (m_area)
+            m_area->PlotAreaChanged();
+        PlaceCampaignLabels();
+    });
 
     // The domains the domain item offers.
     if (DB_InterbaseLocal_Form)
@@ -170,6 +175,8 @@ void TAN_Internet_Form::FillChart()
     const QString title = chart->title();
     qDeleteAll(m_campaignLabels);
     m_campaignLabels.clear();
+    delete m_area;
+    m_area = nullptr;
     m_campaignTexts.clear();
     m_campaignPoints = nullptr;
     ClearChart(Chart1);
@@ -196,7 +203,9 @@ void TAN_Internet_Form::FillChart()
     upper->replace(days);
     auto* area = new QAreaSeries(upper);
     area->setName(QStringLiteral("Internet"));
-    area->setColor(QColor(0, 215, 0));
+    // The area is filled by an item of its own (TInternetAreaItem): the
+    // series draws nothing.
+    area->setBrush(Qt::NoBrush);
     area->setPen(Qt::NoPen);
     chart->addSeries(area);
     auto* axisX = new QDateTimeAxis;
@@ -213,6 +222,7 @@ void TAN_Internet_Form::FillChart()
     SetWholeNumberTicks(axisY);
     chart->addAxis(axisY, Qt::AlignLeft);
     area->attachAxis(axisY);
+    m_area = new TInternetAreaItem(chart, area, QColor(0, 215, 0));
     // The campaign starts on the hidden right axis, each labelled with its
     // text (a series of its own carries its label).
     auto* axisRight = new QValueAxis;

@@ -10,6 +10,7 @@
 
 class IBQuery;
 class QGraphicsSimpleTextItem;
+class TInternetAreaItem;
 
 class TAN_Internet_Form : public TAN_AnalysisForm {
     Q_OBJECT
@@ -25,6 +26,9 @@ public:
     void UpdateReport() override;
     // The area and the campaign points from the open queries.
     void FillChart();
+    // The item that fills the area of the calls (null while the chart has
+    // none).
+    TInternetAreaItem* Area() const { return m_area; }
 
 protected:
     void CloseReport() override;
@@ -41,4 +45,5 @@ private:
     // The campaigns' texts; their labels where made (null where not yet).
     QStringList m_campaignTexts;
     QList<QGraphicsSimpleTextItem*> m_campaignLabels;
+    TInternetAreaItem* m_area = nullptr;
 };

@@ -118,6 +118,12 @@ IBLongWork::~IBLongWork()
         OpenWork().remove(m_database);
     m_worker.reset();
     m_window.reset();
+    // A stop that reached the engine as the work's last call was ending
+    // stays with the attachment and would stop the next statement, which is
+    // no longer the work's (the list read again after a stopped search): it
+    // goes with the work.
+    if (m_cancelled && m_open)
+        ClearPendingCancel();
 }
 
 void IBLongWork::Cancel()
@@ -134,6 +140,17 @@ void IBLongWork::SignalCancel() const
     // another thread; with nothing running it does nothing.
     IBStatus st;
     m_database->Attachment()->cancelOperation(&st, fb_cancel_raise);
+}
+
+void IBLongWork::ClearPendingCancel() const
+{
+    if (!m_database || !m_database->Attachment())
+        return;
+    // Switching stops off drops one that waits; switching them on again
+    // leaves the attachment as it was.
+    IBStatus st;
+    m_database->Attachment()->cancelOperation(&st, fb_cancel_disable);
+    m_database->Attachment()->cancelOperation(&st, fb_cancel_enable);
 }
 
 void IBLongWork::SetWindow(const TWindowMaker& make) { WindowMaker() = make; }

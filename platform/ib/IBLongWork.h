@@ -61,6 +61,8 @@ private:
     void ShowWindowNow();
     // Asks the engine to stop what runs on the attachment now.
     void SignalCancel() const;
+    // Drops a stop the engine still holds for the attachment.
+    void ClearPendingCancel() const;
 
     IBDatabase* m_database = nullptr;
     TShow m_show = ShownByCaller;

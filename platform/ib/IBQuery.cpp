@@ -736,15 +736,28 @@ bool IBCustomDataSet::InternalFetchWindow(int skip, int count, std::vector<QVari
 {
     if (!Active() && m_selectSql.isEmpty())
         return false;
-    const int n = count > 0 ? count : std::max(1, FetchBlock);
+    skip = std::max(0, skip);
+    int n = count > 0 ? count : std::max(1, FetchBlock);
+    // Where the source ends is known (counted at this opening, the rows
+    // posted here since included): nothing is asked past it. A question for
+    // the rows after the last one finds none, yet the database may walk the
+    // whole order's index to learn that. Rows others added meanwhile come
+    // with the next opening (a refresh).
+    const int total = KnownSourceRecordCount();
+    if (total >= 0) {
+        if (skip >= total)
+            return false;
+        n = std::min(n, total - skip);
+    }
+    const bool beforeEnd = total < 0 || skip + n < total;
     bool more = false;
-    if (ReadWindowByOrder(std::max(0, skip), n, rows, &more))
-        return more;
+    if (ReadWindowByOrder(skip, n, rows, &more))
+        return more && beforeEnd;
     // The open select, cut to the rows wanted; the database skips the rest
     // without sending them.
     IBSQL q(Require(ActiveTransaction()));
     q.SetExactNumerics(true);
-    q.SetSQL(QStringLiteral("select first %1 skip %2 * from (\n").arg(n).arg(std::max(0, skip)) + m_selectSql
+    q.SetSQL(QStringLiteral("select first %1 skip %2 * from (\n").arg(n).arg(skip) + m_selectSql
              + QStringLiteral("\n)"));
     BindParams(q, m_selectParams);
     q.ExecQuery();
@@ -754,7 +767,7 @@ bool IBCustomDataSet::InternalFetchWindow(int skip, int count, std::vector<QVari
         ++got;
     }
     q.Close();
-    return got == n;
+    return got == n && beforeEnd;
 }
 
 namespace {
@@ -946,6 +959,18 @@ bool IBCustomDataSet::ReadWindowByOrder(int skip, int count, std::vector<QVarian
             return true;
         }
     }
+    // The end of the source: its last rows, read backward from it (so that
+    // the last rows shown are the source's last ones, also where others
+    // added rows after them since the count).
+    const int total = KnownSourceRecordCount();
+    if (backward && total > skip && skip + count >= total) {
+        std::vector<QVariantList> read;
+        if (!before({}, total - skip, read))
+            return false;
+        rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+        *more = false;
+        return true;
+    }
     // A row of known position in or next to the window: the rows before it
     // backward, itself and the rows after it forward.
     for (const TSourceRow& known : KnownRows()) {
@@ -964,16 +989,6 @@ bool IBCustomDataSet::ReadWindowByOrder(int skip, int count, std::vector<QVarian
         ReadNextTo(order, values, true, p >= skip, forward, read);
         *more = int(read.size()) == count;
         rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
-        return true;
-    }
-    // The end of the source: its last rows, read backward.
-    const int total = KnownSourceRecordCount();
-    if (backward && total > skip && skip + count >= total) {
-        std::vector<QVariantList> read;
-        if (!before({}, total - skip, read))
-            return false;
-        rows.insert(rows.end(), std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
-        *more = false;
         return true;
     }
     return false;

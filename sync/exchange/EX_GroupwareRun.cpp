@@ -52,6 +52,22 @@ QDateTime NotAfter(const QDateTime& iMoment, const QDateTime& iNow)
     return iMoment.isValid() && iMoment <= iNow ? iMoment : QDateTime();
 }
 
+// Whether two items hold the same values (those the exchange carries).
+bool SameValues(const TPimItem& a, const TPimItem& b)
+{
+    if (a.Kind() != b.Kind() || a.Sensitivity != b.Sensitivity)
+        return false;
+    switch (a.Kind()) {
+    case TPimItemKind::Contact:
+        return a.Contact() == b.Contact();
+    case TPimItemKind::Appointment:
+        return a.Appointment() == b.Appointment();
+    case TPimItemKind::Task:
+        break;
+    }
+    return a.Task() == b.Task();
+}
+
 // The store's kind by a partner key: the server's are paths, the folder's
 // file names.
 bool ServerKey(const QString& iKey) { return iKey.startsWith(QLatin1Char('/')); }
@@ -158,17 +174,17 @@ TChangeMoment PartnerChangeMoment(const TSyncRow& iPair, const TPimItem& iItem, 
 {
     const QDateTime stamp = RunMoment(iPartnerTime);
     const QDateTime written = RunMoment(iItem.StoredTime);
-    if (stamp.isValid() && stamp != RunMoment(iPair.SYNDAT)) {
-        // A time after the store's own write is no moment of the change:
-        // the change reached the store then, so it was made then or before.
-        if (written.isValid() && stamp > written) {
-            const QDateTime latest = NotAfter(written, iNow);
-            return {latest, latest.isValid()};
-        }
-        if (const QDateTime at = NotAfter(stamp, iNow); at.isValid())
-            return {at, false};
-    }
-    return {NotAfter(written, iNow), false};
+    // Without the store's time of the write, no stamp can be checked.
+    if (!written.isValid())
+        return {};
+    // A stamp written with the content tells when the change was made; one
+    // away from the write (ahead, behind, or left as it was by a quiet
+    // edit) does not: the change reached the store at the write, so it was
+    // made then or before.
+    const bool newStamp = stamp.isValid() && stamp != RunMoment(iPair.SYNDAT);
+    if (newStamp && qAbs(stamp.secsTo(written)) <= StampAgreesWithWriteSecs)
+        return {NotAfter(qMin(stamp, written), iNow), false};
+    return {NotAfter(written, iNow), true};
 }
 
 TPairChanges PairChanges(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
@@ -179,11 +195,17 @@ TPairChanges PairChanges(const TSyncRow& iPair, const TPimItem& iItem, const QDa
     const QString tag = StoredSyncTag(iItem.Tag);
     TPairChanges changes;
     changes.There = !iPair.SYNTAG.isEmpty() && !tag.isEmpty() ? iPair.SYNTAG != tag : stamp.isValid() && stamp != last;
-    const QDateTime here = RunMoment(iHere);
-    // A local moment equal to the partner's time, to the second, is no
-    // change after it (equal times change nothing).
-    changes.Here = (iPair.SYNLOC.isValid() ? here != RunMoment(iPair.SYNLOC) : last.isValid() && here > last)
-                   && here != stamp;
+    // When its file was written tells nothing here: vdirsyncer writes a copy
+    // of a server that is itself behind whenever it runs.
+    changes.Behind = iPair.SYNTAG.isEmpty() && stamp.isValid() && last.isValid() && stamp < last;
+    // The record's moment against the one the pair keeps: to the
+    // millisecond, or to the second where the pair keeps whole seconds
+    // (written so before it kept more).
+    const QDateTime kept = iPair.SYNLOC.toUTC();
+    if (kept.isValid())
+        changes.Here = kept.time().msec() != 0 ? iHere.toUTC() != kept : RunMoment(iHere) != kept;
+    else
+        changes.Here = last.isValid() && RunMoment(iHere) > last;
     return changes;
 }
 
@@ -192,21 +214,21 @@ TPairAction DecidePair(const TSyncRow& iPair, const TPimItem& iItem, const QDate
 {
     const TPairChanges changes = PairChanges(iPair, iItem, iPartnerTime, iHere);
     if (!changes.Here)
-        return changes.There ? TPairAction::FromStore : TPairAction::Nothing;
+        return changes.There && !changes.Behind ? TPairAction::FromStore : TPairAction::Nothing;
     if (!changes.There)
         return TPairAction::ToStore;
-    // Both changed: the later change stays.
+    // Both changed: a change stays unless the other is known to be later.
     const TChangeMoment there = PartnerChangeMoment(iPair, iItem, iPartnerTime, iNow);
     const QDateTime hereAt = NotAfter(RunMoment(iHere), iNow);
-    // The partner's change was made at the store's write or before: a change
-    // here after the write is the later one; one before it (or in the same
-    // second) cannot be ordered with it.
-    if (there.AtTheLatest)
-        return hereAt.isValid() && hereAt > there.At ? TPairAction::ToStore : TPairAction::KeepBoth;
-    const QDateTime thereAt = there.At;
-    if (!thereAt.isValid() && !hereAt.isValid())
+    if (!hereAt.isValid() || !there.At.isValid())
         return TPairAction::KeepBoth;
-    return thereAt.isValid() && (!hereAt.isValid() || thereAt > hereAt) ? TPairAction::FromStore : TPairAction::ToStore;
+    // Made at the store's write or before: a change here after the write is
+    // the later one.
+    if (there.AtTheLatest)
+        return hereAt > there.At ? TPairAction::ToStore : TPairAction::KeepBoth;
+    if (there.At == hereAt)
+        return TPairAction::KeepBoth;
+    return there.At > hereAt ? TPairAction::FromStore : TPairAction::ToStore;
 }
 
 QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCounts& iCounts)
@@ -303,6 +325,14 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     };
     // The run's moment: no time after it is taken for the time of a change.
     const auto now = [] { return RunMoment(QDateTime::currentDateTimeUtc()); };
+    // The moment a record takes a change in with: the change's own (iAt),
+    // or where that is not known or lies in the run's own second, the run's
+    // to the millisecond: a change made here afterwards in that second is
+    // still a change after it.
+    const auto takenAt = [](const QDateTime& iAt) {
+        const QDateTime exact = QDateTime::currentDateTimeUtc();
+        return iAt.isValid() && iAt < RunMoment(exact) ? iAt : exact;
+    };
     // What a pair keeps of its two sides as the run leaves them agreeing:
     // the partner's key, time, tag and UID, the local record's moment.
     const auto agreed = [&](const TPimItem& item, const QString& key, const QDateTime& time, int local) {
@@ -313,6 +343,16 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         pair.SYNUID = item.Uid;
         pair.SYNLOC = state->Local.value(local).Changed;
         return pair;
+    };
+    // Whether the item holds what the local record would write into it.
+    const auto holdsRecord = [&](const TPimItem& item, int local) {
+        TPimItem filled = item;
+        try {
+            ioKind.Fill(filled, local);
+        } catch (const EPimError&) {
+            return false;
+        }
+        return SameValues(filled, item);
     };
     // The local record saved into its item; false when the store refused
     // (the message was shown, the pair stays as it was). The record keeps
@@ -380,10 +420,12 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         std::optional<TSyncRow> before = others->Take(item);
         if (!before)
             return -1;
-        // A content tag is the store's own: another kind of store tags the
-        // same content otherwise.
-        if (ServerKey(before->SYNNUM) != ServerKey(key))
-            before->SYNTAG.clear();
+        // A content tag is the store's own: another store tags the same
+        // content otherwise (a server its ETag, a server that vdirsyncer
+        // carried the items through writes them anew), and the copy may be
+        // older than the version the pair knows. The item's time tells
+        // whether it is a change; the pair learns this store's tag then.
+        before->SYNTAG.clear();
         before->SYNNUM = key;
         before->SYNUID = item.Uid;
         const int own = before->Local == -1 ? -1 : state->FindLocal(before->Local);
@@ -401,10 +443,9 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     // An item new to the program taken in with its pair; false when it
     // failed (the message was shown).
     const auto takeIn = [&](const TPimItem& item, const QString& key) {
-        // A time after now is the item's, not the record's.
-        QDateTime stamp = PartnerChangeMoment(TSyncRow(), item, partnerTime(item, -1), now()).At;
-        if (!stamp.isValid())
-            stamp = now();
+        // The record bears the moment the store's write confirms (the
+        // write, or a stamp agreeing with it), never a stamp away from it.
+        const QDateTime stamp = takenAt(PartnerChangeMoment(TSyncRow(), item, partnerTime(item, -1), now()).At);
         const QDateTime time = partnerTime(item, -1);
         TSyncRow pair = agreed(item, key, time.isValid() ? time : stamp.toLocalTime(), -1);
         pair.SYNLOC = stamp;
@@ -443,19 +484,38 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                     continue;
                 // Moments in UTC: the local record's may come from a
                 // machine in another zone.
-                const QDateTime here = RunMoment(state->Local.value(local).Changed);
+                const QDateTime here = state->Local.value(local).Changed;
                 const QDateTime partner = partnerTime(item, row);
                 const QDateTime moment = now();
-                // Both changed: when the store wrote the item may tell which
-                // change came later (a server tells it apart from the item).
-                const TPairChanges changes = PairChanges(state->Rows.at(row), item, partner, here);
-                if (changes.There && changes.Here && !item.StoredTime.isValid())
+                // A change there: when the store wrote the item tells when
+                // it was made at the latest (a server may tell it apart from
+                // its listing).
+                const TSyncRow pair = state->Rows.at(row);
+                TPairChanges changes = PairChanges(pair, item, partner, here);
+                if (changes.There && !item.StoredTime.isValid()) {
                     item.StoredTime = ioStore.StoredMoment(item);
-                switch (DecidePair(state->Rows.at(row), item, partner, here, moment)) {
+                    changes = PairChanges(pair, item, partner, here);
+                }
+                TPairAction action = DecidePair(pair, item, partner, here, moment);
+                // Both changed alike (the same change reached both sides,
+                // one of them through the server database): nothing to carry.
+                if (changes.There && changes.Here && action != TPairAction::Nothing && holdsRecord(item, local))
+                    action = TPairAction::Nothing;
+                switch (action) {
                 case TPairAction::Nothing:
+                    if (changes.Behind) {
+                        // An older version than the pair knows (a copy not
+                        // brought up to date): the pair keeps the newer
+                        // version's time and learns no content, so that the
+                        // copy brought up to date is no change either.
+                        TSyncRow seen = agreed(item, key, pair.SYNDAT, local);
+                        seen.SYNTAG.clear();
+                        state->MarkHandled(row, seen);
+                        continue;
+                    }
                     break;
                 case TPairAction::KeepBoth: {
-                    // Neither change tells when it was made: the item's
+                    // Which change came later cannot be told: the item's
                     // content stays as a new item (taken in as a new record),
                     // the record goes into the item.
                     if (!toStore) {
@@ -498,8 +558,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                     // The change counts from when it was made where that is
                     // known and later than the record's time, else from now.
                     QDateTime at = PartnerChangeMoment(state->Rows.at(row), item, partner, moment).At;
-                    if (!at.isValid() || at <= here)
-                        at = moment;
+                    at = takenAt(at.isValid() && at > here ? at : QDateTime());
                     if (!fromStore || !ioKind.Load(item, local, at.toLocalTime())) {
                         state->MarkHandled(row);
                         continue;

@@ -115,12 +115,26 @@ bool OpenStoreFolder(Pim::IPimStore& ioStore, Pim::TPimFolder iFolder, TRunCount
 // its pair (iRow, -1: none) handled as seen and kept.
 bool SeenUnreadable(const Pim::TPimItem& iItem, int iRow, TRunCounts& ioCounts);
 // What a run does with a pair both of whose sides it sees.
-// KeepBoth: both sides changed and neither tells when: each change stays.
+// KeepBoth: both sides changed and which change came later cannot be told:
+// each change stays.
 enum class TPairAction { Nothing, ToStore, FromStore, KeepBoth };
+// How far apart (seconds) a partner's time stamp and the store's own write
+// of that content may lie for the stamp to count as the moment of the
+// change: a program that stamps its change writes it at once, so the two
+// fall in one second or the next. A stamp further from the write (a local
+// time written as UTC, a clock running ahead or behind, an edit relayed
+// later by another program) tells nothing of when the change was made.
+constexpr int StampAgreesWithWriteSecs = 1;
 // Which sides of a pair changed since the run that left it agreeing (as
 // DecidePair tells them).
 struct TPairChanges {
     bool There = false, Here = false;
+    // The partner is an older version than the one the pair knows: a pair
+    // that knows no content of its partner in this store (carried over from
+    // another store, a copy not brought up to date) meets an item whose
+    // stamp lies before the pair's. It is no change there; written over
+    // only by a change here known to be later than its write.
+    bool Behind = false;
 };
 TPairChanges PairChanges(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
                          const QDateTime& iHere);
@@ -129,14 +143,15 @@ TPairChanges PairChanges(const TSyncRow& iPair, const Pim::TPimItem& iItem, cons
 // against the pair's (iPartnerTime, local: the time the store gives, or the
 // pair's); the local record by its moment (iHere, UTC) against the one the
 // pair keeps (a pair made before it was kept: a moment after the partner's
-// time), a moment equal to the partner's time being no change after it.
-// Only when both changed do moments decide, the later change staying: the
-// partner's is PartnerChangeMoment; a moment after iNow is no moment, and a
-// change without one gives way to the other (in the same second: the change
-// made here); when neither has one, both stay (KeepBoth). A partner's change
-// known only to have been made at the store's write or before stays behind a
-// change here after that write and cannot be ordered with one before it
-// (KeepBoth): a change never loses to a moment that may be earlier than it.
+// time). The side that changed goes to the other. Only when both changed
+// do moments decide, and a change made here loses only to a change known
+// to be later: the partner's moment is PartnerChangeMoment; its exact
+// moment orders it (in the same second: both stay); a moment that is only
+// the latest the change can have been made (the store's write) orders a
+// change here after it, and one before it or in the same second cannot be
+// ordered; a change without a moment (on either side: a moment after iNow
+// is none) orders nothing. What cannot be ordered stays on both sides
+// (KeepBoth).
 TPairAction DecidePair(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
                        const QDateTime& iHere, const QDateTime& iNow);
 // When the partner's change since the pair's last run was made, as far as
@@ -145,15 +160,17 @@ struct TChangeMoment {
     // The moment; invalid when it cannot be known.
     QDateTime At;
     // At is only the latest the change can have been made: the store's own
-    // write, which the partner's time lies after (a local time written as
-    // UTC, a clock running ahead); the change was made then or before.
+    // write, which a stamp away from it (or none, a quiet edit) does not
+    // date; the change was made then or before. Otherwise At is when the
+    // change was made: a new stamp that agrees with the store's write.
     bool AtTheLatest = false;
 };
 // The partner's new time (iPartnerTime, differing from the pair's) where it
-// lies not after the store's own time of the write (a file's, the server's)
-// nor after iNow; a new time after the store's write gives that write as
-// the latest moment; without a new time, the store's write (a quiet edit).
-// A time after iNow is no moment. A new item's with an empty pair.
+// lies within StampAgreesWithWriteSecs of the store's own time of the write
+// (a file's, the server's): the earlier of the two; otherwise, and without
+// a new time (a quiet edit), the store's write as the latest moment. Where
+// the store tells no time of its write, a stamp cannot be confirmed: no
+// moment. A time after iNow is no moment. A new item's with an empty pair.
 TChangeMoment PartnerChangeMoment(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
                                   const QDateTime& iNow);
 

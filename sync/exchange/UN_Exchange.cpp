@@ -103,13 +103,13 @@ QDateTime UtcColumn(const QVariant& v)
     return QDateTime(t.date(), t.time(), Qt::UTC);
 }
 
-// A moment as a pair keeps it: UTC, whole seconds.
+// A moment as a pair keeps it: UTC, to the millisecond (as a record's
+// moment is read), so that a change in the same second is a change.
 QDateTime PairMoment(const QDateTime& t)
 {
     if (!t.isValid())
         return {};
-    const QDateTime utc = t.toUTC();
-    return QDateTime::fromSecsSinceEpoch(utc.toSecsSinceEpoch(), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(t.toMSecsSinceEpoch(), Qt::UTC);
 }
 
 // A UID as a pair keeps it: one too long for the column stays unknown.

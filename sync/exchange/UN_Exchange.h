@@ -48,9 +48,10 @@ struct TSyncRow {
     QDateTime SYNDAT;   // the partner's modification time at the last run
     QString SYNTAG;     // the partner's content tag at the last run (empty: unknown); while
                         // Pending: the UID of the partner being written
-    // The local record's moment (UTC, whole seconds) when the last run left
-    // the pair agreeing; empty: unknown (pairs made before it was kept, the
-    // pairs with the server database).
+    // The local record's moment (UTC, to the millisecond; pairs written
+    // before: whole seconds) when the last run left the pair agreeing;
+    // empty: unknown (pairs made before it was kept, the pairs with the
+    // server database).
     QDateTime SYNLOC;
     QString SYNUID;     // the partner's UID at the last run (empty: unknown)
     bool Edited = false; // SYNEDI: handled in this run (in memory only)

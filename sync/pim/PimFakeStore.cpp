@@ -18,6 +18,7 @@ QString TPimFakeStore::Put(TPimFolder iFolder, TPimItem iItem)
     iItem.EntryID = QStringLiteral("fake-%1").arg(m_NextID++, 6, 10, QLatin1Char('0'));
     m_Clock = m_Clock.addSecs(1);
     iItem.LastModificationTime = m_Clock;
+    iItem.StoredTime = m_Clock;
     m_Stored[int(iFolder)].append(iItem);
     return iItem.EntryID;
 }
@@ -38,6 +39,8 @@ QDateTime TPimFakeStore::SaveTime(const QDateTime&)
 
 void TPimFakeStore::WriteItem(TPimItem& ioItem)
 {
+    // Written at the moment of the save's time (its clock).
+    ioItem.StoredTime = ioItem.LastModificationTime;
     QList<TPimItem>& stored = m_Stored[int(ioItem.Folder())];
     if (ioItem.EntryID.isEmpty()) {
         ioItem.EntryID = QStringLiteral("fake-%1").arg(m_NextID++, 6, 10, QLatin1Char('0'));

@@ -1,8 +1,8 @@
 #pragma once
 // A store in memory for the tests: deterministic entry IDs ("fake-000001",
 // ...) and modification times (from 2026-01-01 00:00:00 UTC, one second
-// more with every save), a folder that can be made to fail, items of any
-// kind put into any folder.
+// more with every save), which are also the times it tells of its writes, a
+// folder that can be made to fail, items of any kind put into any folder.
 
 #include "sync/pim/PimListStore.h"
 

@@ -26,6 +26,12 @@ const char* FolderName(TPimFolder f)
     return "contacts";
 }
 
+// When a file was last written, in whole seconds (UTC).
+QDateTime WrittenAt(const QFileInfo& iInfo)
+{
+    return QDateTime::fromSecsSinceEpoch(iInfo.lastModified().toSecsSinceEpoch(), Qt::UTC);
+}
+
 } // namespace
 
 QString PimFolderErrorText(const QString& iPath)
@@ -97,9 +103,10 @@ QList<TPimItem> TPimFolderStore::ReadFolder(TPimFolder iFolder)
         }
         item.EntryID = info.fileName();
         item.Tag = ContentTag(text);
-        item.StoredTime = QDateTime::fromSecsSinceEpoch(info.lastModified().toSecsSinceEpoch(), Qt::UTC);
-        if (!item.LastModificationTime.isValid())
-            item.LastModificationTime = item.StoredTime;
+        // An item without a time stamp keeps none: the file's time is when
+        // it was written here, which may be long after the change (another
+        // program carries it here later).
+        item.StoredTime = WrittenAt(info);
         items << item;
     }
     return items;
@@ -129,6 +136,7 @@ void TPimFolderStore::WriteItem(TPimItem& ioItem)
     ioItem.EntryID = name;
     ioItem.Source = text;
     ioItem.Tag = ContentTag(text);
+    ioItem.StoredTime = WrittenAt(QFileInfo(path));
 }
 
 QString TPimFolderStore::Identity() const

@@ -613,7 +613,14 @@ QString TGlobal_Export_Form::AskTargetName(const QList<FileType>& types, const Q
     QString name;
     if (!AskSaveName(types, suggested, name, type))
         return {};
-    const QString fileName = ExportFileName(name, types[type].Extension);
+    const FileType& t = types[type];
+    const QString fileName = ExportFileName(name, t.Extension, t.Own);
+    // Another ending typed ("Plan.ods" for a workbook) gives way to the one
+    // of the format written, and the user learns the name of the file.
+    const QString typed = QFileInfo(name).suffix();
+    if (!t.Own.isEmpty() && !typed.isEmpty() && typed.compare(t.Own, Qt::CaseInsensitive) != 0)
+        ShowMessage(TranslateFormat(QStringLiteral("Die Datei wird als %s unter dem Namen \"%s\" gespeichert."),
+                                    {TranslateText(QString::fromUtf8(t.Label)), QFileInfo(fileName).fileName()}));
     return MayReplace(fileName) ? fileName : QString();
 }
 
@@ -729,7 +736,9 @@ namespace {
 
 const TGlobal_Export_Form::FileType& BookType()
 {
-    static const TGlobal_Export_Form::FileType type{"XLSX Datei", " (*.xlsx)", QStringLiteral("xlsx"), {}};
+    // Written as .xlsx whatever ending the name was given.
+    static const TGlobal_Export_Form::FileType type{"XLSX Datei", " (*.xlsx)", QStringLiteral("xlsx"),
+                                                    QStringLiteral("xlsx")};
     return type;
 }
 

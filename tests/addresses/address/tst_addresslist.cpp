@@ -487,7 +487,11 @@ void TestAddressList::searchOfFewAsksTheDatabaseOnlyWhatItNeeds()
 
 // A list above the record limit (grid mode): Ctrl+End goes to the last
 // address and Ctrl+Home to the first, round after round, and meanwhile the
-// list holds about one window of rows, not the rows read on the way.
+// list holds about one window of rows, not the rows read on the way. Once
+// the first Ctrl+End has counted the addresses, each later one reads the
+// last window and nothing after it (the rows after the last address were
+// asked for again and again, and the database walked the tenant's whole
+// index to find none).
 void TestAddressList::largeListGoesToItsEndsHoldingAWindow()
 {
     TAD_AddressList_Form* list = OpenLargeList();
@@ -508,10 +512,18 @@ void TestAddressList::largeListGoesToItsEndsHoldingAWindow()
         return std::pair(table->FieldByName(QStringLiteral("ADRNUM"))->AsInteger(),
                          alone ? table->RowValue(row, number).toInt() : -1);
     };
+    const auto reads = [&] { return KcTest::IndexedReads(m_db->Database(), QStringLiteral("T_AD00001")); };
     for (int round = 0; round < 12; ++round) {
+        const qint64 readBefore = reads();
+        const qint64 fetchedBefore = table->FetchedRows();
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QCOMPARE(focused(), std::pair(last, last));
+        if (round > 0) {
+            QVERIFY2(table->FetchedRows() - fetchedBefore <= LargeListLimit,
+                     qPrintable(QString::number(table->FetchedRows() - fetchedBefore)));
+            QVERIFY2(reads() - readBefore <= LargeListLimit + 2, qPrintable(QString::number(reads() - readBefore)));
+        }
         QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QCOMPARE(focused(), std::pair(first, first));

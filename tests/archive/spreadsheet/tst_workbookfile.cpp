@@ -312,6 +312,72 @@ private slots:
         QCOMPARE(book.DisplayText(0, 2, 0), QStringLiteral("4,5"));
     }
 
+    // A formula of another program's file that calls a function the engine
+    // does not compute (=NA(), a function of another program) keeps the
+    // value the file gave it, through every recalculation, also one the
+    // file asks for, and it is written back with that value; the cells that
+    // read it read that value. Typed anew, or copied elsewhere, it has none
+    // and gives #NAME?.
+    void unknownFunctionKeepsTheFilesValue_data()
+    {
+        QTest::addColumn<QString>("calc");
+        QTest::newRow("values kept") << QString();
+        QTest::newRow("full calculation asked") << QStringLiteral("<calcPr fullCalcOnLoad=\"1\"/>");
+    }
+
+    void unknownFunctionKeepsTheFilesValue()
+    {
+        QFETCH(QString, calc);
+        const QString file = dir.filePath(QStringLiteral("unbekannt.xlsx"));
+        const QString rows = QStringLiteral(
+            "'<row r=\"1\"><c r=\"A1\" t=\"e\"><f>NA()</f><v>#N/A</v></c></row>"
+            "<row r=\"2\"><c r=\"A2\"><f>ISNA(A1)*1</f><v>1</v></c></row>"
+            "<row r=\"3\"><c r=\"A3\"><f>OTHER(A4)*2</f><v>8</v></c></row>"
+            "<row r=\"4\"><c r=\"A4\"><v>4</v></c></row>"
+            "<row r=\"5\"><c r=\"A5\" t=\"str\"><f>FOO(1)</f><v>Text</v></c></row>'");
+        QCOMPARE(WriteZip(file, XlsxParts(calc, rows)), QString());
+        TWorkbook book;
+        LoadXlsx(book, file);
+        const QList<TValue> kept{TValue::FromError(TErrorCode::NA), TValue::FromNumber(1), TValue::FromNumber(8),
+                                 TValue::FromNumber(4), TValue::FromText(QStringLiteral("Text"))};
+        const auto values = [](const TWorkbook& b) {
+            QList<TValue> v;
+            for (int row = 0; row < 5; ++row)
+                v << b.Value(0, row, 0);
+            return v;
+        };
+        QCOMPARE(values(book), kept);
+        QCOMPARE(book.CellText(0, 2, 0), QStringLiteral("=OTHER(A4)*2"));
+        QCOMPARE(book.DisplayText(0, 0, 0), QStringLiteral("#N/V"));
+        book.Recalculate();
+        QCOMPARE(values(book), kept);
+        // An edit of what the formula reads changes nothing the engine
+        // cannot compute.
+        book.SetCellText(0, 3, 0, QStringLiteral("5"));
+        QCOMPARE(book.Value(0, 2, 0), TValue::FromNumber(8));
+        book.UndoStack()->undo();
+
+        const QString saved = dir.filePath(QStringLiteral("gespeichert.xlsx"));
+        SaveXlsx(book, saved);
+        QCOMPARE(OpenpyxlValues(saved, {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A5")}),
+                 QStringList({QStringLiteral("'#N/A'"), QStringLiteral("1"), QStringLiteral("8"), QStringLiteral("'Text'")}));
+        const QByteArray sheet = ZipPart(saved, QStringLiteral("xl/worksheets/sheet1.xml"));
+        QVERIFY2(sheet.contains("t=\"e\"><f>NA()</f><v>#N/A</v>"), sheet.constData());
+        TWorkbook back;
+        LoadXlsx(back, saved);
+        back.Recalculate();
+        QCOMPARE(values(back), kept);
+
+        // Typed, or copied to another cell: no value of a file.
+        back.SetCellText(0, 0, 1, QStringLiteral("=NA()"));
+        QCOMPARE(back.Value(0, 0, 1), TValue::FromError(TErrorCode::Name));
+        back.Paste(0, 2, 1, back.Copy(0, TRange{back.Sheet(0).Id, 2, 0, 2, 0}, false));
+        QCOMPARE(back.Value(0, 2, 1), TValue::FromError(TErrorCode::Name));
+        // Moved, it keeps it.
+        back.Paste(0, 9, 0, back.Copy(0, TRange{back.Sheet(0).Id, 0, 0, 0, 0}, true));
+        QCOMPARE(back.Value(0, 9, 0), TValue::FromError(TErrorCode::NA));
+    }
+
     // Logical values and errors are stored as the file format's own types
     // with the standard codes, so that other programs show TRUE and #DIV/0!
     // and not 1 and a text, whatever our cells show (WAHR, #WERT!); read

@@ -23,6 +23,7 @@
 #include "archive/spreadsheetui/Global_SpreadSheetFormula.h"
 #include "archive/spreadsheetui/Global_SpreadSheetPainter.h"
 #include "archive/spreadsheetui/SpreadSheetBookView.h"
+#include "archive/spreadsheetui/SpreadSheetExportBook.h"
 #include "platform/forms/Forms.h"
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
@@ -34,6 +35,7 @@
 #include <QPainter>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QTemporaryDir>
@@ -158,6 +160,16 @@ class TestSpreadSheetEdit : public KcTest::TestBase {
     {
         const QPoint p = CellOf(cell);
         return editor->SpreadSheetView->CellCenter(p.x(), p.y());
+    }
+
+    // The export service of the test, wired to the module as the program's
+    // registration wires it.
+    void WireExport(TGlobal_Export_Form& service)
+    {
+        Global_Export_Form = &service;
+        service.ReplaceFormulaAndExport = [this](TExportBook* iBook, const QStringList& iFormula, const QString& iFile) {
+            module->ReplaceFormulaAndExport(dynamic_cast<TSpreadSheetExportBook*>(iBook)->Book, iFormula, iFile);
+        };
     }
 
     // Answers the next file dialog with the file, typed as a user would.
@@ -1283,6 +1295,70 @@ private slots:
         QCOMPARE(Text("XFD1048576"), QString());
         QVERIFY(Book()->Sheet(0).Cells.isEmpty());
         QVERIFY(boxes->Texts.isEmpty());
+    }
+
+    // An .xlsx of another program holding =NA() (a function the engine does
+    // not compute, with the value #N/A the file gives it) imported,
+    // recalculated and exported: the cell shows and the file written holds
+    // #N/A with the formula, not #NAME?.
+    void importedUnknownFunctionExportedWithItsValue()
+    {
+        TGlobal_Export_Form service;
+        WireExport(service);
+        QTemporaryDir dir;
+        const QString fixture = dir.filePath(QStringLiteral("fremd.xlsx"));
+        {
+            Sheet::TWorkbook other;
+            other.BeginLoad();
+            QVERIFY(other.SetCellFormula(0, 0, 0, QStringLiteral("NA()"), Sheet::TDialect::File,
+                                         Sheet::TValue::FromError(Sheet::TErrorCode::NA)));
+            other.SetCellValue(0, 0, 1, Sheet::TValue::FromNumber(3));
+            other.EndLoad(true);
+            Sheet::SaveXlsx(other, fixture);
+        }
+        AnswerFileDialog(fixture);
+        editor->Entry(QStringLiteral("MenuImport"))->trigger();
+        QCOMPARE(Text("A1"), QStringLiteral("=NA()"));
+        editor->Entry(QStringLiteral("MenuRecalc"))->trigger();
+        QCOMPARE(Book()->DisplayText(0, 0, 0), QStringLiteral("#N/V"));
+        const QString file = dir.filePath(QStringLiteral("Kalkulation.xlsx"));
+        AnswerFileDialog(file);
+        editor->Entry(QStringLiteral("MenuExport"))->trigger();
+        QCOMPARE(boxes->Texts, QStringList());
+        Sheet::TWorkbook back;
+        Sheet::LoadXlsx(back, file);
+        QCOMPARE(back.CellText(0, 0, 0), QStringLiteral("=NA()"));
+        QCOMPARE(back.Value(0, 0, 0), Sheet::TValue::FromError(Sheet::TErrorCode::NA));
+        QCOMPARE(Book()->DisplayText(0, 0, 0), QStringLiteral("#N/V"));
+        Global_Export_Form = nullptr;
+    }
+
+    // "Speichern unter" with a name ending in ".ods": the workbook is
+    // written as what it is, an .xlsx under the name with that ending, and
+    // the user is told the name; no file that claims another format.
+    void exportWithAnotherEnding_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("Exportieren") << "MenuExport";
+        QTest::newRow("Export (ohne Konvertierung)") << "MenuExportNative";
+    }
+
+    void exportWithAnotherEnding()
+    {
+        QFETCH(QString, entry);
+        TGlobal_Export_Form service;
+        WireExport(service);
+        Put("A1", QStringLiteral("12,5"));
+        QTemporaryDir dir;
+        AnswerFileDialog(dir.filePath(QStringLiteral("Plan.ods")));
+        editor->Entry(entry)->trigger();
+        QCOMPARE(boxes->Texts, QStringList{QStringLiteral("Die Datei wird als XLSX Datei unter dem Namen \"Plan.xlsx\" "
+                                                          "gespeichert.")});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Plan.xlsx")});
+        Sheet::TWorkbook back;
+        QVERIFY(Sheet::LoadWorkbookFile(back, dir.filePath(QStringLiteral("Plan.xlsx"))));
+        QCOMPARE(back.Value(0, 0, 0), Sheet::TValue::FromNumber(12.5));
+        Global_Export_Form = nullptr;
     }
 
     // A workbook the file format cannot hold: the export names the reason

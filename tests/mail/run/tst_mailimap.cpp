@@ -24,6 +24,7 @@
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/support/TappedSocket.h"
 #include "mail/transport/ImapClient.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -71,36 +72,26 @@ QByteArray Message(const QByteArray& iSubject)
 // The network connection that ends itself once the client has sent the
 // n-th command containing the text, or (iOnRead) has read the n-th line
 // containing it: a connection lost in the middle of a move.
-class DroppingSocket : public Mail::MailSocket {
+class DroppingSocket : public KcTest::TappedSocket {
 public:
     DroppingSocket(QByteArray iCommand, int iCount, bool iOnRead = false)
-        : m_inner(Mail::MakeNetworkSocket()), m_command(std::move(iCommand)), m_left(iCount), m_onRead(iOnRead)
+        : m_command(std::move(iCommand)), m_left(iCount), m_onRead(iOnRead)
     {
     }
-    void Connect(const QString& h, quint16 p, bool t, int ms) override { m_inner->Connect(h, p, t, ms); }
-    qint64 DiscardInput() override { return 0; }
-    void BeginTls() override { m_inner->StartTls(); }
-    QByteArray ReadLine() override
+
+protected:
+    void Received(const QByteArray& line) override
     {
-        const QByteArray line = m_inner->ReadLine();
         if (m_onRead && line.contains(m_command) && --m_left == 0)
-            m_inner->Close();
-        return line;
+            Inner().Close();
     }
-    bool LineContinues() const override { return m_inner->LineContinues(); }
-    QByteArray Read(qint64 iMax) override { return m_inner->Read(iMax); }
-    void Write(const QByteArray& d) override
+    void Sent(const QByteArray& d) override
     {
-        m_inner->Write(d);
         if (!m_onRead && d.contains(m_command) && --m_left == 0)
-            m_inner->Close();
+            Inner().Close();
     }
-    void Close() override { m_inner->Close(); }
-    bool IsConnected() const override { return m_inner->IsConnected(); }
-    bool IsEncrypted() const override { return m_inner->IsEncrypted(); }
 
 private:
-    std::unique_ptr<Mail::MailSocket> m_inner;
     QByteArray m_command;
     int m_left;
     bool m_onRead;
@@ -1171,31 +1162,18 @@ namespace {
 // The network connection; while the client waits for the first message of a
 // FETCH reply, iWhileWaiting runs once (what the user or the mail timer
 // starts while the program waits for the server).
-class WaitingSocket : public Mail::MailSocket {
+class WaitingSocket : public KcTest::TappedSocket {
 public:
-    explicit WaitingSocket(std::function<void()>& ioWhileWaiting)
-        : m_inner(Mail::MakeNetworkSocket()), m_whileWaiting(ioWhileWaiting)
+    explicit WaitingSocket(std::function<void()>& ioWhileWaiting) : m_whileWaiting(ioWhileWaiting) {}
+
+protected:
+    void Received(const QByteArray& line) override
     {
-    }
-    void Connect(const QString& h, quint16 p, bool t, int ms) override { m_inner->Connect(h, p, t, ms); }
-    qint64 DiscardInput() override { return 0; }
-    void BeginTls() override { m_inner->StartTls(); }
-    QByteArray ReadLine() override
-    {
-        const QByteArray line = m_inner->ReadLine();
         if (line.startsWith("* ") && line.contains(" FETCH ") && m_whileWaiting)
             std::exchange(m_whileWaiting, {})();
-        return line;
     }
-    bool LineContinues() const override { return m_inner->LineContinues(); }
-    QByteArray Read(qint64 iMax) override { return m_inner->Read(iMax); }
-    void Write(const QByteArray& d) override { m_inner->Write(d); }
-    void Close() override { m_inner->Close(); }
-    bool IsConnected() const override { return m_inner->IsConnected(); }
-    bool IsEncrypted() const override { return m_inner->IsEncrypted(); }
 
 private:
-    std::unique_ptr<Mail::MailSocket> m_inner;
     std::function<void()>& m_whileWaiting;
 };
 } // namespace

@@ -20,6 +20,7 @@
 #include "mail/store/MailIndexFile.h"
 #include "mail/store/MailMessage.h"
 #include "mail/store/UN_MailLocal.h"
+#include "mail/support/TappedSocket.h"
 #include "mail/transport/MailSocket.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -35,28 +36,20 @@ namespace {
 
 // The network connection, cut when the client begins its mail number
 // iCutAt (the connection is gone, as when the program is ended).
-class CuttingSocket : public Mail::MailSocket {
+class CuttingSocket : public KcTest::TappedSocket {
 public:
-    CuttingSocket(int iCutAt, int& ioMails) : m_inner(Mail::MakeNetworkSocket()), m_cutAt(iCutAt), m_mails(ioMails) {}
-    void Connect(const QString& h, quint16 p, bool t, int ms) override { m_inner->Connect(h, p, t, ms); }
-    qint64 DiscardInput() override { return 0; }
-    void BeginTls() override { m_inner->StartTls(); }
-    QByteArray ReadLine() override { return m_inner->ReadLine(); }
-    QByteArray Read(qint64 iMax) override { return m_inner->Read(iMax); }
-    void Write(const QByteArray& d) override
+    CuttingSocket(int iCutAt, int& ioMails) : m_cutAt(iCutAt), m_mails(ioMails) {}
+
+protected:
+    void Sending(const QByteArray& d) override
     {
         if (d.startsWith("MAIL FROM:") && ++m_mails == m_cutAt) {
-            m_inner->Close();
+            Inner().Close();
             throw Mail::MailError(QStringLiteral("Verbindung getrennt"));
         }
-        m_inner->Write(d);
     }
-    void Close() override { m_inner->Close(); }
-    bool IsConnected() const override { return m_inner->IsConnected(); }
-    bool IsEncrypted() const override { return m_inner->IsEncrypted(); }
 
 private:
-    std::unique_ptr<Mail::MailSocket> m_inner;
     int m_cutAt;
     int& m_mails;
 };

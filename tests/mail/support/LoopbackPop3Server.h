@@ -2,8 +2,8 @@
 // A POP3 server on a free port of 127.0.0.1, in a thread of its own, for
 // what Dovecot cannot be made to do: refuse one message. Its mailbox lives
 // in memory and outlives its sessions (one at a time): USER and PASS (the
-// password it expects), STAT, LIST, UIDL (when offered), RETR, DELE, RSET,
-// NOOP and QUIT; marked messages go at QUIT. RETR of a refused message
+// password it expects), STAT, LIST, UIDL (when offered), RETR, TOP, DELE,
+// RSET, NOOP and QUIT; marked messages go at QUIT. RETR of a refused message
 // answers "-ERR"; one that another client deletes meanwhile is gone from
 // the mailbox from that moment on.
 #include "support/LoopbackListener.h"
@@ -32,6 +32,8 @@ public:
         QByteArray Refusal;
         // Deleted by another client when this session asks for it.
         bool DeletedMeanwhile = false;
+        // TOP answers this ("-ERR ..."); empty: the header block is given.
+        QByteArray TopRefusal;
     };
 
     LoopbackPop3Server() { m_thread = std::thread([this] { Run(); }); }
@@ -174,9 +176,10 @@ private:
                     if (!marked.at(i) && shown.at(i) >= 0)
                         list += QByteArray::number(i + 1) + ' ' + m_messages.at(shown.at(i)).Uid + "\r\n";
                 Send(iFd, "+OK\r\n" + list + ".\r\n");
-            } else if (command == "RETR" && valid) {
+            } else if ((command == "RETR" || (command == "TOP" && words.value(2) == "0")) && valid) {
                 const int index = shown.at(n);
                 const Message& m = m_messages.at(index);
+                const QByteArray refusal = command == "TOP" ? m.TopRefusal : m.Refusal;
                 if (m.DeletedMeanwhile) {
                     // The other client's deletion; this session keeps its numbers.
                     m_messages.removeAt(index);
@@ -184,11 +187,15 @@ private:
                     for (int& later : shown)
                         later -= later > index ? 1 : 0;
                     Send(iFd, "-ERR Message was deleted by another session.\r\n");
-                } else if (!m.Refusal.isEmpty()) {
-                    Send(iFd, m.Refusal + "\r\n");
+                } else if (!refusal.isEmpty()) {
+                    Send(iFd, refusal + "\r\n");
                 } else {
+                    // TOP n 0: the header block and the empty line after it.
+                    QByteArray bytes = m.Bytes;
+                    if (const qsizetype end = bytes.indexOf("\r\n\r\n"); command == "TOP" && end >= 0)
+                        bytes.truncate(end + 4);
                     QByteArray data = "+OK\r\n";
-                    QByteArrayList lines = m.Bytes.split('\n');
+                    QByteArrayList lines = bytes.split('\n');
                     if (!lines.isEmpty() && lines.last().isEmpty())
                         lines.removeLast();
                     for (QByteArray l : lines) {

@@ -2,8 +2,9 @@
 // either a scripted peer (a connection that drops in the middle of a
 // message), a POP3 server on loopback that refuses one message, or the local
 // servers of the test command (Dovecot and the SMTP sink): outbox to the
-// sink, the sink's delivery back over POP3 with TLS, byte for byte; the
-// deleting run; the run's guard and log.
+// sink, the sink's delivery back over POP3 with TLS, byte for byte; a
+// message Dovecot no longer gives; the deleting run; the run's guard and
+// log.
 #include "support/DbFixture.h"
 #include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
@@ -29,6 +30,7 @@
 #include "mail/support/FakeMailPeer.h"
 #include "mail/support/FakePop3Server.h"
 #include "mail/support/LoopbackPop3Server.h"
+#include "mail/support/TappedSocket.h"
 #include "mail/window/EM_MailList.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBSQL.h"
@@ -38,11 +40,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QTabWidget>
@@ -64,6 +68,8 @@ private slots:
     void serverWithoutUidl();
     void refusedMessageHoldsBackNothing_data();
     void refusedMessageHoldsBackNothing();
+    void heldBackMailOnDovecot_data();
+    void heldBackMailOnDovecot();
     void sendAndReceiveThroughLocalServers();
     void largeMessageInBoundedMemory();
     void outboxErrorsAreLoggedAndTheMailsStay();
@@ -384,23 +390,29 @@ void TestMailRun::refusedMessageHoldsBackNothing_data()
     QTest::addColumn<int>("refused");        // its place among three messages
     QTest::addColumn<bool>("deletedMeanwhile"); // by another client, else refused at every run
     QTest::addColumn<bool>("uidl");
+    QTest::addColumn<bool>("headers");       // the server gives its header block (TOP)
     const char* places[] = {"first", "middle", "last"};
     for (int place = 0; place < 3; ++place) {
-        QTest::addRow("refused at every run, %s", places[place]) << place << false << true;
-        QTest::addRow("deleted by another client, %s", places[place]) << place << true << true;
+        QTest::addRow("refused at every run, %s", places[place]) << place << false << true << true;
+        QTest::addRow("deleted by another client, %s", places[place]) << place << true << true << false;
     }
-    QTest::newRow("refused at every run, middle, without UIDL") << 1 << false << false;
+    QTest::newRow("refused at every run, middle, without UIDL") << 1 << false << false << true;
+    QTest::newRow("refused at every run, middle, no header block either") << 1 << false << true << false;
 }
 
 // A message the server will not give (deleted meanwhile by another client,
-// or one it refuses at every run) stays on the server with a line in the
-// log; the messages before and after it are fetched and deleted on the
-// server, and it is fetched once the server gives it.
+// or one it refuses at every run) stays on the server; the messages before
+// and after it are fetched and deleted on the server, and it is fetched once
+// the server gives it. The user is told on the page "Fehler" of the status
+// window, which stays open, and in the error file: the mail by its sender
+// and subject where the server gives its header block, else by its number;
+// one the server says is deleted as such.
 void TestMailRun::refusedMessageHoldsBackNothing()
 {
     QFETCH(int, refused);
     QFETCH(bool, deletedMeanwhile);
     QFETCH(bool, uidl);
+    QFETCH(bool, headers);
     SettingMailDeleteAfterLoad = true;
     KcTest::LoopbackPop3Server server;
     server.OffersUidl = uidl;
@@ -408,9 +420,10 @@ void TestMailRun::refusedMessageHoldsBackNothing()
     const QStringList subjects = {"Eins", "Zwei", "Drei"};
     for (int n = 0; n < 3; ++n)
         messages.append({"uid-" + QByteArray::number(n),
-                         "From: bert@example.org\r\nSubject: " + subjects[n].toUtf8() + "\r\n\r\nText\r\n",
+                         "From: Bert =?UTF-8?Q?M=C3=BCller?= <bert@example.org>\r\nSubject: =?UTF-8?Q?Gr=C3=BC=C3=9Fe?= "
+                             + subjects[n].toUtf8() + "\r\n\r\nText\r\n",
                          n == refused && !deletedMeanwhile ? QByteArray("-ERR [SYS/PERM] Message is broken.") : QByteArray(),
-                         n == refused && deletedMeanwhile});
+                         n == refused && deletedMeanwhile, headers ? QByteArray() : QByteArray("-ERR [SYS/PERM] No.")});
     server.SetMessages(messages);
     InsertAccount(1, "anna@example.org", "No", server.Port(), "No", 25, "127.0.0.1");
     MailRun::SetPasswordSource([](const TMailAccount&) { return std::optional<QString>("pw"); });
@@ -418,28 +431,52 @@ void TestMailRun::refusedMessageHoldsBackNothing()
         QStringList stored;
         TMemTable* index = UN_MailLocal_Form->dxMemFile;
         for (index->First(); !index->Eof(); index->Next())
-            stored << index->FieldByName("EMASUB")->AsString();
+            stored << index->FieldByName("EMASUB")->AsString().remove("Grüße ");
         stored.sort();
         return stored;
     };
     QStringList others = subjects;
     others.removeAt(refused);
     others.sort();
-    const QString skippedLine = QString("- Nachricht %1 übersprungen, sie bleibt auf dem Server (RETR: der Server "
-                                        "127.0.0.1 antwortet \"%2\")")
-                                    .arg(refused + 1)
-                                    .arg(deletedMeanwhile ? "-ERR Message was deleted by another session."
-                                                          : "-ERR [SYS/PERM] Message is broken.");
+    const auto told = [&](int number) {
+        const QString heading = deletedMeanwhile ? "E-Mail vom Server als gelöscht gemeldet (Posteingang)"
+                                                 : "E-Mail bleibt auf dem Server (Posteingang)";
+        QStringList lines{heading, QString(heading.size(), '-'), "Konto: Konto 1"};
+        if (headers)
+            lines << "Von: Bert Müller <bert@example.org>" << "Betreff: Grüße " + subjects[refused];
+        else
+            lines << QString("Nachricht: Nr. %1 auf dem Server").arg(number);
+        return lines << QString("Text: RETR: der Server 127.0.0.1 antwortet \"%1\"")
+                            .arg(deletedMeanwhile ? "-ERR Message was deleted by another session."
+                                                  : "-ERR [SYS/PERM] Message is broken.")
+                     << QString();
+    };
 
-    MailRun::ReceiveAndSendMails();
-    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    // "Senden/Empfangen": the status window stays open on the page "Fehler".
+    MailRun::ReceiveAndSendMailsForm();
+    QCOMPARE(MailErrorLines, told(refused + 1));
+    QVERIFY(MailLogWindowOpen && EM_MailLog_Form);
+    TEM_MailLog_Form* form = EM_MailLog_Form;
+    QCOMPARE(form->PageControl->currentWidget(), form->TabError);
+    QCOMPARE(form->MemoError->toPlainText(), told(refused + 1).join('\n'));
+    // The server's reply, longer than the window is wide, is read whole
+    // without scrolling sideways.
+    QCoreApplication::processEvents();
+    QCOMPARE(form->MemoError->horizontalScrollBar()->maximum(), 0);
+    QTest::keyClick(form, Qt::Key_F8); // "Ausblenden"
+    QVERIFY(!MailLogWindowOpen);
+    QFile errors(MailRun::ErrorFileName());
+    QVERIFY(errors.open(QIODevice::ReadOnly));
+    QCOMPARE(errors.readAll(), "\xEF\xBB\xBF" + told(refused + 1).join("\r\n").toUtf8() + "\r\n");
     QCOMPARE(storedSubjects(), others);
     QVERIFY2(MailLogLines.contains("- Posteingang, 2 E-Mail(s) abrufen"), qPrintable(MailLogLines.join('\n')));
-    QVERIFY2(MailLogLines.contains(skippedLine), qPrintable(MailLogLines.join('\n')));
+    QVERIFY2(!MailLogLines.join('\n').contains("Nachricht"), qPrintable(MailLogLines.join('\n')));
     // The session ended with QUIT: what was fetched is gone from the server,
-    // the refused message is still there.
+    // the refused message is still there. A deleted one is not asked for its
+    // header block.
     QCOMPARE(server.Commands().last(), QString("QUIT"));
     QCOMPARE(server.Commands().count(QString("DELE %1").arg(refused + 1)), 0);
+    QCOMPARE(server.Commands().count(QString("TOP %1 0").arg(refused + 1)), deletedMeanwhile ? 0 : 1);
     QCOMPARE(server.Messages().size(), deletedMeanwhile ? 0 : 1);
     if (deletedMeanwhile)
         return;
@@ -447,11 +484,8 @@ void TestMailRun::refusedMessageHoldsBackNothing()
 
     // Refused again: now the only message, and still nothing lost.
     MailRun::ReceiveAndSendMails();
-    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(MailErrorLines, told(1));
     QCOMPARE(storedSubjects(), others);
-    QVERIFY2(MailLogLines.contains("- Nachricht 1 übersprungen, sie bleibt auf dem Server (RETR: der Server "
-                                   "127.0.0.1 antwortet \"-ERR [SYS/PERM] Message is broken.\")"),
-             qPrintable(MailLogLines.join('\n')));
     QCOMPARE(server.Messages().size(), 1);
 
     // Once the server gives it, it is fetched like any other.
@@ -461,6 +495,112 @@ void TestMailRun::refusedMessageHoldsBackNothing()
     QCOMPARE(storedSubjects(), (QStringList{"Drei", "Eins", "Zwei"}));
     QVERIFY(MailLogLines.contains("- Posteingang, 1 E-Mail(s) abrufen"));
     QVERIFY(server.Messages().isEmpty());
+}
+
+namespace {
+// The network connection that runs a step just before the client asks for a
+// message (RETR), with the message's number: another client deletes it, or
+// the server can no longer read it.
+class BeforeRetrSocket : public KcTest::TappedSocket {
+public:
+    explicit BeforeRetrSocket(std::function<void(int)> iBefore) : m_before(std::move(iBefore)) {}
+
+protected:
+    void Sending(const QByteArray& d) override
+    {
+        if (d.startsWith("RETR "))
+            m_before(d.mid(5).trimmed().toInt());
+    }
+
+private:
+    std::function<void(int)> m_before;
+};
+
+// The file of a message in the local servers' mailbox, by a word of its name.
+QString MaildirFile(const QString& iWord)
+{
+    const QString maildir = qEnvironmentVariable("KC_MAIL_MAILDIR");
+    for (const char* sub : {"/new", "/cur"})
+        for (const QFileInfo& f : QDir(maildir + sub).entryInfoList(QDir::Files))
+            if (f.fileName().contains(iWord))
+                return f.filePath();
+    return {};
+}
+} // namespace
+
+void TestMailRun::heldBackMailOnDovecot_data()
+{
+    QTest::addColumn<bool>("deleted"); // by another client, else unreadable for the server
+    QTest::newRow("deleted by another client") << true;
+    QTest::newRow("unreadable for the server") << false;
+}
+
+// Against Dovecot: the second of three messages is deleted by another client
+// after the session began (its file goes from the mailbox), or the server
+// can no longer read its file. Dovecot answers both with "expunged": the
+// user is told so, by the message's number, on the page "Fehler"; the other
+// two are fetched and deleted on the server. An unreadable message stays
+// there, is told again at the next run, and is fetched once it can be read.
+void TestMailRun::heldBackMailOnDovecot()
+{
+    if (qEnvironmentVariableIsEmpty("KC_MAIL_HOST"))
+        QSKIP("the local mail servers run only under the test command (scripts/test.sh)");
+    QFETCH(bool, deleted);
+    UseLocalServers();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    for (int n = 1; n <= 3; ++n) {
+        QFile f(qEnvironmentVariable("KC_MAIL_MAILDIR") + QString("/new/170000000%1.kcheld%1.localhost").arg(n));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QString("From: Carl <carl@example.org>\nTo: kctest@localhost\nSubject: Dovecot %1\n\nText\n").arg(n).toUtf8());
+        f.setPermissions(f.permissions() | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    }
+    const QFileDevice::Permissions readable = QFileInfo(MaildirFile("kcheld2")).permissions();
+    MailRun::SetSocketFactory([&] {
+        return std::make_unique<BeforeRetrSocket>([&](int number) {
+            if (number != 2)
+                return;
+            const QString file = MaildirFile("kcheld2");
+            QVERIFY(!file.isEmpty());
+            if (deleted)
+                QVERIFY(QFile::remove(file));
+            else
+                QVERIFY(QFile::setPermissions(file, {}));
+        });
+    });
+    const auto told = [](int number) {
+        const QString heading = "E-Mail vom Server als gelöscht gemeldet (Posteingang)";
+        return QStringList({heading, QString(heading.size(), '-'), "Konto: Konto 1",
+                            QString("Nachricht: Nr. %1 auf dem Server").arg(number),
+                            QString("Text: RETR: der Server localhost antwortet \"-ERR Message %1 expunged.\"").arg(number),
+                            QString()});
+    };
+    const auto stored = [this] {
+        QStringList subjects;
+        for (const QString& name : IndexFiles(MailFolderNo::Inbox))
+            subjects << UN_MailLocal_Form->dxMemFile->Lookup("EMAFIL", name, "EMASUB").toString();
+        subjects.sort();
+        return subjects;
+    };
+    MailRun::ReceiveAndSendMailsForm();
+    QCOMPARE(MailErrorLines, told(2));
+    QVERIFY(MailLogWindowOpen && EM_MailLog_Form);
+    QCOMPARE(EM_MailLog_Form->PageControl->currentWidget(), EM_MailLog_Form->TabError);
+    EM_MailLog_Form->close();
+    QCOMPARE(stored(), QStringList({"Dovecot 1", "Dovecot 3"}));
+
+    // The next run: a deleted message is gone; one the server cannot read
+    // is told again until it can.
+    MailRun::SetSocketFactory({});
+    MailRun::ReceiveAndSendMails();
+    QCOMPARE(MailErrorLines, deleted ? QStringList() : told(1));
+    QCOMPARE(MaildirFile("kcheld").isEmpty(), deleted);
+    if (deleted)
+        return;
+    QVERIFY(QFile::setPermissions(MaildirFile("kcheld2"), readable));
+    MailRun::ReceiveAndSendMails();
+    QVERIFY2(MailErrorLines.isEmpty(), qPrintable(MailErrorLines.join('\n')));
+    QCOMPARE(stored(), QStringList({"Dovecot 1", "Dovecot 2", "Dovecot 3"}));
+    QVERIFY(MaildirFile("kcheld").isEmpty());
 }
 
 void TestMailRun::sendAndReceiveThroughLocalServers()

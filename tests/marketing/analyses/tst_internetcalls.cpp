@@ -13,10 +13,14 @@
 #include "core/util/Tenant.h"
 #include "marketing/MarketingRegistration.h"
 #include "marketing/analyses/AN_Internet.h"
+#include "marketing/analyses/AN_InternetArea.h"
 #include "marketing/campaigns/MA_CampaignCharts.h"
 #include "platform/ib/IBQuery.h"
 
+#include <QAreaSeries>
 #include <QChart>
+#include <QChartView>
+#include <QLineSeries>
 #include <QGraphicsSimpleTextItem>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -38,12 +42,22 @@ private slots:
     void campaignStartsOfThePeriod_data();
     void campaignStartsOfThePeriod();
     void windowShowsZeroDaysAndCampaignPoints();
+    void longPeriodIsFilledInStrips();
 
 private:
     void Exec(const QString& iSql) { KcTest::ExecCommitted(m_db->Transaction(), iSql); }
     QStringList Rows(const QStringList& iLines)
     {
         return KcTest::CommittedRows(*m_db, iLines.join(QLatin1Char('\n')));
+    }
+    // The window read for a period as the user enters it in the filter
+    // panel.
+    static void ShowPeriod(TAN_Internet_Form* iWindow, const QDate& iFirst, const QDate& iLast)
+    {
+        FilterSYSDAT_1->ValueStart = iFirst;
+        FilterSYSDAT_1->ValueEnd = iLast;
+        Global_FilterRegistry_Form->SetFilterProperties(FilterSYSDAT_1);
+        iWindow->UpdateReport();
     }
     void SetValues(TTableFilter* iItem, const QStringList& iValues)
     {
@@ -147,11 +161,7 @@ void TestInternetCalls::windowShowsZeroDaysAndCampaignPoints()
     KcTest::WorkingWindowHost host(RegisterMarketingSubsystem, {QStringLiteral("AN_Internet")});
     auto* window = host.Open<TAN_Internet_Form>(QStringLiteral("AN_Internet"));
     QVERIFY(window);
-    // The period as the user enters it in the filter panel.
-    FilterSYSDAT_1->ValueStart = QDate(2026, 12, 1);
-    FilterSYSDAT_1->ValueEnd = QDate(2026, 12, 7);
-    Global_FilterRegistry_Form->SetFilterProperties(FilterSYSDAT_1);
-    window->UpdateReport();
+    ShowPeriod(window, QDate(2026, 12, 1), QDate(2026, 12, 7));
     QStringList calls;
     for (int row = 1; row <= window->T_IN00010->RecordCount(); ++row) {
         window->T_IN00010->SetRecNo(row);
@@ -191,6 +201,47 @@ void TestInternetCalls::windowShowsZeroDaysAndCampaignPoints()
     QCOMPARE(shown.size(), 2);
     QVERIFY(!shown.at(0).intersects(shown.at(1)));
     QVERIFY(window->Chart1->Chart()->title().startsWith(QStringLiteral("Internet Aufrufe: ")));
+    // Each day a point of the area as painted.
+    window->Chart1->View()->grab();
+    QVERIFY(window->Area());
+    QCOMPARE(window->Area()->PaintedPoints(), 7);
+}
+
+// Three years of calls of one page, none on every fourth day: the area has a
+// notch down to 0 for each such day. Every day is a point of the series; the
+// area is filled a few days at a time (one fill of all of them takes Qt's
+// rasteriser seconds), with at most one point per pixel column.
+void TestInternetCalls::longPeriodIsFilledInStrips()
+{
+    Exec("execute procedure P_SY00001A(2023, 2025)");
+    Exec("execute block as declare d date = '2023-01-01'; begin while (d <= '2025-12-31') do begin "
+         "if (mod(extract(yearday from d), 4) <> 3) then "
+         "insert into T_IN00010 (MANDAT, INTNUM, INTDOM, INTDAT, INT_09) values (1, 1, 0, :d, 20); "
+         "d = d + 1; end end");
+    KcTest::WorkingWindowHost host(RegisterMarketingSubsystem, {QStringLiteral("AN_Internet")});
+    auto* window = host.Open<TAN_Internet_Form>(QStringLiteral("AN_Internet"));
+    QVERIFY(window);
+    ShowPeriod(window, QDate(2023, 1, 1), QDate(2025, 12, 31));
+    const int days = int(QDate(2023, 1, 1).daysTo(QDate(2025, 12, 31))) + 1;
+    QCOMPARE(window->T_IN00010->RecordCount(), days);
+    QChart* chart = window->Chart1->Chart();
+    QAreaSeries* area = nullptr;
+    for (QAbstractSeries* series : chart->series())
+        if (auto* a = qobject_cast<QAreaSeries*>(series))
+            area = a;
+    QVERIFY(area);
+    QCOMPARE(area->upperSeries()->count(), days);
+    QCoreApplication::processEvents();
+    window->Chart1->View()->grab();
+    const TInternetAreaItem* item = window->Area();
+    QVERIFY(item);
+    const int columns = int(std::ceil(chart->plotArea().width())) + 1;
+    QVERIFY2(columns < days, qPrintable(QString::number(columns)));
+    QVERIFY2(item->PaintedPoints() >= columns - 2 && item->PaintedPoints() <= columns,
+             qPrintable(QStringLiteral("%1 points, %2 columns").arg(item->PaintedPoints()).arg(columns)));
+    QVERIFY2(item->MostPointsInAStrip() <= TInternetAreaItem::StripDays + 6,
+             qPrintable(QString::number(item->MostPointsInAStrip())));
+    QVERIFY(item->PaintedStrips() * TInternetAreaItem::StripDays >= item->PaintedPoints() - 1);
 }
 
 KC_TEST_MAIN(TestInternetCalls)

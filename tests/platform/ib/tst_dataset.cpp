@@ -114,6 +114,8 @@ private slots:
     void sourceRowsFollowTheOrder();
     void gridModeReadsNextToKnownRows_data();
     void gridModeReadsNextToKnownRows();
+    void gridModeAsksNothingPastItsKnownEnd_data();
+    void gridModeAsksNothingPastItsKnownEnd();
     void cancelledStatementLeavesTheDatasetUsable();
     void requestsDuringLongWorkWaitForItsStatement();
     void requestsOfEventsOutliveAStoppedWork();
@@ -1210,6 +1212,109 @@ void TestDataSet::gridModeReadsNextToKnownRows()
     QVERIFY(t.Locate("ID", rows));
     QCOMPARE(t.RecNo(), rows - 1);
     QVERIFY2(t.FetchedRows() - fetched <= window, qPrintable(QString::number(t.FetchedRows() - fetched)));
+}
+
+void TestDataSet::gridModeAsksNothingPastItsKnownEnd_data() { gridModeReadsNextToKnownRows_data(); }
+
+// A tenant's rows in grid mode, gone through to the last and back to the
+// first round after round: once the end is counted, the rows after the last
+// one are not asked for again (the database would walk the tenant's whole
+// index to find none), and the rows held stay about a window. The end moves
+// with the rows posted here; rows another workplace added come at the end
+// read from its end, and with a refresh.
+void TestDataSet::gridModeAsksNothingPastItsKnownEnd()
+{
+    QFETCH(bool, backwardIndex);
+    const int rows = 3000;
+    const int window = 200;
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    IBSQL::Exec(tr, "create table T_TENANT (MANDAT integer not null, ID integer not null, NAME varchar(20), "
+                    "primary key (MANDAT, ID))");
+    if (backwardIndex)
+        IBSQL::Exec(tr, "create descending index T_TENANT_DOWN on T_TENANT (MANDAT, ID)");
+    tr->CommitRetaining();
+    IBSQL::Exec(tr, QStringLiteral("execute block as declare i integer = 1; begin while (i <= %1) do begin "
+                                   "insert into T_TENANT values (1, :i, 'Zeile ' || :i); "
+                                   "insert into T_TENANT values (2, :i, 'Fremd ' || :i); i = i + 1; end end")
+                        .arg(rows));
+    tr->CommitRetaining();
+    IBTable t;
+    t.Database = db.Database();
+    t.TableName = "T_TENANT";
+    t.Filter = "MANDAT = 1";
+    t.Filtered = true;
+    t.IndexFieldNames = "MANDAT;ID";
+    t.FetchBlock = 50;
+    t.Open();
+    t.SetWindowSize(window);
+    const auto reads = [&] { return KcTest::IndexedReads(db.Database(), "T_TENANT"); };
+    const auto last = [&](int id, int recNo) {
+        t.Last();
+        QCOMPARE(t.FieldByName("ID")->AsInteger(), id);
+        QCOMPARE(t.RecNo(), recNo);
+        QVERIFY(t.AllFetched());
+        QCOMPARE(t.RowValue(0, 1).toInt(), t.WindowStart() + 1);
+        QVERIFY2(t.RecordCount() <= window, qPrintable(QString::number(t.RecordCount())));
+    };
+    const auto first = [&] {
+        t.First();
+        QCOMPARE(t.FieldByName("ID")->AsInteger(), 1);
+        QVERIFY2(t.RecordCount() <= window + window / 4, qPrintable(QString::number(t.RecordCount())));
+    };
+
+    // The first round counts the rows.
+    last(rows, rows);
+    first();
+    // Each later round reads the last window, and no more.
+    for (int round = 0; round < 5; ++round) {
+        const qint64 before = reads();
+        const qint64 fetched = t.FetchedRows();
+        last(rows, rows);
+        QVERIFY2(t.FetchedRows() - fetched <= window, qPrintable(QString::number(t.FetchedRows() - fetched)));
+        QVERIFY2(reads() - before <= window + 2, qPrintable(QString::number(reads() - before)));
+        first();
+    }
+    // Scrolled down to the end a block at a time: the last block asks
+    // nothing after it.
+    QVERIFY(t.GoToSourceRow(rows - 120));
+    while (!t.AllFetched()) {
+        const qint64 before = reads();
+        t.FetchMore(0);
+        QVERIFY2(reads() - before <= 52, qPrintable(QString::number(reads() - before)));
+    }
+    QCOMPARE(t.RowValue(t.RecordCount() - 1, 1).toInt(), rows);
+
+    // A row posted here at the end: the end moves with it.
+    first();
+    t.Append();
+    t.FieldByName("MANDAT")->SetValue(1);
+    t.FieldByName("ID")->SetValue(rows + 1);
+    t.FieldByName("NAME")->SetValue("Neu");
+    t.Post();
+    tr->CommitRetaining();
+    first();
+    last(rows + 1, rows + 1);
+
+    // A row another workplace added at the end: read from the end, it is
+    // the last (with an index that reads backward); a refresh counts again.
+    auto other = db.Connect();
+    {
+        IBTransaction otherTr;
+        otherTr.SetDefaultDatabase(other.get());
+        otherTr.StartTransaction();
+        IBSQL::Exec(&otherTr, QStringLiteral("insert into T_TENANT values (1, %1, 'Anderswo')").arg(rows + 2));
+        otherTr.Commit();
+    }
+    first();
+    if (backwardIndex) {
+        t.Last();
+        QCOMPARE(t.FieldByName("ID")->AsInteger(), rows + 2);
+        first();
+    }
+    t.Refresh();
+    first();
+    last(rows + 2, rows + 2);
 }
 
 void TestDataSet::cancelledStatementLeavesTheDatasetUsable()

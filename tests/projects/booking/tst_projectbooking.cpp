@@ -614,8 +614,10 @@ private slots:
         const QString hours = QStringLiteral("select ZEISTD from T_PJ00030 where PITNUM = 71 and SYSDAT = '2026-03-10'");
         const QStringList before = Rows(hours);
         TypeIntoFirstDay(w, QStringLiteral("ZEISTD"), QStringLiteral("-7"));
-        QTest::qWait(200);
-        QCOMPARE(boxes.Texts, QStringList{QStringLiteral("Die Dauer muss zwischen 0 und 24 Stunden liegen.")});
+        // The refusal comes with the posted message of the grid (a hang
+        // guard only: a loaded machine takes its time).
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.Texts,
+                                  QStringList{QStringLiteral("Die Dauer muss zwischen 0 und 24 Stunden liegen.")}, 60000);
         QVERIFY(w.T_PJ00030->Editing());
 
         // The box gone, the window is the active one again.
@@ -632,9 +634,8 @@ private slots:
         QCOMPARE(Rows(hours), before);
 
         TypeIntoFirstDay(w, QStringLiteral("ZEISTD"), QStringLiteral("3"));
-        QTest::qWait(200);
+        QTRY_COMPARE_WITH_TIMEOUT(Rows(hours), QStringList{QStringLiteral("3")}, 60000);
         QCOMPARE(boxes.Texts.size(), 1);
-        QCOMPARE(Rows(hours), QStringList{QStringLiteral("3")});
         if (w.T_PJ00030->Editing())
             w.T_PJ00030->Cancel();
         w.close();

@@ -223,6 +223,23 @@ struct ForeignItems {
                && KcTest::PutRaw(backend, dir, QStringLiteral("calendar"), DateName, Date(value, stamp))
                && KcTest::PutRaw(backend, dir, QStringLiteral("tasks"), TaskName, Task(value, stamp));
     }
+    // The three put into the store with their time stamps iAhead seconds
+    // after the moment the store wrote them (the files dated then); false
+    // when one was refused.
+    bool PutAhead(const QString& backend, const QString& dir, const QString& value, qint64 iAhead) const
+    {
+        const QDateTime written = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+        if (!Put(backend, dir, value, written.addSecs(iAhead)))
+            return false;
+        for (const auto& [folder, name] : {std::pair{QStringLiteral("contacts"), CardName},
+                                           std::pair{QStringLiteral("calendar"), DateName},
+                                           std::pair{QStringLiteral("tasks"), TaskName}}) {
+            QFile file(QDir(KcTest::StoreFiles(backend, dir, folder)).filePath(name));
+            if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(written, QFileDevice::FileModificationTime))
+                return false;
+        }
+        return true;
+    }
     // The three values in the store: phone, subject, text.
     QString Values(IPimStore& store) const
     {
@@ -269,21 +286,10 @@ QString AllLocalValues(IBTransaction* tr)
 // The same of every item of the store's three folders.
 QString AllStoreValues(IPimStore& store)
 {
-    store.Connect();
     QStringList values;
-    for (const TPimFolder folder : {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks}) {
-        store.OpenFolder(folder);
-        QStringList of;
-        for (int i = 1; i <= store.Count(folder); ++i) {
-            const TPimItem item = store.Item(folder, i);
-            of << (folder == TPimFolder::Contacts   ? item.Contact().BusinessTelephoneNumber
-                   : folder == TPimFolder::Calendar ? item.Appointment().Subject
-                                                    : item.Task().Subject);
-        }
-        of.sort();
-        values << of;
-    }
-    store.Disconnect();
+    for (const QStringList& folder :
+         KcTest::StoreFolderValues(store, [](const TPimItem& item) { return item.Task().Subject; }))
+        values << folder;
     return values.join(QStringLiteral(", "));
 }
 
@@ -493,7 +499,9 @@ void TestAddressExchange::newestWins_data()
     QTest::newRow("local newer") << "local" << 0 << "Lokal neu" << "Lokal neu" << "0 1";
     QTest::newRow("contact newer") << "contact" << 0 << "Kontakt neu" << "Kontakt neu" << "1 0";
     QTest::newRow("own save comes not back") << "none" << 0 << "Lokal" << "Lokal" << "0 0";
-    QTest::newRow("milliseconds cut off") << "equal" << 0 << "Lokal gleich" << "Lokal" << "0 0";
+    // A change here in the second of the contact's save is a change all
+    // the same.
+    QTest::newRow("local, in the second of the contact's save") << "equal" << 0 << "Lokal gleich" << "Lokal gleich" << "0 1";
     QTest::newRow("local newer, only from groupware") << "local" << 1 << "Lokal neu" << "Lokal" << "0 0";
     QTest::newRow("contact newer, only to groupware") << "contact" << 2 << "Lokal" << "Kontakt neu" << "0 0";
 }
@@ -1274,16 +1282,19 @@ void TestAddressExchange::quietEditAgainstAChangeHere_data()
     QTest::addColumn<QString>("backend");
     QTest::addColumn<bool>("editFirst");
     QTest::addColumn<bool>("hereWins");
+    // The time the folder or the server wrote the card (DAV:getlastmodified)
+    // is only the latest the edit can have been made (another program may
+    // have carried it there later): a change here after it is the later
+    // one; one before it cannot be ordered with the edit, and both stay.
     QTest::newRow("folder: edit before the change here") << "folder" << true << true;
     QTest::newRow("folder: edit after the change here") << "folder" << false << false;
-    // The server tells when it wrote the card (DAV:getlastmodified).
     QTest::newRow("server: edit before the change here") << "dav" << true << true;
     QTest::newRow("server: edit after the change here") << "dav" << false << false;
 }
 
 // A card edited by another program that leaves its REV as it was, and the
-// address changed here since the last run: the later change stays, told by
-// the time the folder or the server wrote the card.
+// address changed here since the last run: a change here after the store's
+// write of the card stays; before it, both versions stay.
 void TestAddressExchange::quietEditAgainstAChangeHere()
 {
     QFETCH(QString, backend);
@@ -1313,18 +1324,21 @@ void TestAddressExchange::quietEditAgainstAChangeHere()
         edit();
     }
     const QString text = Run(*KcTest::OpenStore(backend, dir.path()));
-    const TPimItem card = ContactNamed(*KcTest::OpenStore(backend, dir.path()), hereWins ? QStringLiteral("Roth")
-                                                                                        : QStringLiteral("Roth-Berger"));
+    const TPimItem card = ContactNamed(*KcTest::OpenStore(backend, dir.path()), QStringLiteral("Roth"));
     QVERIFY2(card.Kind() == TPimItemKind::Contact && !card.EntryID.isEmpty(), qPrintable(text));
+    QCOMPARE(card.Contact().BusinessAddressCity, QStringLiteral("Bonn"));
     if (hereWins) {
         QVERIFY2(text.contains(QStringLiteral("1 in Groupware aktualisiert")), qPrintable(text));
-        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM || ' ' || ORT_01 from T_AD00001")).toString(),
+        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select list(NACNAM || ' ' || ORT_01) from T_AD00001")).toString(),
                  QStringLiteral("Roth Bonn"));
-        QCOMPARE(card.Contact().BusinessAddressCity, QStringLiteral("Bonn"));
     } else {
-        QVERIFY2(text.contains(QStringLiteral("1 in kelmar_cm aktualisiert")), qPrintable(text));
-        QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select NACNAM from T_AD00001")).toString(),
-                 QStringLiteral("Roth-Berger"));
+        QVERIFY2(text.contains(QStringLiteral("In beiden Systemen geändert, beide Fassungen behalten: „Roth-Berger, Karin“")),
+                 qPrintable(text));
+        QCOMPARE(KcTest::CommittedRows(db, QStringLiteral("select NACNAM || ' ' || coalesce(nullif(ORT_01, ''), '-') from T_AD00001 "
+                                                          "order by 1")),
+                 (QStringList{QStringLiteral("Roth Bonn"), QStringLiteral("Roth-Berger -")}));
+        const TPimItem other = ContactNamed(*KcTest::OpenStore(backend, dir.path()), QStringLiteral("Roth-Berger"));
+        QVERIFY2(other.Kind() == TPimItemKind::Contact && !other.EntryID.isEmpty(), qPrintable(text));
     }
     // Then both sides agree: nothing to do.
     Run(*KcTest::OpenStore(backend, dir.path()));
@@ -1372,7 +1386,7 @@ void TestAddressExchange::stampAheadLosesNoChange()
     QTemporaryDir dir;
     EmptyContacts(backend, dir.path(), {TPimFolder::Contacts, TPimFolder::Calendar, TPimFolder::Tasks});
     const ForeignItems foreign;
-    QVERIFY(foreign.Put(backend, dir.path(), QStringLiteral("0221 1111"), QDateTime::currentDateTimeUtc().addSecs(ahead)));
+    QVERIFY(foreign.PutAhead(backend, dir.path(), QStringLiteral("0221 1111"), ahead));
     ExchangeDb db;
     IBTransaction* tr = db.Transaction();
     Answers answers;
@@ -1383,7 +1397,7 @@ void TestAddressExchange::stampAheadLosesNoChange()
     // Times count to the second: each change a second after the one before.
     const auto there = [&](const QString& value, qint64 secs) {
         QTest::qWait(1100);
-        QVERIFY(foreign.Put(backend, dir.path(), value, QDateTime::currentDateTimeUtc().addSecs(secs)));
+        QVERIFY(foreign.PutAhead(backend, dir.path(), value, secs));
     };
     const auto here = [&](const QString& value) {
         QTest::qWait(1100);

@@ -137,6 +137,7 @@ private slots:
     void emailsByType_data();
     void emailsByType();
     void unreadableItemStaysInTheList();
+    void folderTellsWhenItWrote();
     void serverFailureMessage_data();
     void serverFailureMessage();
     void hrefsStayInTheirCollection_data();
@@ -522,6 +523,39 @@ void TestPimStore::emailsByType()
         QVERIFY2(written.contains("EMAIL;TYPE=INTERNET,WORK:" + c.Email1Address.toUtf8()), written.constData());
     const TPimContact back = ItemFromText(TPimFolder::Contacts, written).Contact();
     QCOMPARE((QStringList{back.Email1Address, back.Email2Address, back.Email3Address}), addresses);
+}
+
+// The folder tells when it wrote an item (the file's time, whole seconds);
+// an item without a time stamp of its own keeps none (the file's time is
+// when it was written here, perhaps long after the change); a save bears
+// the moment of the write in both.
+void TestPimStore::folderTellsWhenItWrote()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("contacts"))));
+    QFile file(dir.filePath(QStringLiteral("contacts/ohne.vcf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ohne\r\nN:Ohne;Zeit;;;\r\nFN:Zeit Ohne\r\nEND:VCARD\r\n");
+    QVERIFY(file.flush());
+    const QDateTime written(QDate(2026, 3, 1), QTime(9, 30, 15, 600), Qt::UTC);
+    QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    TPimFolderStore store(dir.path());
+    store.Connect();
+    store.OpenFolder(TPimFolder::Contacts);
+    TPimItem item = store.Item(TPimFolder::Contacts, 1);
+    QVERIFY(!item.LastModificationTime.isValid());
+    QCOMPARE(item.StoredTime, QDateTime(QDate(2026, 3, 1), QTime(9, 30, 15), Qt::UTC));
+    const QDateTime before = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
+    item.Contact().LastName = QStringLiteral("Mit");
+    store.Save(item);
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    QVERIFY2(item.StoredTime >= before && item.StoredTime <= after, qPrintable(item.StoredTime.toString(Qt::ISODate)));
+    store.OpenFolder(TPimFolder::Contacts);
+    const TPimItem read = store.Item(TPimFolder::Contacts, 1);
+    QCOMPARE(read.StoredTime, item.StoredTime);
+    QCOMPARE(read.LastModificationTime, item.LastModificationTime);
+    QVERIFY(qAbs(read.LastModificationTime.secsTo(read.StoredTime)) <= 1);
 }
 
 // A file of the folder that no longer reads stays in the list by its name,

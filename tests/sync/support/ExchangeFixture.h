@@ -18,6 +18,7 @@
 #include <QtTest/QTest>
 
 #include <ctime>
+#include <functional>
 #include <memory>
 
 namespace KcTest {
@@ -164,6 +165,29 @@ inline bool OverwriteStored(const QString& iBackend, const QString& iDir, const 
 {
     QFile file(QDir(StoreFiles(iBackend, iDir, iFolder)).filePath(iName));
     return file.open(QIODevice::WriteOnly) && file.write(iText) == iText.size();
+}
+
+// The three folders' values of every item of the store (the store
+// connected): the work phone of each card, the subject of each appointment,
+// iTask of each to-do; each folder's sorted.
+inline QList<QStringList> StoreFolderValues(Pim::IPimStore& ioStore, const std::function<QString(const Pim::TPimItem&)>& iTask)
+{
+    ioStore.Connect();
+    QList<QStringList> folders;
+    for (const Pim::TPimFolder folder : {Pim::TPimFolder::Contacts, Pim::TPimFolder::Calendar, Pim::TPimFolder::Tasks}) {
+        ioStore.OpenFolder(folder);
+        QStringList values;
+        for (int i = 1; i <= ioStore.Count(folder); ++i) {
+            const Pim::TPimItem item = ioStore.Item(folder, i);
+            values << (folder == Pim::TPimFolder::Contacts   ? item.Contact().BusinessTelephoneNumber
+                       : folder == Pim::TPimFolder::Calendar ? item.Appointment().Subject
+                                                             : iTask(item));
+        }
+        values.sort();
+        folders << values;
+    }
+    ioStore.Disconnect();
+    return folders;
 }
 
 // The standard output of a python script given the folder; empty (with a
