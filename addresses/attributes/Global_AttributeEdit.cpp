@@ -44,6 +44,8 @@ TGlobal_AttributeEdit_Form::TGlobal_AttributeEdit_Form(QWidget* parent) : TDialo
     layout->addLayout(buttons);
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { BitBtnOKClick(); }));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // At a quit what the user typed is stored as OK stores it.
+    SetQuitOK([this] { BitBtnOK->click(); });
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, true);
     TranslateForm(this);

@@ -122,6 +122,7 @@ TGlobal_AttributeFieldAdd_Form::TGlobal_AttributeFieldAdd_Form(QWidget* parent) 
     BitBtnOK = AddButtons(this, layout, &cancel);
     BitBtnOK->setDefault(true);
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { AddAttributeField(); }));
+    SetQuitOK([this] { BitBtnOK->click(); });
     Finish(this);
 }
 
@@ -173,6 +174,7 @@ TGlobal_AttributeFieldEdit_Form::TGlobal_AttributeFieldEdit_Form(QWidget* parent
 {
     BitBtnOK = AddButtons(this, TextBoxes(this, "Global_AttributeFieldEdit_Form", "Ändern", &EditFLDTXT, &EditFLDGRP));
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { BitBtnOKClick(); }));
+    SetQuitOK([this] { BitBtnOK->click(); });
     Finish(this);
 }
 
@@ -227,6 +229,7 @@ TGlobal_AttributeFieldAddItem_Form::TGlobal_AttributeFieldAddItem_Form(QWidget* 
 {
     BitBtnOK = AddButtons(this, TextBoxes(this, "Global_AttributeFieldAddItem_Form", "Neues Element", &EditFLDTXT, nullptr));
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { AddAttributeItem(); }));
+    SetQuitOK([this] { BitBtnOK->click(); });
     Finish(this);
 }
 

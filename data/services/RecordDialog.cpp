@@ -2,8 +2,6 @@
 #include "platform/forms/Guard.h"
 
 #include "data/connection/Global_DBFunctions.h"
-#include "platform/forms/ModalEnd.h"
-#include "platform/forms/SaveQuestion.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/binding/DBBinding.h"
 
@@ -32,6 +30,9 @@ TRecordDialog::TRecordDialog(QWidget* parent) : TDialogForm(parent)
     BitBtnCancel = MakeButton(this, "BitBtnCancel", QStringLiteral("Abbrechen"));
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TRecordDialog::BitBtnOKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TRecordDialog::BitBtnCancelClick));
+    // At a quit nobody presses OK: what the user typed is stored as OK
+    // stores it; a row the dialog or the database refuses is given up.
+    SetQuitOK([this] { BitBtnOKClick(); });
 }
 
 TRecordDialog::~TRecordDialog() = default;
@@ -73,19 +74,6 @@ void TRecordDialog::BitBtnOKClick()
 bool TRecordDialog::PostRow() { return Global_DBFunctions_Form->DBCheckTableState(m_record); }
 
 void TRecordDialog::BitBtnCancelClick() { reject(); }
-
-void TRecordDialog::reject()
-{
-    // At a quit nobody presses OK: what the user typed is stored as OK
-    // stores it; a row the dialog or the database refuses is given up.
-    if (ModalWindowsEnding() && !m_storedAtQuit && UserChangedInput(this)) {
-        m_storedAtQuit = true;
-        BitBtnOKClick();
-        if (!isVisible())
-            return;
-    }
-    TDialogForm::reject();
-}
 
 void TRecordDialog::done(int result)
 {

@@ -57,13 +57,10 @@ protected:
     virtual bool PostRow();
 
     void keyPressEvent(QKeyEvent* event) override;
-    // Every way out but OK; at a quit, OK first where the user typed.
-    void reject() override;
     // A row still being edited or inserted is cancelled.
     void done(int result) override;
 
 private:
-    bool m_storedAtQuit = false;
     TDataSource* m_source = nullptr;
     TDataSet* m_record = nullptr;
 };

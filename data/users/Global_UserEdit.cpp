@@ -1,6 +1,7 @@
 #include "data/users/Global_UserEdit.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/Guard.h"
+#include "platform/forms/SaveQuestion.h"
 
 #include "core/app/Start.h"
 #include "core/language/Global_Language.h"
@@ -155,6 +156,9 @@ TGlobal_UserEdit_Form::TGlobal_UserEdit_Form(QWidget* parent) : TDialogForm(pare
         b->setAutoDefault(false);
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_UserEdit_Form::BitBtnOKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TGlobal_UserEdit_Form::BitBtnCancelClick));
+    // At a quit nobody presses OK: what the user changed (also a mail
+    // account stored by its dialog's OK) is stored as OK stores it.
+    SetQuitOK([this] { BitBtnOKClick(); });
     // The window sees these keys first, also while the browser has the focus.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, BitBtnCancel, &QPushButton::click);
@@ -579,7 +583,11 @@ void TGlobal_UserEdit_Form::BitBtnCancelClick()
     done(QDialog::Rejected);
 }
 
-void TGlobal_UserEdit_Form::reject() { BitBtnCancelClick(); }
+void TGlobal_UserEdit_Form::reject()
+{
+    if (!StoreAtQuit())
+        BitBtnCancelClick();
+}
 
 void TGlobal_UserEdit_Form::done(int result)
 {
@@ -816,6 +824,7 @@ void TGlobal_UserEdit_Form::AccountEditClick()
 
 void TGlobal_UserEdit_Form::AccountDeleteClick()
 {
-    if (dxMemAccount->Active())
-        Global_DBFunctions_Form->DBDeleteFromGrid(GridAccountView, true);
+    // A deleted account is a change of the dialog's that no edit shows.
+    if (dxMemAccount->Active() && Global_DBFunctions_Form->DBDeleteFromGrid(GridAccountView, true))
+        NoteUserChange(this);
 }

@@ -100,6 +100,20 @@ BEGIN
     EXCEPTION E_RP00001 'Bericht "' || OLD.REPORT || '" wurde von "' || TRIM(COALESCE(OLD.SYSUSR, '')) || '" angelegt.';
 END^
 
+-- The creator of a report is the user who inserts it, whatever the
+-- statement names, and stays so: nobody plants a report on another user
+-- (public or private, it would be his to change and delete) or hands his
+-- own over. The administrator writes the creator as he likes (his import
+-- of an exported database keeps every report's creator).
+CREATE OR ALTER TRIGGER TR_RP00001BIU FOR T_RP00001 ACTIVE BEFORE INSERT OR UPDATE POSITION 1 AS
+BEGIN
+  IF (CURRENT_USER = 'SYSDBA' OR CURRENT_ROLE = 'RDB$ADMIN') THEN EXIT;
+  IF (INSERTING) THEN
+    NEW.SYSUSR = CURRENT_USER;
+  ELSE
+    NEW.SYSUSR = OLD.SYSUSR;
+END^
+
 -- The rows of a report's parts (layout, fields, groups, sorting, files)
 -- follow the report: only its creator writes them (rows of no report are
 -- nobody's).

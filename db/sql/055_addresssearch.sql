@@ -278,12 +278,25 @@ BEGIN
 END^
 
 -- Notes the addresses whose pieces change; an update that changes none of
--- the searched columns keeps them.
+-- the searched columns keeps them. An address deleted before its pieces
+-- were written (a new address its editor put in and then discarded, or
+-- that the next start removed after the program was ended meanwhile) has
+-- none to remove: its notes go with it. (While a writer elsewhere works on
+-- those notes just then, they stay and the deletion is noted, as any other.)
 CREATE OR ALTER TRIGGER TR_AD00001AIUD FOR T_AD00001 ACTIVE AFTER INSERT OR UPDATE OR DELETE POSITION 10 AS
 BEGIN
   IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'KC_IMPORT') = '1' AND CURRENT_USER = 'SYSDBA') THEN EXIT;
   IF (DELETING) THEN
-    INSERT INTO T_AD00091 (MANDAT, ADRNUM) VALUES (OLD.MANDAT, OLD.ADRNUM);
+  BEGIN
+    IF (EXISTS (SELECT 1 FROM T_AD00092 WHERE MANDAT = OLD.MANDAT AND ADRNUM = OLD.ADRNUM)) THEN
+      INSERT INTO T_AD00091 (MANDAT, ADRNUM) VALUES (OLD.MANDAT, OLD.ADRNUM);
+    ELSE
+    BEGIN
+      DELETE FROM T_AD00091 WHERE MANDAT = OLD.MANDAT AND ADRNUM = OLD.ADRNUM;
+      WHEN ANY DO
+        INSERT INTO T_AD00091 (MANDAT, ADRNUM) VALUES (OLD.MANDAT, OLD.ADRNUM);
+    END
+  END
   ELSE IF (INSERTING) THEN
     INSERT INTO T_AD00091 (MANDAT, ADRNUM) VALUES (NEW.MANDAT, NEW.ADRNUM);
   ELSE IF (NEW.MANDAT IS DISTINCT FROM OLD.MANDAT OR NEW.ADRNUM IS DISTINCT FROM OLD.ADRNUM
@@ -325,7 +338,8 @@ GRANT SELECT ON T_AD00001 TO PROCEDURE P_AD00090C;
 GRANT SELECT, DELETE ON T_AD00091 TO PROCEDURE P_AD00090C;
 GRANT EXECUTE ON PROCEDURE P_AD00090A TO PROCEDURE P_AD00090C;
 GRANT EXECUTE ON PROCEDURE P_UR00000P TO PROCEDURE P_AD00090C;
-GRANT INSERT ON T_AD00091 TO TRIGGER TR_AD00001AIUD;
+GRANT SELECT, INSERT, DELETE ON T_AD00091 TO TRIGGER TR_AD00001AIUD;
+GRANT SELECT ON T_AD00092 TO TRIGGER TR_AD00001AIUD;
 -- The pieces tell what the addresses hold: a user reads them (SELECT on
 -- T_AD00090 and T_AD00091) only where he is granted the addresses too; a
 -- user without searches by the plain condition. Who may insert addresses

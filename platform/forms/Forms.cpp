@@ -1,5 +1,4 @@
 #include "platform/forms/Forms.h"
-#include "platform/forms/SaveQuestion.h"
 #include "platform/forms/DateTyping.h"
 #include "platform/state/GlobalsReset.h"
 
@@ -55,8 +54,6 @@ void TForm::closeEvent(QCloseEvent* event)
 TDialogForm::TDialogForm(QWidget* parent) : TDialogBase(parent)
 {
     LastDialogResult = DialogResult::Cancelled;
-    // What the user changes in it counts at a quit (SaveQuestion.h).
-    WatchUserInput(this);
 }
 
 void TDialogForm::ModalOK()

@@ -78,8 +78,11 @@ public:
         }
         return false;
     }
+    void Note() { m_noted = true; }
     bool Changed() const
     {
+        if (m_noted)
+            return true;
         if (!m_shown)
             return false;
         for (const QWidget* w : m_editor->findChildren<const QWidget*>())
@@ -95,11 +98,12 @@ private:
     QWidget* m_editor;
     TInputValues m_values;
     bool m_shown = false;
+    bool m_noted = false;
 };
 
-const TInputWatch* WatchOf(const QWidget* iEditor)
+TInputWatch* WatchOf(const QWidget* iEditor)
 {
-    return iEditor ? iEditor->findChild<const TInputWatch*>(QStringLiteral("UserInputWatch"), Qt::FindDirectChildrenOnly)
+    return iEditor ? iEditor->findChild<TInputWatch*>(QStringLiteral("UserInputWatch"), Qt::FindDirectChildrenOnly)
                    : nullptr;
 }
 
@@ -115,6 +119,12 @@ bool UserChangedInput(const QWidget* iEditor)
 {
     const TInputWatch* watch = WatchOf(iEditor);
     return watch && watch->Changed();
+}
+
+void NoteUserChange(QWidget* iEditor)
+{
+    if (TInputWatch* watch = WatchOf(iEditor))
+        watch->Note();
 }
 
 TSaveAnswer AskSaveRecord(QWidget* iEditor, const QString& iQuestion)

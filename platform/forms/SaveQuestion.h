@@ -25,6 +25,11 @@ void WatchUserInput(QWidget* iEditor);
 // text, spin, date, combo box or check box (not read-only) that holds
 // another value, or a widget that keeps its own account of the user's
 // changes through a boolean property "UserModified" (what it holds is not
-// looked at widget by widget) and reports one. False for an editor that was
-// never shown.
+// looked at widget by widget) and reports one, or a change noted by
+// NoteUserChange. False for an editor that was never shown.
 bool UserChangedInput(const QWidget* iEditor);
+// A change of iEditor's data that its own widgets do not show: a dialog
+// opened from it stored into it (or for it) by its OK, as the user pressed
+// it or a quit did. From now on UserChangedInput(iEditor) is true. Nothing
+// for a widget that does not watch its input.
+void NoteUserChange(QWidget* iEditor);

@@ -245,6 +245,8 @@ TRecurrenceDialog::TRecurrenceDialog(QWidget* parent) : TDialogBase(parent), ui(
         box.exec();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // At a quit a series the user set up goes as OK takes it.
+    SetQuitOK([buttons] { buttons->button(QDialogButtonBox::Ok)->click(); });
     connect(ui->Remove, &QPushButton::clicked, this, [this] {
         m_removed = true;
         accept();

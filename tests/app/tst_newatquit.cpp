@@ -2,17 +2,30 @@
 // "Neu" of a window opened holds what the user typed: every editor keeps the
 // new record with what was typed, as OK would have stored it, and leaves
 // none behind when nothing was typed; the program ends through its own quit
-// path, as the signal handler runs it.
+// path, as the signal handler runs it. The same with a dialog opened from an
+// editor open, or after its OK while the editor still is: the modal windows
+// end from the innermost out, each as its OK would end it where the user
+// changed it, and an editor that a dialog stored into by its OK counts as
+// changed; so the quit keeps what the two OKs would store, and nothing where
+// the user changed nothing.
 #include "app/support/ProgramWindows.h"
 #include "support/QuitWhileModal.h"
 #include "support/TestMain.h"
 
 #include "addresses/address/AD_AddressList.h"
 #include "core/layout/trControls.h"
+#include "core/services/UserEditorService.h"
+#include "core/util/Globals.h"
+#include "core/util/IBConnector.h"
+#include "data/connection/DB_Interbase.h"
+#include "data/rights/DB_UserRights.h"
+#include "data/users/Global_UserEdit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -80,9 +93,106 @@ const QList<TNewRoad>& NewRoads()
     return roads;
 }
 
-int Count(const KcTest::AddressDb& iDb, const char* iSql)
+int Count(const KcTest::AddressDb& iDb, const QString& iSql)
 {
-    return KcTest::CommittedRows(iDb, QString::fromLatin1(iSql)).value(0).toInt();
+    return KcTest::CommittedRows(iDb, iSql).value(0).toInt();
+}
+
+// Types the texts into the line edits of the window as the user does; the
+// names of those it does not show go to ioMissing.
+void TypeInto(QWidget* iWindow, const QList<std::pair<const char*, const char*>>& iTyped, QStringList& ioMissing)
+{
+    for (const auto& [name, text] : iTyped) {
+        auto* edit = iWindow->findChild<QLineEdit*>(QString::fromLatin1(name));
+        if (!edit || !edit->isVisibleTo(iWindow)) {
+            ioMissing << QString::fromLatin1(name);
+            continue;
+        }
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(text));
+    }
+}
+
+// An editor and a dialog opened from it: how the editor opens from the
+// working window, how the dialog opens from the editor (it runs modally:
+// called once the editor shows), the edits of the dialog the user types
+// into, and the counts of the rows the two OKs store (each expected 1 after
+// a quit, where anything was typed) and of all rows that either could add.
+struct TNestedRoad {
+    const char* Name;
+    std::function<void(QWidget* iWorking)> OpenEditor;
+    std::function<void(QWidget* iEditor)> OpenDialog;
+    QList<std::pair<const char*, const char*>> Typed;
+    QStringList Stored;
+    QStringList All;
+};
+
+// SYSDBA's own settings in the single-user mode, with his mail accounts,
+// as the user list opens them.
+void OpenUserEditor(QWidget*)
+{
+    MainConnector.Embedded = true;
+    UserRIGEMA = true;
+    UserTable = DB_Interbase_Form->T_UR00001;
+    MailAccountTable = DB_Interbase_Form->T_UR00004;
+    Services::UserEditor().ShowUserEdit(QStringLiteral("SYSDBA"));
+}
+
+const QList<TNestedRoad>& NestedRoads()
+{
+    static const QList<TNestedRoad> roads{
+        {"mail account in the user editor", OpenUserEditor,
+         [](QWidget* editor) {
+             auto* form = qobject_cast<TGlobal_UserEdit_Form*>(editor);
+             QVERIFY(form);
+             form->PageControl->setCurrentWidget(form->TabAccounts);
+             form->AccountInsert->trigger();
+         },
+         {{"EditCAPTIO", "Firma"}, {"EditADDRES", "info@firma.de"}},
+         {"select count(*) from T_UR00004 where SYSUSR = 'SYSDBA' and CAPTIO = 'Firma' "
+          "and ADDRES = 'info@firma.de'"},
+         {"select count(*) from T_UR00004"}},
+        // The new address stays with its appointment: an address that its
+        // editor would throw away would leave the appointment to nobody.
+        {"appointment in a new address",
+         [](QWidget* working) {
+             if (auto* panel = working->findChild<TtrFunctionPanel*>())
+                 emit panel->AnchorClick(QStringLiteral("New"));
+         },
+         [](QWidget* editor) {
+             if (auto* action = editor->findChild<QAction*>(QStringLiteral("Neuer Termin")))
+                 action->trigger();
+         },
+         {{"EditCAPTIO", "Abnahme Bad"}},
+         {"select count(*) from T_CL00001 where CAPTIO = 'Abnahme Bad'",
+          "select count(*) from T_AD00001 A where A.ADRNUM <> 1 and exists (select 1 from T_CL00002 P join "
+          "T_CL00001 C on C.MANDAT = P.MANDAT and C.TERNUM = P.TERNUM where C.CAPTIO = 'Abnahme Bad' "
+          "and P.ADRNUM = A.ADRNUM)"},
+         {"select count(*) from T_CL00001", "select count(*) from T_AD00001"}},
+    };
+    return roads;
+}
+
+// Calls iStep with the modal window once one other than iOuter shows.
+void WhenInnerShows(QWidget* iOuter, const std::function<void(QWidget*)>& iStep)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == iOuter) {
+        QTimer::singleShot(10, [iOuter, iStep] { WhenInnerShows(iOuter, iStep); });
+        return;
+    }
+    iStep(modal);
+}
+
+// Calls iThen once iWindow is the top modal window.
+void WhenOnTop(QWidget* iWindow, const std::function<void()>& iThen)
+{
+    if (QApplication::activeModalWidget() != iWindow) {
+        QTimer::singleShot(10, [iWindow, iThen] { WhenOnTop(iWindow, iThen); });
+        return;
+    }
+    iThen();
 }
 
 } // namespace
@@ -94,6 +204,8 @@ private slots:
     void cleanup();
     void typedNewRecordStays_data();
     void typedNewRecordStays();
+    void bothOKsAreKept_data();
+    void bothOKsAreKept();
 
 private:
     std::unique_ptr<KcTest::ProgramWindows> m_program;
@@ -129,7 +241,7 @@ void TestNewAtQuit::typedNewRecordStays()
             r = &each;
     QVERIFY(r);
     const KcTest::AddressDb& db = m_program->Db();
-    const int before = Count(db, r->All);
+    const int before = Count(db, QString::fromLatin1(r->All));
     TForm* window = m_program->Host().Open<TForm>(QString::fromLatin1(r->Key));
     QVERIFY2(window, "the window did not open");
     QCoreApplication::processEvents();
@@ -150,18 +262,8 @@ void TestNewAtQuit::typedNewRecordStays()
             }
         },
         [&](QWidget* editor) {
-            if (!typed)
-                return;
-            for (const auto& [name, text] : r->Typed) {
-                auto* edit = editor->findChild<QLineEdit*>(QString::fromLatin1(name));
-                if (!edit || !edit->isVisibleTo(editor)) {
-                    missing << QString::fromLatin1(name);
-                    continue;
-                }
-                edit->setFocus();
-                edit->selectAll();
-                QTest::keyClicks(edit, QString::fromUtf8(text));
-            }
+            if (typed)
+                TypeInto(editor, r->Typed, missing);
         },
         SIGTERM);
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the editor: ") + missing.join(QLatin1Char(' '))));
@@ -169,11 +271,76 @@ void TestNewAtQuit::typedNewRecordStays()
     QVERIFY(QuitRequested);
     QVERIFY(!quit.Modal());
     if (typed) {
-        QCOMPARE(Count(db, r->Stored), 1);
-        QCOMPARE(Count(db, r->All), before + 1);
+        QCOMPARE(Count(db, QString::fromLatin1(r->Stored)), 1);
+        QCOMPARE(Count(db, QString::fromLatin1(r->All)), before + 1);
     } else {
-        QCOMPARE(Count(db, r->All), before);
+        QCOMPARE(Count(db, QString::fromLatin1(r->All)), before);
     }
+}
+
+void TestNewAtQuit::bothOKsAreKept_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<bool>("typed");
+    // The user pressed the dialog's OK himself; else the quit comes while
+    // the dialog is open.
+    QTest::addColumn<bool>("okPressed");
+    for (const TNestedRoad& r : NestedRoads()) {
+        QTest::addRow("%s, OK, quit in the editor", r.Name) << QString::fromLatin1(r.Name) << true << true;
+        QTest::addRow("%s, quit in the dialog", r.Name) << QString::fromLatin1(r.Name) << true << false;
+        QTest::addRow("%s, nothing typed", r.Name) << QString::fromLatin1(r.Name) << false << false;
+    }
+}
+
+void TestNewAtQuit::bothOKsAreKept()
+{
+    QFETCH(QString, road);
+    QFETCH(bool, typed);
+    QFETCH(bool, okPressed);
+    const TNestedRoad* r = nullptr;
+    for (const TNestedRoad& each : NestedRoads())
+        if (road == QLatin1String(each.Name))
+            r = &each;
+    QVERIFY(r);
+    const KcTest::AddressDb& db = m_program->Db();
+    QList<int> before;
+    for (const QString& all : r->All)
+        before << Count(db, all);
+    TForm* window = m_program->Host().Open<TForm>(QStringLiteral("AD_AddressList"));
+    QVERIFY2(window, "the window did not open");
+    QCoreApplication::processEvents();
+
+    QStringList missing;
+    bool innerShown = false;
+    KcTest::QuitWhileModal quit(m_program->Host().Start());
+    const int result = quit.Run(
+        [r](QWidget* working) { r->OpenEditor(working); },
+        [&](QWidget* editor) {
+            QTimer::singleShot(0, editor, [r, editor] { r->OpenDialog(editor); });
+            WhenInnerShows(editor, [&, editor](QWidget* dialog) {
+                innerShown = true;
+                if (typed)
+                    TypeInto(dialog, r->Typed, missing);
+                if (!okPressed) {
+                    ::raise(SIGTERM);
+                    return;
+                }
+                QTest::keyClick(dialog, Qt::Key_F8);
+                // Once the dialog is gone and the editor is the top window
+                // again, the desktop ends the program.
+                WhenOnTop(editor, [] { ::raise(SIGTERM); });
+            });
+        },
+        0);
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the dialog: ") + missing.join(QLatin1Char(' '))));
+    QVERIFY(innerShown);
+    QCOMPARE(result, 0);
+    QVERIFY(QuitRequested);
+    QVERIFY(!quit.Modal());
+    for (const QString& stored : r->Stored)
+        QCOMPARE(Count(db, stored), typed ? 1 : 0);
+    for (qsizetype i = 0; i < r->All.size(); ++i)
+        QCOMPARE(Count(db, r->All[i]), before[i] + (typed ? 1 : 0));
 }
 
 KC_TEST_MAIN(TestNewAtQuit)

@@ -1,9 +1,9 @@
 // New records that an editor puts into the database when it opens: while
 // the editor is open they are marked unconfirmed; a program killed meanwhile
 // leaves the record and its mark, and the next start of the same user
-// removes both (not while the session that made it still runs, and never
-// another user's). An editor that ends keeps or discards its record and
-// leaves no mark.
+// removes both, an address with the notes of its search pieces (not while
+// the session that made it still runs, and never another user's). An
+// editor that ends keeps or discards its record and leaves no mark.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -103,6 +103,13 @@ void TestUnconfirmed::killedEditorsRecordGoesAtTheNextStart()
     QCOMPARE(RemoveUnconfirmedRecords(&tr), 3);
     QCOMPARE(Count(&tr, "select count(*) from " + table), before);
     QCOMPARE(Count(&tr, "select count(*) from T_SY00020"), 0);
+    // A removed address takes the notes of its search pieces with it (it
+    // never had pieces written): nothing is left of it.
+    for (const char* search : {"T_AD00091", "T_AD00092", "T_AD00090"})
+        QCOMPARE(Count(&tr, QString("select count(*) from %1 N where N.MANDAT >= 0 and not exists (select 1 from "
+                                    "T_AD00001 A where A.MANDAT = N.MANDAT and A.ADRNUM = N.ADRNUM)")
+                                .arg(search)),
+                 0);
     tr.Commit();
 }
 

@@ -4,6 +4,7 @@
 #include "core/layout/Global_Layout.h"
 #include "core/language/Translation.h"
 #include "toolkit/print/Global_Report.h"
+#include "platform/forms/Guard.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -44,8 +45,10 @@ TGlobal_ReportEdit_Form::TGlobal_ReportEdit_Form(QWidget* parent) : TDialogForm(
     buttons->addWidget(ButtonOK);
     buttons->addWidget(ButtonCancel);
     layout->addLayout(buttons);
-    connect(ButtonOK, &QPushButton::clicked, this, &TGlobal_ReportEdit_Form::ButtonOKClick);
+    connect(ButtonOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_ReportEdit_Form::ButtonOKClick));
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // At a quit a name the user typed is given as OK gives it.
+    SetQuitOK([this] { ButtonOK->click(); });
     TGlobal_Layout_Form::SetFormStyle(this);
     TranslateForm(this);
 }

@@ -136,6 +136,8 @@ TGlobal_HTMLEdit_Form::TGlobal_HTMLEdit_Form(QWidget* parent) : TDialogForm(pare
         b->setAutoDefault(false);
     connect(BitBtnOK, &QPushButton::clicked, this, Guarded(this, &TGlobal_HTMLEdit_Form::BitBtnOKClick));
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // At a quit the text the user changed goes to the caller as OK gives it.
+    SetQuitOK([this] { BitBtnOK->click(); });
     // The window sees the keys first: Esc cancels, F8 confirms.
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, BitBtnCancel, &QPushButton::click);

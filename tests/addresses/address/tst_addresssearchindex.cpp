@@ -388,6 +388,63 @@ private slots:
         Compare(1, QStringLiteral("zwirbelx"), true, {});
     }
 
+    // An address deleted before its pieces were written (a new address that
+    // its editor discarded, or that the next start removed) leaves nothing
+    // of them behind; one whose pieces were written leaves its note for the
+    // writer, which removes them. Notes that a writer elsewhere holds just
+    // then stay: the deletion goes through and is noted.
+    void deletedAddressLeavesNoNotes()
+    {
+        KcTest::TestDatabase db;
+        IBTransaction* t = db.Transaction();
+        const auto exec = [t](const QString& sql) {
+            IBSQL::Exec(t, sql);
+            t->CommitRetaining();
+        };
+        // Its notes, its texts and whether it has pieces.
+        const auto left = [t](int adrnum) {
+            return IBSQL::SelectValue(
+                       t, QStringLiteral("select (select count(*) from T_AD00091 where MANDAT = 1 and ADRNUM = :A) || '/' "
+                                         "|| (select count(*) from T_AD00092 where MANDAT = 1 and ADRNUM = :A) || '/' "
+                                         "|| (select sign(count(*)) from T_AD00090 where MANDAT = 1 and ADRNUM = :A) "
+                                         "from RDB$DATABASE"),
+                       {{QStringLiteral("A"), adrnum}})
+                .toString();
+        };
+        const auto insert = [&](int adrnum) {
+            exec(QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, %1, 'Quappenfänger')")
+                     .arg(adrnum));
+        };
+        const auto remove = [&](int adrnum) {
+            exec(QStringLiteral("delete from T_AD00001 where MANDAT = 1 and ADRNUM = %1").arg(adrnum));
+        };
+        insert(1);
+        exec(QStringLiteral("update T_AD00001 set NACNAM = 'Quappe' where MANDAT = 1 and ADRNUM = 1"));
+        QCOMPARE(left(1), QStringLiteral("2/0/0"));
+        remove(1);
+        QCOMPARE(left(1), QStringLiteral("0/0/0"));
+
+        insert(2);
+        exec(QStringLiteral("execute procedure P_AD00090C(1)"));
+        QCOMPARE(left(2), QStringLiteral("0/1/1"));
+        remove(2);
+        QCOMPARE(left(2), QStringLiteral("1/1/1"));
+        exec(QStringLiteral("execute procedure P_AD00090C(1)"));
+        QCOMPARE(left(2), QStringLiteral("0/0/0"));
+
+        insert(3);
+        std::unique_ptr<IBDatabase> other = db.Connect();
+        IBTransaction writing;
+        writing.SetDefaultDatabase(other.get());
+        writing.StartTransaction();
+        IBSQL::Exec(&writing, QStringLiteral("update T_AD00091 set ADRNUM = ADRNUM where MANDAT = 1 and ADRNUM = 3"));
+        remove(3);
+        writing.Rollback();
+        QCOMPARE(left(3), QStringLiteral("2/0/0"));
+        exec(QStringLiteral("execute procedure P_AD00090C(1)"));
+        QCOMPARE(left(3), QStringLiteral("0/0/0"));
+    }
+
     // Addresses written while the trigger that notes them was off (an import
     // without the pieces): until the pieces are written anew the search
     // reads the addresses alone; emptying the pieces does the same.

@@ -97,6 +97,7 @@ private slots:
     void negativePageHitsBecomeZero_data();
     void negativePageHitsBecomeZero();
     void reportPrivilegesMoveToTheViews();
+    void reportCreatorAndAddressNotesComeWithTheUpgrade();
     void failedUpgradeSaysWhatToDo_data();
     void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
@@ -1086,6 +1087,44 @@ void TestUpgrade::reportPrivilegesMoveToTheViews()
     QCOMPARE(codes("KC_SCHREIBT", "P_RP00001B"), QString("X"));
     QCOMPARE(codes("KC_LIEST", "P_RP00001B"), QString("X"));
     QCOMPARE(Scalar(Tr(), "select count(*) from P_RP00001B(1, 'AD_AddressList_Form', 'x')"), QString("0"));
+}
+
+// A database of 1.63.0, whose reports took the creator a statement named
+// and whose deleted addresses left the notes of their search pieces: after
+// the upgrade the creator is the account that inserts a report, and an
+// address deleted before its pieces were written leaves no note.
+void TestUpgrade::reportCreatorAndAddressNotesComeWithTheUpgrade()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    for (const char* sql :
+         {"drop trigger TR_RP00001BIU",
+          "create or alter trigger TR_AD00001AIUD for T_AD00001 active after insert or update or delete position 10 "
+          "as begin if (deleting) then insert into T_AD00091 (MANDAT, ADRNUM) values (OLD.MANDAT, OLD.ADRNUM); "
+          "else insert into T_AD00091 (MANDAT, ADRNUM) values (NEW.MANDAT, NEW.ADRNUM); end",
+          "grant select, insert on V_RP00001 to user KC_ANNA"}) {
+        IBSQL::Exec(tr, sql);
+        tr->Commit();
+        tr->StartTransaction();
+    }
+    UpgradeFrom(copy, "1.63.0");
+    if (QTest::currentTestFailed())
+        return;
+    {
+        std::unique_ptr<IBDatabase> anna = copy.Connect("KC_ANNA");
+        IBTransaction annaTr;
+        annaTr.SetDefaultDatabase(anna.get());
+        annaTr.StartTransaction();
+        IBSQL::Exec(&annaTr, "insert into V_RP00001 (MANDAT, FORNAM, REPORT, SYSUSR, PRIVAT) "
+                             "values (1, 'AD_AddressList_Form', 'Fremd', 'SYSDBA', 'F')");
+        annaTr.Commit();
+    }
+    Tr()->CommitRetaining();
+    QCOMPARE(Scalar(Tr(), "select SYSUSR from T_RP00001 where REPORT = 'Fremd'"), QString("KC_ANNA"));
+    IBSQL::Exec(Tr(), "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 77, 'Neu')");
+    IBSQL::Exec(Tr(), "delete from T_AD00001 where MANDAT = 1 and ADRNUM = 77");
+    Tr()->CommitRetaining();
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00091 where ADRNUM = 77"), QString("0"));
 }
 
 void TestUpgrade::failedUpgradeSaysWhatToDo_data()

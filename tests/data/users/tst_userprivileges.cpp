@@ -259,6 +259,8 @@ private slots:
     void privateReportStaysWithItsOwner();
     void privateReportIsReadByItsOwnerAlone_data();
     void privateReportIsReadByItsOwnerAlone();
+    void reportCreatorIsWhoInsertsIt_data();
+    void reportCreatorIsWhoInsertsIt();
     void onlySysdbaChangesOthersPrivileges_data();
     void onlySysdbaChangesOthersPrivileges();
     void listShowsTheObjectsWithTheCatalogueMarks();
@@ -791,6 +793,32 @@ struct OwnersReports {
         }
         MakeOwnersReports(Fixture.Server, Owner);
     }
+    // The account of the name ("owner" or "other"); none for "SYSDBA".
+    const ServerUser* Account(const QString& who) const
+    {
+        return who == "owner" ? &Owner : who == "other" ? &Other : nullptr;
+    }
+    // Runs the statement as the account of the name (SYSDBA on the fixture's
+    // connection) and commits it; the message of a refusal.
+    QString Run(const QString& who, const QString& sql, const QVariantMap& params)
+    {
+        const ServerUser* account = Account(who);
+        if (!account) {
+            Exec(Fixture.Tr(), sql, params);
+            Fixture.Tr()->Commit();
+            Fixture.Tr()->StartTransaction();
+            return QString();
+        }
+        UserConnection c(Fixture.Server, *account);
+        try {
+            Exec(c.Transaction.get(), sql, params);
+            c.Transaction->Commit();
+        } catch (const EIBError& e) {
+            c.Transaction->Rollback();
+            return e.UserMessage();
+        }
+        return QString();
+    }
     ServerFixture Fixture;
     ServerUser Owner{Fixture.Server, "O"};
     ServerUser Other{Fixture.Server, "A"};
@@ -856,7 +884,6 @@ void TestUserPrivileges::privateReportStaysWithItsOwner()
     OwnersReports reports;
     ServerFixture& f = reports.Fixture;
     const ServerUser& owner = reports.Owner;
-    const ServerUser& other = reports.Other;
     const QString rows = "select (select count(*) from T_RP00001 where REPORT = :R) || (select count(*) from T_RP00002 "
                          "where REPORT = :R) || (select count(*) from T_RP00003 where REPORT = :R) || (select count(*) "
                          "from T_RP00004 where REPORT = :R) || (select count(*) from T_RP00005 where REPORT = :R) || "
@@ -868,20 +895,7 @@ void TestUserPrivileges::privateReportStaysWithItsOwner()
     const QString before = IBSQL::SelectValue(f.Tr(), rows, {{"R", report}}).toString();
     QCOMPARE(before, QString("111111") + (report == "Privat" ? "T" : "F") + "NACNAM");
 
-    QString message;
-    if (who == "SYSDBA") {
-        Exec(f.Tr(), sql, {{"R", report}});
-        f.Tr()->Commit();
-    } else {
-        UserConnection c(f.Server, who == "owner" ? owner : other);
-        try {
-            Exec(c.Transaction.get(), sql, {{"R", report}});
-            c.Transaction->Commit();
-        } catch (const EIBError& e) {
-            message = e.UserMessage();
-            c.Transaction->Rollback();
-        }
-    }
+    const QString message = reports.Run(who, sql, {{"R", report}});
     if (f.Tr()->InTransaction())
         f.Tr()->Commit();
     f.Tr()->StartTransaction();
@@ -955,6 +969,73 @@ void TestUserPrivileges::privateReportIsReadByItsOwnerAlone()
         }
         QCOMPARE(message, QString("Sie haben keine Berechtigung."));
     }
+}
+
+void TestUserPrivileges::reportCreatorIsWhoInsertsIt_data()
+{
+    QTest::addColumn<QString>("who");    // "owner", "other" or "SYSDBA"
+    QTest::addColumn<QString>("report"); // a new one ("Neu"), or one of the owner's (MakeOwnersReports)
+    QTest::addColumn<QString>("sql");    // :R the report, :O the owner, :A the other account
+    QTest::addColumn<QString>("creator"); // "owner", "other" or "SYSDBA": SYSUSR afterwards
+    QTest::addColumn<QString>("privat");
+    const QString insert = "insert into %1 (MANDAT, FORNAM, REPORT, SYSUSR, PRIVAT) "
+                           "values (1, 'AD_AddressList_Form', :R, %2, '%3')";
+    QTest::newRow("other plants a public one on SYSDBA")
+        << "other" << "Neu" << insert.arg("V_RP00001", "'SYSDBA'", "F") << "other" << "F";
+    QTest::newRow("other plants a private one on the owner")
+        << "other" << "Neu" << insert.arg("V_RP00001", ":O", "T") << "other" << "T";
+    QTest::newRow("other names no creator") << "other" << "Neu" << insert.arg("V_RP00001", "null", "F") << "other"
+                                            << "F";
+    QTest::newRow("owner hands his public one over as private")
+        << "owner" << "Offen" << "update V_RP00001 set SYSUSR = :A, PRIVAT = 'T'" + ReportKey << "owner" << "T";
+    QTest::newRow("owner hands his private one to SYSDBA")
+        << "owner" << "Privat" << "update V_RP00001 set SYSUSR = 'SYSDBA'" + ReportKey << "owner" << "T";
+    QTest::newRow("owner clears the creator") << "owner" << "Offen" << "update V_RP00001 set SYSUSR = null" + ReportKey
+                                              << "owner" << "F";
+    QTest::newRow("SYSDBA makes one for the owner")
+        << "SYSDBA" << "Neu" << insert.arg("T_RP00001", ":O", "T") << "owner" << "T";
+    QTest::newRow("SYSDBA hands the owner's report to the other")
+        << "SYSDBA" << "Offen" << "update T_RP00001 set SYSUSR = :A" + ReportKey << "other" << "F";
+}
+
+// The creator of a report is the account that inserts it, whatever the
+// statement names, and stays so: nobody plants a report on another account
+// (which he then could not remove) or hands his own over. SYSDBA sets it as
+// he likes. Whoever the database names as creator removes the report.
+void TestUserPrivileges::reportCreatorIsWhoInsertsIt()
+{
+    QFETCH(QString, who);
+    QFETCH(QString, report);
+    QFETCH(QString, sql);
+    QFETCH(QString, creator);
+    QFETCH(QString, privat);
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    OwnersReports reports;
+    ServerFixture& f = reports.Fixture;
+    const ServerUser& owner = reports.Owner;
+    const ServerUser& other = reports.Other;
+    QVariantMap params{{"R", report}};
+    if (sql.contains(":O"))
+        params.insert("O", owner.Name);
+    if (sql.contains(":A"))
+        params.insert("A", other.Name);
+    QCOMPARE(reports.Run(who, sql, params), QString());
+    f.Tr()->Commit();
+    f.Tr()->StartTransaction();
+    const QString expected = creator == "SYSDBA" ? QString("SYSDBA") : reports.Account(creator)->Name;
+    QCOMPARE(IBSQL::SelectValue(f.Tr(), "select SYSUSR || '/' || PRIVAT from T_RP00001" + ReportKey, {{"R", report}})
+                 .toString(),
+             expected + "/" + privat);
+    if (creator == "SYSDBA")
+        return;
+    // The creator removes it, with all its rows.
+    const QVariantMap key{{"R", report}};
+    for (int t = 1; t <= 6; ++t)
+        QCOMPARE(reports.Run(creator, QString("delete from V_RP0000%1").arg(t) + ReportKey, key), QString());
+    f.Tr()->Commit();
+    f.Tr()->StartTransaction();
+    QCOMPARE(Count(f.Tr(), "select count(*) from T_RP00001" + ReportKey, key), 0);
 }
 
 void TestUserPrivileges::onlySysdbaChangesOthersPrivileges_data()

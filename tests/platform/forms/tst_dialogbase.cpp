@@ -2,15 +2,19 @@
 // closed by OK or by Escape, even when it was told to delete itself on
 // close (the base refuses the mix and says so); shown and left open it goes
 // when it closes. RunDialog names the running dialog in its global instance
-// and clears it again.
+// and clears it again. At a quit the modal dialogs end from the innermost
+// out, each as its OK where the user changed it, and a dialog that ended
+// with OK counts as a change of the dialog it was opened from.
 #include "support/TestMain.h"
 
 #include "platform/forms/Forms.h"
+#include "platform/forms/ModalEnd.h"
 
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QPointer>
 #include <QPushButton>
@@ -36,6 +40,51 @@ protected:
 };
 
 TOkDialog* Instance = nullptr;
+
+// A dialog with one edit whose OK stores the text (into the log), with the
+// OK named for a quit or not; F8 is its OK.
+class TStoringDialog : public TDialogBase {
+public:
+    TStoringDialog(const QString& iName, QStringList& ioLog, bool iQuitOK, QWidget* parent = nullptr)
+        : TDialogBase(parent), Edit(new QLineEdit(this)), m_name(iName), m_log(ioLog)
+    {
+        if (iQuitOK)
+            SetQuitOK([this] { OK(); });
+    }
+    void OK()
+    {
+        m_log << m_name + QLatin1Char(' ') + Edit->text();
+        accept();
+    }
+    QLineEdit* Edit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_F8) {
+            OK();
+            return;
+        }
+        TDialogBase::keyPressEvent(event);
+    }
+
+private:
+    QString m_name;
+    QStringList& m_log;
+};
+
+// Runs iStep in the modal window once it is a window other than iBelow.
+void InNextModal(QWidget* iBelow, const std::function<void(QWidget*)>& iStep)
+{
+    QTimer::singleShot(0, [iBelow, iStep] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == iBelow) {
+            InNextModal(iBelow, iStep);
+            return;
+        }
+        iStep(modal);
+    });
+}
 
 // The warnings given while it lives (kept from the test's own handler, which
 // fails a test on the warning of a dialog that deletes itself).
@@ -77,6 +126,8 @@ private slots:
     void dialogLeftOpenGoesWhenItCloses();
     void runDialogNamesTheRunningInstance();
     void everyDialogClassHasTheBase();
+    void quitStoresWhatBothOKsWould_data();
+    void quitStoresWhatBothOKsWould();
 };
 
 void TestDialogBase::execKeepsTheCallersDialog_data()
@@ -177,6 +228,58 @@ void TestDialogBase::everyDialogClassHasTheBase()
     }
     QVERIFY(files > 100);
     QCOMPARE(found, QStringList());
+}
+
+void TestDialogBase::quitStoresWhatBothOKsWould_data()
+{
+    QTest::addColumn<QString>("inner");   // what the user types into the inner dialog
+    QTest::addColumn<bool>("innerOK");    // the user presses its OK, then the quit comes in the outer
+    QTest::addColumn<bool>("innerQuitOK"); // the inner dialog's OK stores (named for a quit)
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("quit in the inner dialog") << "Konto" << false << true << QStringList{"inner Konto", "outer "};
+    QTest::newRow("inner OK, quit in the outer") << "Konto" << true << true << QStringList{"inner Konto", "outer "};
+    QTest::newRow("nothing typed") << "" << false << true << QStringList();
+    QTest::newRow("inner OK of a dialog that stores nothing at a quit")
+        << "Konto" << true << false << QStringList{"inner Konto", "outer "};
+    QTest::newRow("typed into a dialog that stores nothing at a quit") << "Konto" << false << false << QStringList();
+}
+
+// A dialog opened from another, each with its own OK: the quit (as the
+// main window runs it for a quit signal) ends the inner one first, as its
+// OK where the user typed, then the outer one, as its OK where the inner
+// one ended with OK; nothing is stored where nothing was typed.
+void TestDialogBase::quitStoresWhatBothOKsWould()
+{
+    QFETCH(QString, inner);
+    QFETCH(bool, innerOK);
+    QFETCH(bool, innerQuitOK);
+    QFETCH(QStringList, log);
+    QStringList stored;
+    QWidget parent;
+    TStoringDialog outer(QStringLiteral("outer"), stored, true, &parent);
+    bool ended = false;
+    InNextModal(nullptr, [&](QWidget* modal) {
+        QCOMPARE(modal, &outer);
+        InNextModal(&outer, [&](QWidget* dialog) {
+            auto* form = static_cast<TStoringDialog*>(dialog);
+            QTest::keyClicks(form->Edit, inner);
+            const auto quit = [&] { EndModalWindows([&] { ended = true; }); };
+            if (!innerOK) {
+                quit();
+                return;
+            }
+            QTest::keyClick(form, Qt::Key_F8);
+            InNextModal(nullptr, [&, quit](QWidget* top) {
+                QCOMPARE(top, &outer);
+                quit();
+            });
+        });
+        TStoringDialog dialog(QStringLiteral("inner"), stored, innerQuitOK, &outer);
+        dialog.exec();
+    });
+    outer.exec();
+    QTRY_VERIFY(ended);
+    QCOMPARE(stored, log);
 }
 
 KC_TEST_MAIN(TestDialogBase)
