@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 using namespace Pim;
 using KcTest::ExchangeDb;
@@ -430,6 +431,8 @@ private slots:
     void copyBehindTheServerLosesNothing();
     void sameSecond_data();
     void sameSecond();
+    void pairReadInAnotherZone_data();
+    void pairReadInAnotherZone();
 };
 
 void TestChangeOrder::otherProgramsAgainstAChangeHere_data()
@@ -668,6 +671,98 @@ void TestChangeOrder::sameSecond()
     QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
     const QString again = RunAllKinds(folder);
     QVERIFY2(NothingDone(again), qPrintable(again));
+}
+
+void TestChangeOrder::pairReadInAnotherZone_data()
+{
+    QTest::addColumn<QByteArray>("written"); // the zone of the runs that wrote the pairs
+    QTest::addColumn<QByteArray>("read");    // the zone of the run that reads them
+    QTest::addColumn<bool>("edited");        // the copy edited there before that run
+    QTest::addColumn<bool>("before");        // the pairs written before they kept the moment
+    const QByteArray berlin("Europe/Berlin"), newYork("America/New_York");
+    for (const bool edited : {false, true}) {
+        const char* copy = edited ? "copy edited" : "copy unchanged";
+        QTest::addRow("Berlin, then New York: %s", copy) << berlin << newYork << edited << false;
+        QTest::addRow("New York, then Berlin: %s", copy) << newYork << berlin << edited << false;
+        QTest::addRow("pairs written before, one zone: %s", copy) << berlin << berlin << edited << true;
+    }
+}
+
+// The pairs keep their partner's time as a moment: a laptop that exchanged
+// in one zone and runs in another (or one database used in both) decides
+// as in one zone. The pairs of a copy of the folder that is behind know no
+// content tag of it and hold the time of the newer version: the copy
+// unchanged is no change (it never overwrites the newer records here),
+// and an edit in it with a stamp later than that version comes in; back in
+// the first zone nothing is left to do. Pairs written before the moment was
+// kept go on by their wall-clock time in one zone and keep the moment from
+// their next write.
+void TestChangeOrder::pairReadInAnotherZone()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, read);
+    QFETCH(bool, edited);
+    QFETCH(bool, before);
+    std::optional<KcTest::ZoneScope> zone;
+    zone.emplace(written, false);
+    OtherPrograms others;
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    ListAnswers answers;
+    // The three items stamped two hours ago, as a program that stamps
+    // correctly leaves them; taken in from the folder.
+    QVERIFY(others.All(First, Ago(4 * Hour), true));
+    QVERIFY(WriteStamped(others.Folder(), First, Ago(2 * Hour)));
+    TPimFolderStore folder(others.Folder());
+    QVERIFY2(RunAllKinds(folder).count(QStringLiteral("1 in kelmar_cm übernommen")) == 3, "taken in");
+    // A copy of the folder as it is now; the records change here and go to
+    // the folder, so the copy is behind.
+    QTemporaryDir copyDir;
+    for (const QString& f : VdirFolders) {
+        QDir().mkpath(copyDir.filePath(f));
+        for (const QFileInfo& info : QDir(others.Folder(f)).entryInfoList(QDir::Files)) {
+            const QString target = copyDir.filePath(f + u'/' + info.fileName());
+            QFile out(target);
+            QVERIFY(QFile::copy(info.filePath(), target) && out.open(QIODevice::ReadWrite)
+                    && out.setFileTime(info.lastModified(), QFileDevice::FileModificationTime));
+        }
+    }
+    ChangeHere(tr, Here, Ago(60), Ago(60), Ago(60));
+    QVERIFY(RunAllKinds(folder).count(QStringLiteral("1 in Groupware aktualisiert")) == 3);
+    TPimFolderStore copy(copyDir.path());
+    const QString switched = RunAllKinds(copy);
+    QVERIFY2(NothingDone(switched), qPrintable(switched));
+    const char* const pairTables[] = {"T_EX00001", "T_EX00010", "T_EX00020"};
+    if (before)
+        for (const char* table : pairTables)
+            ExecCommitted(tr, QStringLiteral("update %1 set SYNUTC = null").arg(QLatin1String(table)));
+
+    zone.reset();
+    zone.emplace(read, false);
+    if (edited) {
+        QTest::qWait(1100);
+        QVERIFY(WriteStamped(copyDir.path(), There, Ago(0)));
+    }
+    const QString text = RunAllKinds(copy);
+    QCOMPARE(LocalValues(tr), Expected({edited ? "there" : "here", edited ? "there" : "here", edited ? "there" : "here"}));
+    QVERIFY2(text.count(QStringLiteral("1 in kelmar_cm aktualisiert")) == (edited ? 3 : 0), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("behalten")), qPrintable(text));
+    if (before)
+        for (const char* table : pairTables)
+            QCOMPARE(IBSQL::SelectValue(tr,
+                                        QStringLiteral("select count(*) from %1 where SYNTYP = :T and SYNDAT is not null "
+                                                       "and SYNUTC is null")
+                                            .arg(QLatin1String(table)),
+                                        {{QStringLiteral("T"), Exchange::SyncTypeOfStore(copy.Identity())}})
+                         .toInt(),
+                     0);
+
+    zone.reset();
+    zone.emplace(written, false);
+    const QString back = RunAllKinds(copy);
+    QVERIFY2(NothingDone(back), qPrintable(back));
+    QCOMPARE(StoreValues(copy), Expected({"here", "here", "here"}, edited ? There : First));
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
 }
 
 KC_TEST_MAIN(TestChangeOrder)
