@@ -433,6 +433,8 @@ private slots:
     void sameSecond();
     void pairReadInAnotherZone_data();
     void pairReadInAnotherZone();
+    void secondStoreDoublesNothing_data();
+    void secondStoreDoublesNothing();
 };
 
 void TestChangeOrder::otherProgramsAgainstAChangeHere_data()
@@ -762,6 +764,60 @@ void TestChangeOrder::pairReadInAnotherZone()
     const QString back = RunAllKinds(copy);
     QVERIFY2(NothingDone(back), qPrintable(back));
     QCOMPARE(StoreValues(copy), Expected({"here", "here", "here"}, edited ? There : First));
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+}
+
+void TestChangeOrder::secondStoreDoublesNothing_data()
+{
+    QTest::addColumn<bool>("folderFirst");
+    QTest::newRow("the folder first, then the server") << true;
+    QTest::newRow("the server first, then the folder") << false;
+}
+
+// The address, the appointment and the to-do made here go to one store and
+// then to the other (the user switched "Abgleichen mit"); vdirsyncer then
+// carries the folder to the server and back. The second store got each
+// record with the UID of its partner in the first: both hold one item of
+// each, and the runs with either find nothing new, here or there.
+void TestChangeOrder::secondStoreDoublesNothing()
+{
+    QFETCH(bool, folderFirst);
+    if (!KcTest::HaveDav())
+        QSKIP("no CardDAV/CalDAV peer (run through the test command)");
+    QTemporaryDir cache;
+    EmptyServer(cache);
+    OtherPrograms others;
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    ListAnswers answers;
+    ExecCommitted(tr, QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, TEL_01, SYSUSR, PRIVAT, PARNUM, "
+                                     "SYSDAT) select 1, ADRNUM, 'Uwe', 'Uhr', :V, 'SYSDBA', 'F', -1, current_timestamp "
+                                     "from P_AD00001N(1)"),
+                  {{QStringLiteral("V"), First.Card}});
+    ExecCommitted(tr, QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, CAPTIO, TERSTR, TEREND, SYSUSR, TERUSR, PRIVAT, "
+                                     "TERTYP, REFTYP, OPTINS, SYSDAT) values (1, 1, :V, '2027-03-02 09:00:00', "
+                                     "'2027-03-02 10:00:00', '<SYSDBA>', 'SYSDBA', 'F', 0, 'ALL', 0, current_timestamp)"),
+                  {{QStringLiteral("V"), First.Date}});
+    ExecCommitted(tr, QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, ERLDAT, SYSDAT) "
+                                     "values (1, 1, 'Aufgabe', 'SYSDBA', :V, current_timestamp)"),
+                  {{QStringLiteral("V"), First.Task}});
+    TPimFolderStore folder(others.Folder());
+    const std::unique_ptr<IPimStore> server = ServerStore(cache);
+    IPimStore& one = folderFirst ? static_cast<IPimStore&>(folder) : *server;
+    IPimStore& two = folderFirst ? *server : static_cast<IPimStore&>(folder);
+    for (IPimStore* store : {&one, &two}) {
+        const QString sent = RunAllKinds(*store);
+        QVERIFY2(sent.count(QStringLiteral("1 in Groupware übernommen")) == 3, qPrintable(sent));
+    }
+    QVERIFY(others.Carry(QDateTime::currentDateTimeUtc()));
+    const QString each = Expected({"here", "here", "here"}, First);
+    QCOMPARE(StoreValues(folder), each);
+    QCOMPARE(StoreValues(*server), each);
+    for (IPimStore* store : {&one, &two, &one}) {
+        const QString again = RunAllKinds(*store);
+        QVERIFY2(NothingDone(again), qPrintable(again));
+    }
+    QCOMPARE(LocalValues(tr), each);
     QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
 }
 
