@@ -725,12 +725,12 @@ TMA_BudgetEdit_Form::TMA_BudgetEdit_Form(QWidget* parent) : TDialogForm(parent)
         {QStringLiteral("PZTANT"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0 %")},
         {QStringLiteral("MEDGES"), TGridSummaryKind::Sum, QStringLiteral("#,###,##0")}};
     Grid1View->SummariesChanged();
-    // A changed share is stored at once; the database derives the budget.
+    // A changed share is stored at once; the database derives the budget,
+    // which the row read again with the post shows (the rows are not read
+    // anew: the cursor goes on to the next share as the value goes in).
     connect(Grid1View, &TGridTableView::EditValueChanged, this, Guarded([this](const QModelIndex&) {
-        if (T_MA00020->State() == TDataSetState::dsEdit || T_MA00020->State() == TDataSetState::dsInsert) {
+        if (T_MA00020->State() == TDataSetState::dsEdit || T_MA00020->State() == TDataSetState::dsInsert)
             T_MA00020->Post();
-            T_MA00020->Refresh();
-        }
     }));
     grid->AddLevel(Grid1View, QStringLiteral("Budget"));
     root->addWidget(grid, 1);

@@ -12,12 +12,14 @@
 #include "platform/grid/GridGroupModel.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMetaProperty>
 #include <QPointer>
 #include <QStyle>
 #include <QHash>
@@ -26,6 +28,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QSpinBox>
 #include <QStaticText>
@@ -34,6 +37,8 @@
 #include <QStyleOptionButton>
 #include <algorithm>
 #include <climits>
+#include <exception>
+#include <optional>
 
 namespace {
 
@@ -336,16 +341,101 @@ QWidget* TGridCellDelegate::createEditor(QWidget* parent, const QStyleOptionView
 {
     QWidget* editor = NewEditor(parent, option, index);
     if (editor) {
-        m_editorCells.insert(editor, index);
-        connect(editor, &QObject::destroyed, this, [this, editor] { m_editorCells.remove(editor); });
+        m_editors.insert(editor, {QPersistentModelIndex(index), {}, {}});
+        connect(editor, &QObject::destroyed, this, [this, editor] { m_editors.remove(editor); });
     }
     return editor;
 }
 
 bool TGridCellDelegate::IsOpenEditorOf(const QAbstractItemView* view, const QWidget* editor) const
 {
-    const auto it = m_editorCells.constFind(editor);
-    return it != m_editorCells.constEnd() && it->isValid() && view->indexWidget(*it) == editor;
+    const auto it = m_editors.constFind(editor);
+    return it != m_editors.constEnd() && it->Cell.isValid() && view->indexWidget(it->Cell) == editor;
+}
+
+namespace {
+// The text an editor holds as the user sees it (a list's choice by its
+// place).
+QString EditorText(const QWidget* editor)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
+        return combo->isEditable() ? combo->currentText() : QString::number(combo->currentIndex());
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(editor))
+        return spin->text();
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(editor))
+        return memo->toPlainText();
+    if (const auto* line = qobject_cast<const QLineEdit*>(editor))
+        return line->text();
+    const QMetaProperty user = editor->metaObject()->userProperty();
+    return user.isValid() ? user.read(editor).toString() : QString();
+}
+
+// Selects the whole text of an editor of one line (a note keeps its
+// cursor: what is typed continues it).
+void SelectWhole(QWidget* editor)
+{
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
+        spin->selectAll();
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->selectAll();
+    else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+}
+} // namespace
+
+std::optional<QString> TGridCellDelegate::TypedText(const QWidget* editor) const
+{
+    const auto it = m_editors.constFind(editor);
+    if (it == m_editors.constEnd() || !it->Shown)
+        return std::nullopt;
+    QString text = EditorText(editor);
+    if (text == *it->Shown)
+        return std::nullopt;
+    return text;
+}
+
+void TGridCellDelegate::SetTypedText(QWidget* editor, const QString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        if (combo->isEditable())
+            combo->setEditText(text);
+        else
+            combo->setCurrentIndex(text.toInt());
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+        memo->setPlainText(text);
+        memo->moveCursor(QTextCursor::End);
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(text);
+    } else if (auto* inner = qobject_cast<QAbstractSpinBox*>(editor) ? editor->findChild<QLineEdit*>() : nullptr) {
+        inner->setText(text);
+    }
+}
+
+bool TGridCellDelegate::TakeDroppedWhileStoring(const QWidget* editor)
+{
+    if (!editor || editor != m_droppedWhileStoring)
+        return false;
+    m_droppedWhileStoring = nullptr;
+    return true;
+}
+
+bool TGridCellDelegate::HoldsRefusedValue(const QWidget* editor) const
+{
+    const auto it = m_editors.constFind(editor);
+    return it != m_editors.constEnd() && it->Refused && *it->Refused == EditorText(editor);
+}
+
+void TGridCellDelegate::LetGo(QAbstractItemView* view, QWidget* editor)
+{
+    if (editor == m_storing)
+        m_droppedWhileStoring = editor;
+    if (m_enterTyped == editor)
+        m_enterTyped = nullptr;
+    // Its focus leaving tells nothing: the value is not stored a second time.
+    editor->removeEventFilter(this);
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == editor || editor->isAncestorOf(focused)))
+        view->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget* TGridCellDelegate::NewEditor(QWidget* parent, const QStyleOptionViewItem& option,
@@ -435,6 +525,23 @@ QWidget* TGridCellDelegate::NewEditor(QWidget* parent, const QStyleOptionViewIte
 
 void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
+    // The cell's value given again to its open editor (its record was
+    // stored and read again, a moment after Tab or Enter opened the editor):
+    // what the user typed meanwhile stays; else the value shows selected
+    // whole, as when the editor opened, so that what is typed replaces it.
+    const auto state = m_editors.find(editor);
+    const bool again = state != m_editors.end() && state->Shown;
+    if (again && TypedText(editor))
+        return;
+    SetValueOf(editor, index);
+    if (state != m_editors.end())
+        state->Shown = EditorText(editor);
+    if (again)
+        SelectWhole(editor);
+}
+
+void TGridCellDelegate::SetValueOf(QWidget* editor, const QModelIndex& index) const
+{
     const QVariant value = index.data(Qt::EditRole);
     if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable()) {
         combo->setEditText(value.toString());
@@ -465,12 +572,28 @@ void TGridCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index)
 
 void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
+    // The commit Enter waited for came.
+    if (m_enterTyped == editor)
+        m_enterTyped = nullptr;
     // A value the field refuses (no number in a number field, a count below
-    // zero) is told here and goes no further: thrown out of the view's
-    // commit, it would leave the view taking no later value of the window.
-    // The editor and the cell show the field's value again.
+    // zero, a number out of the column's range) is told once and goes no
+    // further (thrown out of the view's commit, it would leave the view
+    // taking no later value of the window): the editor keeps it, open,
+    // until it is changed or given up; the record is left as it was.
+    if (HoldsRefusedValue(editor))
+        return;
+    // A cell only entered and left keeps its value: an editor that shows no
+    // empty value (a time shows 00:00) stored one, and a day passed through
+    // was stored with every hour empty.
+    if (!TypedText(editor))
+        return;
+    const QString text = EditorText(editor);
+    // The window may store the record and read its rows again as the value
+    // goes in (ValueCommitted): the view drops the editor then.
+    const QPointer<QWidget> outer = std::exchange(m_storing, editor);
+    const auto restore = qScopeGuard([&] { m_storing = outer; });
     bool done = false;
-    RunGuarded([&] {
+    try {
         if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->isEditable())
             done = model->setData(index, combo->currentText(), Qt::EditRole);
         else if (auto* combo = qobject_cast<QComboBox*>(editor))
@@ -478,29 +601,32 @@ void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         else if (auto* spin = qobject_cast<QSpinBox*>(editor))
             done = model->setData(index, spin->value(), Qt::EditRole);
         else if (auto* number = qobject_cast<TDecimalSpinBox*>(editor)) {
-            // A cell only entered and left keeps its value; a typed one goes
-            // to the field as typed, which reads it (and refuses what is no
-            // number).
-            if (!number->Typed())
-                return;
+            // The number goes to the field as typed, which reads it (and
+            // refuses what is no number).
             const TGridColumn* c = m_host->Column(index.column());
             if (c && !c->SpinRangeForArrowsOnly) {
                 const std::optional<IBScaled> typed = number->Number();
                 if (typed && !number->InRange(*typed))
-                    throw EIBError(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2': der Wert "
-                                                             "muss zwischen %3 und %4 liegen."))
+                    throw EIBError(PlatformTr(QStringLiteral("'%1' ist kein gültiger Wert für das Feld '%2': der "
+                                                             "Wert muss zwischen %3 und %4 liegen."))
                                        .arg(number->text(), c->ShownCaption(), QLocale().toString(number->Minimum()),
                                             QLocale().toString(number->Maximum())));
             }
             done = model->setData(index, number->text(), Qt::EditRole);
-        }
-        else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
             done = model->setData(index, memo->toPlainText(), Qt::EditRole);
         else {
             QStyledItemDelegate::setModelData(editor, model, index);
             done = true;
         }
-    });
+    } catch (...) {
+        // Kept before it is told: the editor's focus going to the message
+        // stores it again, and that tells nothing.
+        if (const auto state = m_editors.find(editor); state != m_editors.end())
+            state->Refused = text;
+        RunGuarded([refusal = std::current_exception()] { std::rethrow_exception(refusal); });
+        return;
+    }
     if (done)
         emit const_cast<TGridCellDelegate*>(this)->ValueCommitted(index);
     else if (index.isValid())
@@ -520,17 +646,20 @@ bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, co
 }
 
 // Tab and Shift+Tab leave a note cell as they leave every other cell (a
-// note in a cell holds no tab character); Enter starts a new line in it.
-// Enter in any other editor is the editor's first and then goes on as
-// every key does (in a dialog it may press a button); the cell is stored
-// and left as the event loop comes round. A key typed before that (keys
-// typed quickly) stores and leaves the cell at once and goes where the
-// cursor went, never into the cell left.
+// note in a cell holds no tab character); so does Enter: it stores the
+// note and goes on as in every other cell; Ctrl+Enter (or Shift+Enter)
+// starts a new line in it. Enter in any other editor is the editor's first
+// and then goes on as every key does (in a dialog it may press a button);
+// the cell is stored and left as the event loop comes round. A key typed
+// before that (keys typed quickly) stores and leaves the cell at once and
+// goes where the cursor went, never into the cell left (nor into the cell
+// whose value was refused: the message came in between).
 bool TGridCellDelegate::eventFilter(QObject* editor, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && editor->isWidgetType()) {
         const auto* key = static_cast<QKeyEvent*>(event);
         auto* widget = static_cast<QWidget*>(editor);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (m_enterTyped == widget) {
             m_enterTyped = nullptr;
             if (const auto* view = qobject_cast<const QAbstractItemView*>(parent());
@@ -543,7 +672,8 @@ bool TGridCellDelegate::eventFilter(QObject* editor, QEvent* event)
                 return true;
             }
         }
-        if (qobject_cast<QPlainTextEdit*>(editor)) {
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
+            const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
             const bool back = key->key() == Qt::Key_Backtab
                               || (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ShiftModifier);
             if ((key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) || back) {
@@ -551,7 +681,16 @@ bool TGridCellDelegate::eventFilter(QObject* editor, QEvent* event)
                 emit closeEditor(widget, back ? EditPreviousItem : EditNextItem);
                 return true;
             }
-        } else if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (enter && mods == Qt::NoModifier) {
+                emit commitData(widget);
+                emit closeEditor(widget, SubmitModelCache);
+                return true;
+            }
+            if (enter && (mods == Qt::ControlModifier || mods == Qt::ShiftModifier)) {
+                memo->insertPlainText(QStringLiteral("\n"));
+                return true;
+            }
+        } else if (enter) {
             // (A text its check refuses keeps the editor open.)
             const auto* line = qobject_cast<const QLineEdit*>(editor);
             if (!line || !line->validator() || line->hasAcceptableInput())
@@ -657,6 +796,34 @@ void MoveOnToCell(QAbstractItemView* view, const QPersistentModelIndex& cell, co
         view->edit(cell);
 }
 
+void CloseCellEditor(QAbstractItemView* view, TGridCellDelegate* delegate, QWidget* editor,
+                     QAbstractItemDelegate::EndEditHint hint, bool enterMovesOn,
+                     const std::function<void(QWidget*, QAbstractItemDelegate::EndEditHint)>& close,
+                     const std::function<QModelIndex(bool forward)>& next)
+{
+    const bool dropped = editor && !delegate->IsOpenEditorOf(view, editor);
+    if (dropped && !delegate->TakeDroppedWhileStoring(editor))
+        return;
+    const QModelIndex current = view->currentIndex();
+    // (A dropped editor was the focused cell's, which the view focuses again.)
+    const bool ownCell = current.isValid() && (dropped || (editor && view->indexWidget(current) == editor));
+    if (!dropped && ownCell && hint != QAbstractItemDelegate::RevertModelCache && delegate->HoldsRefusedValue(editor)) {
+        editor->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (enterMovesOn && hint == QAbstractItemDelegate::SubmitModelCache && ownCell)
+        hint = QAbstractItemDelegate::EditNextItem;
+    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
+        if (!dropped)
+            close(editor, hint);
+        return;
+    }
+    const QPersistentModelIndex to = ownCell ? next(hint == QAbstractItemDelegate::EditNextItem) : QModelIndex();
+    if (!dropped)
+        close(editor, QAbstractItemDelegate::NoHint);
+    MoveOnToCell(view, to, to.isValid() ? delegate->Host()->Column(to.column()) : nullptr);
+}
+
 // ------------------------------------------------------------ TViewCursorLink
 
 TViewCursorLink::TViewCursorLink(QAbstractItemView* view, DataSetOf dataSetOf, RowOfIndex rowOf, IndexOfRow indexOf)
@@ -665,9 +832,61 @@ TViewCursorLink::TViewCursorLink(QAbstractItemView* view, DataSetOf dataSetOf, R
 {
     connect(view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             Guarded([this](const QModelIndex& current) { ViewMoved(current); }));
-    connect(view->model(), &QAbstractItemModel::modelReset, this, &TViewCursorLink::Follow);
+    connect(view->model(), &QAbstractItemModel::modelAboutToBeReset, this, &TViewCursorLink::KeepCell);
+    connect(view->model(), &QAbstractItemModel::modelReset, this, Guarded([this] { ModelReset(); }));
     view->installEventFilter(this);
     Follow();
+}
+
+QVariantList TViewCursorLink::CurrentKey() const
+{
+    QVariantList key;
+    const TDataSet* ds = m_dataSet;
+    if (!ds || !ds->Active() || ds->CurrentRow() < 0)
+        return key;
+    for (const QString& name : ds->KeyFields) {
+        const TField* f = ds->FindField(name);
+        if (!f)
+            return {};
+        key << ds->RowValue(ds->CurrentRow(), f->Index());
+    }
+    return key;
+}
+
+void TViewCursorLink::KeepCell()
+{
+    const QModelIndex current = m_view->currentIndex();
+    m_kept = {};
+    m_kept.Column = current.isValid() ? current.column() : -1;
+    auto* delegate = qobject_cast<TGridCellDelegate*>(m_view->itemDelegate());
+    QWidget* editor = current.isValid() ? m_view->indexWidget(current) : nullptr;
+    if (!delegate || !editor || !delegate->IsOpenEditorOf(m_view, editor))
+        return;
+    // (An editor whose value is being stored is not opened again: the move
+    // that closes it goes on from the cell.)
+    if (!delegate->Storing(editor)) {
+        m_kept.Reopen = true;
+        m_kept.Key = m_focusedKey;
+        m_kept.Typed = delegate->TypedText(editor);
+    }
+    delegate->LetGo(m_view, editor);
+}
+
+void TViewCursorLink::ModelReset()
+{
+    Follow();
+    const TKeptCell kept = std::exchange(m_kept, {});
+    const QModelIndex current = m_view->currentIndex();
+    if (!kept.Reopen || !current.isValid() || current.column() != kept.Column
+        || !(current.flags() & Qt::ItemIsEditable) || m_view->indexWidget(current))
+        return;
+    // What was typed belongs to its record only.
+    const bool same = !kept.Key.isEmpty() && CurrentKey() == kept.Key;
+    if (kept.Typed && !same)
+        return;
+    m_view->edit(current);
+    if (QWidget* editor = m_view->indexWidget(current); editor && kept.Typed)
+        TGridCellDelegate::SetTypedText(editor, *kept.Typed);
 }
 
 void TViewCursorLink::Follow()
@@ -694,7 +913,11 @@ void TViewCursorLink::ShowCurrent(bool reveal)
     const QModelIndex target = m_indexOf(ds->CurrentRow(), reveal);
     if (!target.isValid())
         return;
-    const int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column() : target.column();
+    m_focusedKey = CurrentKey();
+    // (After a reset the view has no current cell: the column it had.)
+    const int column = m_view->currentIndex().isValid() ? m_view->currentIndex().column()
+                       : m_kept.Column >= 0                ? m_kept.Column
+                                                           : target.column();
     const QModelIndex index =
         target.sibling(target.row(), column).isValid() ? target.sibling(target.row(), column) : target;
     if (m_view->currentIndex() == index)
@@ -744,6 +967,7 @@ void TViewCursorLink::ViewMoved(const QModelIndex& current)
         throw;
     }
     m_busy = false;
+    m_focusedKey = CurrentKey();
     // What the move set off may have read the model anew (a table's
     // controls switched off and on): the view lost its current row then,
     // and without one it takes the first row when it next gets the focus.

@@ -8,9 +8,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <QVariantList>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class QAbstractItemView;
@@ -44,6 +46,7 @@ class TGridCellDelegate : public QStyledItemDelegate {
 public:
     TGridCellDelegate(TGridColumnsHost* host, QObject* parent);
     ~TGridCellDelegate() override;
+    TGridColumnsHost* Host() const { return m_host; }
 
     // The area of a group row's expand sign.
     static QRect ExpandSignRect(const QRect& rowRect, int level);
@@ -63,6 +66,30 @@ public:
     // reports afterwards.
     bool IsOpenEditorOf(const QAbstractItemView* view, const QWidget* editor) const;
 
+    // What the user typed into the editor: its text when it differs from
+    // the value the cell gave it (nothing when only entered). A cell's value
+    // given again while its editor is open (the record was stored and read
+    // again) leaves what was typed; an editor not typed into shows the new
+    // value selected whole, so that what is typed replaces it.
+    std::optional<QString> TypedText(const QWidget* editor) const;
+    // Puts a text into the editor as typed (an editor opened again for what
+    // was typed into one the view dropped).
+    static void SetTypedText(QWidget* editor, const QString& text);
+    // Whether the editor holds a value the field refused, unchanged since:
+    // the editor stays open with it until it is changed or given up
+    // (Escape), and storing it again tells nothing again.
+    bool HoldsRefusedValue(const QWidget* editor) const;
+    // The view is about to drop its open editor (its rows are read anew):
+    // the focus goes to the view without storing the editor's value.
+    void LetGo(QAbstractItemView* view, QWidget* editor);
+    // Whether the editor's value is being stored.
+    bool Storing(const QWidget* editor) const { return editor && editor == m_storing; }
+    // Whether the view dropped the editor while its value was being stored
+    // (the window read its rows again as the value went in): the move by
+    // Tab or Enter that closes it goes on from the view's current cell.
+    // Answers true once.
+    bool TakeDroppedWhileStoring(const QWidget* editor);
+
 signals:
     void ValueCommitted(const QModelIndex& index);
 
@@ -73,15 +100,28 @@ protected:
 
 private:
     QWidget* NewEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    // Shows the cell's value in the editor.
+    void SetValueOf(QWidget* editor, const QModelIndex& index) const;
     void PaintGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // A cell of one line of text, painted as the style paints it with its
     // text laid out once; false (nothing painted) for any other cell.
     bool PaintTextLine(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     TGridColumnsHost* m_host;
-    // The cells of the editors made and not yet destroyed.
-    mutable QHash<const QWidget*, QPersistentModelIndex> m_editorCells;
+    // The editors made and not yet destroyed: their cells, the text the
+    // cell's value gave each (none before it was given) and the text the
+    // field refused last.
+    struct TEditorState {
+        QPersistentModelIndex Cell;
+        std::optional<QString> Shown;
+        std::optional<QString> Refused;
+    };
+    mutable QHash<const QWidget*, TEditorState> m_editors;
+    // The editor whose value is being stored, and the one the view dropped
+    // meanwhile.
+    mutable QPointer<QWidget> m_storing;
+    mutable QPointer<QWidget> m_droppedWhileStoring;
     // The editor whose Enter waits for the event loop to store its cell.
-    QPointer<QWidget> m_enterTyped;
+    mutable QPointer<QWidget> m_enterTyped;
     // The painters of custom-drawn cells by painting kind and field.
     mutable std::map<std::pair<int, QString>, std::unique_ptr<QStyledItemDelegate>> m_painters;
     class TLaidOutTexts;
@@ -93,7 +133,10 @@ private:
 // view indexes and dataset rows (-1: no record, e.g. a group row); with
 // reveal the view may open what hides the row (collapsed groups). The
 // dataset is looked up again whenever the view's model is reset; a reset
-// reveals nothing.
+// reveals nothing. A reset (the window read its rows again) keeps the
+// focused cell: the view focuses the current record's cell of the column
+// it had, keeps the focus its editor had, and opens that editor again with
+// what was typed into it, when the record is the same.
 class TViewCursorLink : public QObject {
     Q_OBJECT
 public:
@@ -112,6 +155,10 @@ protected:
 
 private:
     void ViewMoved(const QModelIndex& current);
+    void KeepCell();
+    void ModelReset();
+    // The key values of the dataset's current record (none without a key).
+    QVariantList CurrentKey() const;
     QAbstractItemView* m_view;
     DataSetOf m_dataSetOf;
     RowOfIndex m_rowOf;
@@ -120,6 +167,17 @@ private:
     QMetaObject::Connection m_connection;
     bool m_busy = false;
     bool m_scrollOnShow = false; // scrolled to the current record once shown
+    // The key of the record focused last, and what a reset keeps: the
+    // column focused, and whether its editor was open (with the record's
+    // key and what was typed).
+    QVariantList m_focusedKey;
+    struct TKeptCell {
+        int Column = -1;
+        bool Reopen = false;
+        QVariantList Key;
+        std::optional<QString> Typed;
+    };
+    TKeptCell m_kept;
 };
 
 // Input in place. A view whose cells take input (it edits and a shown
@@ -150,6 +208,18 @@ void FocusCell(QAbstractItemView* view, const QModelIndex& index);
 // opens its editor, unless the move was refused (the record left could
 // not be stored) or the cell's editor pops up (column: the cell's).
 void MoveOnToCell(QAbstractItemView* view, const QPersistentModelIndex& cell, const TGridColumn* column);
+// Closes an editor as the delegate asks the view (the view's closeEditor;
+// close: the view's own closing). Tab (and Enter where it moves on:
+// enterMovesOn) go on to the next cell that takes input (next gives it)
+// when the editor was the focused cell's, also when the view dropped it
+// while its value was stored. An editor the view no longer has closes
+// nothing; an editor closed because another cell was focused moves
+// nothing; an editor whose value the field refused stays open with it on
+// its cell, focused, unless it is given up (Escape).
+void CloseCellEditor(QAbstractItemView* view, TGridCellDelegate* delegate, QWidget* editor,
+                     QAbstractItemDelegate::EndEditHint hint, bool enterMovesOn,
+                     const std::function<void(QWidget*, QAbstractItemDelegate::EndEditHint)>& close,
+                     const std::function<QModelIndex(bool forward)>& next);
 
 // The sections of a header take the columns' visibility and widths; with
 // autoWidth the visible columns are scaled to fill the available width.

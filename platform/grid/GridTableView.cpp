@@ -702,26 +702,13 @@ void TGridTableView::commitData(QWidget* editor)
 }
 
 // Enter in the editor of the focused cell, when it moves on: the editor
-// closes as by Tab and the next cell is edited. An editor closed because
-// another cell was focused meanwhile (a click, the record moved) moves
-// nothing: what is typed next goes into the cell the user chose. A cell
-// whose editor pops up is only focused when Enter or Tab reaches it.
+// closes as by Tab and the next cell is edited (CloseCellEditor).
 void TGridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor && !m_delegate->IsOpenEditorOf(this, editor))
-        return;
-    const bool ownCell = editor && currentIndex().isValid() && indexWidget(currentIndex()) == editor;
-    if (m_options.GoToNextCellOnEnter && hint == QAbstractItemDelegate::SubmitModelCache && ownCell)
-        hint = QAbstractItemDelegate::EditNextItem;
-    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
-        QTableView::closeEditor(editor, hint);
-        return;
-    }
-    const QPersistentModelIndex next =
-        ownCell ? moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier)
-                : QModelIndex();
-    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    MoveOnToCell(this, next, next.isValid() ? Column(next.column()) : nullptr);
+    CloseCellEditor(
+        this, m_delegate, editor, hint, m_options.GoToNextCellOnEnter,
+        [this](QWidget* e, QAbstractItemDelegate::EndEditHint h) { QTableView::closeEditor(e, h); },
+        [this](bool forward) { return moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier); });
 }
 
 void TGridTableView::keyPressEvent(QKeyEvent* event)

@@ -751,22 +751,13 @@ void TTreeList::commitData(QWidget* editor)
 }
 
 // Tab onto a cell whose editor pops up (a note, a date, a list) focuses
-// it; typing or a click opens the editor. An editor closed because another
-// cell was focused meanwhile moves nothing.
+// it; typing or a click opens the editor (CloseCellEditor).
 void TTreeList::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (editor && !m_delegate->IsOpenEditorOf(this, editor))
-        return;
-    if (hint != QAbstractItemDelegate::EditNextItem && hint != QAbstractItemDelegate::EditPreviousItem) {
-        QTreeView::closeEditor(editor, hint);
-        return;
-    }
-    const bool ownCell = editor && currentIndex().isValid() && indexWidget(currentIndex()) == editor;
-    const QPersistentModelIndex next =
-        ownCell ? moveCursor(hint == QAbstractItemDelegate::EditNextItem ? MoveNext : MovePrevious, Qt::NoModifier)
-                : QModelIndex();
-    QTreeView::closeEditor(editor, QAbstractItemDelegate::NoHint);
-    MoveOnToCell(this, next, next.isValid() ? Column(next.column()) : nullptr);
+    CloseCellEditor(
+        this, m_delegate, editor, hint, false,
+        [this](QWidget* e, QAbstractItemDelegate::EndEditHint h) { QTreeView::closeEditor(e, h); },
+        [this](bool forward) { return moveCursor(forward ? MoveNext : MovePrevious, Qt::NoModifier); });
 }
 
 void TTreeList::keyPressEvent(QKeyEvent* event)

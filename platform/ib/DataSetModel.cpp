@@ -156,12 +156,22 @@ bool TDataSetModel::setData(const QModelIndex& index, const QVariant& value, int
     TField* f = FieldAt(index.column());
     if (ds->CurrentRow() != index.row())
         ds->SetCurrentRow(index.row());
-    if (ds->State() == TDataSetState::dsBrowse) {
+    const bool began = ds->State() == TDataSetState::dsBrowse;
+    if (began) {
         if (value == f->Value())
             return true; // unchanged: no edit
         ds->Edit();
     }
-    f->SetValue(value);
+    try {
+        f->SetValue(value);
+    } catch (...) {
+        // A value the field refuses leaves the record as it was: an edit
+        // begun for it alone is given up, so that nothing is stored for it
+        // later (when the window closes, or the row is left).
+        if (began && ds->State() == TDataSetState::dsEdit && !ds->Modified())
+            ds->Cancel();
+        throw;
+    }
     return true;
 }
 

@@ -2,7 +2,9 @@
 // A table model over a dataset for grids: one row per fetched record, one
 // column per visible field; more rows are fetched as the view scrolls
 // (canFetchMore/fetchMore). Editing a cell puts the dataset into edit state,
-// sets the field and leaves the post to the save-on-change hook.
+// sets the field and leaves the post to the save-on-change hook; a value the
+// field refuses leaves the record as it was (browsing, when the edit began
+// for it).
 #include <QAbstractTableModel>
 #include <QPointer>
 

@@ -8,7 +8,6 @@
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
 #include "platform/forms/Guard.h"
-#include "platform/forms/Messages.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Grid.h"
 #include "platform/grid/GridBandedTableView.h"
@@ -67,8 +66,8 @@ TPJ_ProjectProductList_Form::TPJ_ProjectProductList_Form(QWidget* parent) : TDia
     T_PJ00040->TableName = QStringLiteral("T_PJ00040");
     AddProjectDeviationFields(T_PJ00040, ProductLineMeasures);
     T_PJ00040->OnCalcFields = [](TDataSet* ds) { CalcProjectDeviationFields(ds, ProductLineMeasures); };
-    // The amounts the database derives show at once.
-    T_PJ00040->AfterPost = [this](TDataSet*) { PostMessage(this, Msg::RefreshDataSet, T_PJ00040); };
+    // The amounts the database derives show at once: the posted row is read
+    // again (the list is not: the cursor stays on the cell it went to).
 
     BuildListLayout(0);
     Grid1View = new TGridBandedTableView;

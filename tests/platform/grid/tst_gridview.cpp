@@ -11,6 +11,7 @@
 
 #include "platform/forms/DateTyping.h"
 #include "platform/ib/DataSetModel.h"
+#include "platform/ib/FieldValues.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
@@ -45,6 +46,7 @@
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <cmath>
+#include <optional>
 
 using KcTest::PeopleTable;
 using KcTest::CreateNumberedTable;
@@ -87,6 +89,23 @@ struct GridWindow {
     Tester dataTester, viewTester;
 };
 
+// The memory table ID, NAME and a third field, open on the first of its
+// records 1 and 2, which hold nothing else.
+void OpenTwoEmptyRecords(TMemTable& table, const char* third, TFieldType type, int size = 0)
+{
+    table.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
+    table.AddField(QStringLiteral("NAME"), TFieldType::ftString, 40);
+    table.AddField(QLatin1String(third), type, size);
+    table.KeyFields = QStringList{QStringLiteral("ID")};
+    table.Open();
+    for (int id : {1, 2}) {
+        table.Append();
+        table.FieldByName("ID")->SetAsInteger(id);
+        table.Post();
+    }
+    table.First();
+}
+
 // Runs the loop until the queued commits and the posted messages are done.
 void Flush()
 {
@@ -113,6 +132,16 @@ private slots:
     void keyOnAReadOnlyCellMovesNothing();
     void keysTypedQuicklyGoWhereTheCursorWent();
     void keyRightAfterAClickGoesIntoTheCell();
+    void typingReplacesAValueReadAgainMeanwhile_data();
+    void typingReplacesAValueReadAgainMeanwhile();
+    void cursorStaysOnItsCellWhenTheRowsAreReadAgain_data();
+    void cursorStaysOnItsCellWhenTheRowsAreReadAgain();
+    void refusedValueStaysInItsCell_data();
+    void refusedValueStaysInItsCell();
+    void enterInANoteGoesOn_data();
+    void enterInANoteGoesOn();
+    void cellOnlyPassedStoresNothing_data();
+    void cellOnlyPassedStoresNothing();
     void screenReadersReadNoFieldNames();
     void checkBoxCellShowsItsBoxAlone();
     void captionsGivenAgainLeaveTheColumnsAlone();
@@ -337,17 +366,7 @@ void TestGridView::decimalCellsKeepTheirDecimals()
 void TestGridView::editorLeftForAnotherRowMovesNothing()
 {
     TMemTable table;
-    table.AddField(QStringLiteral("ID"), TFieldType::ftInteger);
-    table.AddField(QStringLiteral("NAME"), TFieldType::ftString, 40);
-    table.AddField(QStringLiteral("NOTE"), TFieldType::ftString, 300);
-    table.KeyFields = QStringList{QStringLiteral("ID")};
-    table.Open();
-    for (int id : {1, 2}) {
-        table.Append();
-        table.FieldByName("ID")->SetAsInteger(id);
-        table.Post();
-    }
-    table.First();
+    OpenTwoEmptyRecords(table, "NOTE", TFieldType::ftString, 300);
     TDataSource source(&table);
     GridWindow grid(&source);
     TGridViewOptions options = grid.view->Options();
@@ -557,6 +576,306 @@ void TestGridView::keyRightAfterAClickGoesIntoTheCell()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     Flush();
     QCOMPARE(w.Cell(0, "CITY").data().toString(), QString("Linz"));
+}
+
+namespace {
+
+// Each key of the text to what has the focus then, as the desktop delivers
+// keys typed quickly.
+void TypeKeys(const QString& text)
+{
+    for (const QChar ch : text)
+        QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+}
+
+// Opens the editor of the view's focused cell and types into it, in place of
+// what it shows.
+void TypeOver(QAbstractItemView* view, const QString& text)
+{
+    QTest::keyClick(view, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(text);
+}
+
+// The text of the editor open on the cell (null when none is).
+std::optional<QString> EditorTextOf(const QAbstractItemView* view, const QModelIndex& cell)
+{
+    QWidget* editor = view->indexWidget(cell);
+    if (!editor)
+        return std::nullopt;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+        return memo->toPlainText();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    if (!line)
+        line = editor->findChild<QLineEdit*>();
+    return line ? line->text() : QString();
+}
+
+// Whether what has the focus is the editor open on the cell (or a part of it).
+bool EditorFocused(const QAbstractItemView* view, const QModelIndex& cell)
+{
+    QWidget* editor = view->indexWidget(cell);
+    QWidget* focused = QApplication::focusWidget();
+    return editor && focused && (focused == editor || editor->isAncestorOf(focused));
+}
+
+} // namespace
+
+void TestGridView::typingReplacesAValueReadAgainMeanwhile_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("before"); // typed before the record left is stored and read again
+    QTest::addColumn<QString>("after");
+    QTest::newRow("table, typed after") << "table" << "" << "Linz";
+    QTest::newRow("table, typed before and after") << "table" << "Li" << "nz";
+    QTest::newRow("tree list, typed after") << "tree" << "" << "Linz";
+    QTest::newRow("tree list, typed before and after") << "tree" << "Li" << "nz";
+}
+
+// A cell reached by Tab takes what is typed in place of its value, also
+// when the record was stored and read again while the cell's editor was
+// open: the value given again stood unselected with the cursor behind it,
+// so that a digit typed was added to the old number ("5" on 3,00 stored
+// 35,00), and it wiped what had been typed before.
+void TestGridView::typingReplacesAValueReadAgainMeanwhile()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    InputWindow w(kind);
+    QVERIFY(w.Show());
+    SaveOnChangeHook hook;
+    w.view->setCurrentIndex(w.Cell(0, "NAME"));
+    TypeOver(w.view, "Anna");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(EditorFocused(w.view, w.Cell(0, "CITY")));
+    TypeKeys(before);
+    // The record is stored and read again: its values are given anew.
+    Flush();
+    QCOMPARE(hook.Messages.size(), 1);
+    QCOMPARE(EditorTextOf(w.view, w.Cell(0, "CITY")), std::optional<QString>(before.isEmpty() ? "Bonn" : before));
+    TypeKeys(after);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Flush();
+    QCOMPARE(w.table->RowValue(0, w.table->FieldByName("CITY")->Index()).toString(), before + after);
+    QCOMPARE(w.table->RowValue(0, w.table->FieldByName("NAME")->Index()).toString(), QString("Anna"));
+}
+
+void TestGridView::cursorStaysOnItsCellWhenTheRowsAreReadAgain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("whileStored"); // the rows read again as the value goes in, else a moment later
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("before"); // typed into the next cell before the rows are read again
+    const int tab = Qt::Key_Tab, enter = Qt::Key_Return;
+    QTest::newRow("table, read as the value goes in, Tab") << "table" << true << tab << "";
+    QTest::newRow("table, read as the value goes in, Enter") << "table" << true << enter << "";
+    QTest::newRow("table, read later, Tab") << "table" << false << tab << "";
+    QTest::newRow("table, read later, Enter, typed meanwhile") << "table" << false << enter << "Li";
+    QTest::newRow("tree list, read as the value goes in") << "tree" << true << tab << "";
+    QTest::newRow("tree list, read later, typed meanwhile") << "tree" << false << tab << "Li";
+}
+
+// A window that reads its rows again after a value was stored (a list of
+// values the database derives): the cursor stays on the cell Tab or Enter
+// went to, its editor open and focused, with what was typed into it. The
+// rows read again left no cell focused, or the first column (read-only),
+// and what was typed next went nowhere.
+void TestGridView::cursorStaysOnItsCellWhenTheRowsAreReadAgain()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, whileStored);
+    QFETCH(int, key);
+    QFETCH(QString, before);
+    InputWindow w(kind);
+    QVERIFY(w.Show());
+    SaveOnChangeHook hook;
+    int readAgain = 0;
+    const auto readRows = [&] {
+        w.table->Refresh();
+        ++readAgain;
+    };
+    if (whileStored) {
+        const auto stored = [&](const QModelIndex&) {
+            w.table->Post();
+            readRows();
+        };
+        if (auto* grid = qobject_cast<TGridTableView*>(w.view))
+            connect(grid, &TGridTableView::EditValueChanged, this, stored);
+        else
+            connect(qobject_cast<TTreeList*>(w.view), &TTreeList::EditValueChanged, this, stored);
+    } else {
+        hook.AfterSave = readRows;
+    }
+    w.view->setCurrentIndex(w.Cell(0, "NAME"));
+    TypeOver(w.view, "Anna");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    TypeKeys(before);
+    Flush();
+    QCOMPARE(readAgain, 1);
+    QCOMPARE(w.view->currentIndex(), w.Cell(0, "CITY"));
+    QVERIFY(EditorFocused(w.view, w.Cell(0, "CITY")));
+    QCOMPARE(EditorTextOf(w.view, w.Cell(0, "CITY")), std::optional<QString>(before.isEmpty() ? "Bonn" : before));
+    TypeKeys(before.isEmpty() ? "Linz" : "nz");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Flush();
+    QCOMPARE(w.table->RowValue(0, w.table->FieldByName("NAME")->Index()).toString(), QString("Anna"));
+    QCOMPARE(w.table->RowValue(0, w.table->FieldByName("CITY")->Index()).toString(), QString("Linz"));
+}
+
+void TestGridView::refusedValueStaysInItsCell_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("then"); // what the user does after the refusal
+    QTest::addColumn<QString>("stored"); // Meier's amount then (none before)
+    for (const char* kind : {"table", "tree"}) {
+        QTest::addRow("%s, Escape", kind) << kind << "Escape" << "";
+        QTest::addRow("%s, corrected", kind) << kind << "corrected" << "8";
+        QTest::addRow("%s, Tab again", kind) << kind << "Tab" << "";
+        QTest::addRow("%s, another row", kind) << kind << "another row" << "";
+    }
+}
+
+// A value that is no number is refused once and stays in its cell, open,
+// as typed, until it is corrected or given up (Escape): it was dropped and
+// the cursor moved on. Nothing of it reaches the record: the record stays
+// as it was and is not being edited, so that nothing is stored for it when
+// the window closes (a day was stored with every hour empty).
+void TestGridView::refusedValueStaysInItsCell()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, then);
+    QFETCH(QString, stored);
+    InputWindow w(kind);
+    // Meier has no amount yet (a number cell edited as text).
+    w.table->Edit();
+    w.table->FieldByName("AMOUNT")->Clear();
+    w.table->Post();
+    w.columns->ColumnByFieldName("AMOUNT")->Editing = true;
+    w.columns->NotifyColumnsChanged();
+    QVERIFY(w.Show());
+    SaveOnChangeHook hook;
+    KcTest::BoxAnswerer boxes;
+    const QModelIndex cell = w.Cell(0, "AMOUNT");
+    w.view->setCurrentIndex(cell);
+    TypeOver(w.view, "7x");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Flush();
+    QCOMPARE(boxes.Texts, QStringList{"'7x' ist kein gültiger Wert für das Feld 'Betrag'."});
+    QCOMPARE(w.view->currentIndex(), cell);
+    QCOMPARE(EditorTextOf(w.view, cell), std::optional<QString>("7x"));
+    QCOMPARE(w.table->State(), TDataSetState::dsBrowse);
+    // The window active again, as the desktop makes it after the message.
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QVERIFY(EditorFocused(w.view, cell));
+    if (then == "Escape") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w.view->indexWidget(cell));
+    } else if (then == "corrected") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+        TypeKeys("8");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    } else if (then == "Tab") {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w.view->currentIndex(), cell);
+        QCOMPARE(EditorTextOf(w.view, cell), std::optional<QString>("7x"));
+    } else {
+        w.view->setCurrentIndex(w.Cell(1, "AMOUNT"));
+        QVERIFY(!w.view->indexWidget(cell));
+    }
+    Flush();
+    QCOMPARE(boxes.Texts.size(), 1);
+    QCOMPARE(w.table->RowValue(0, w.table->FieldByName("AMOUNT")->Index()).toString(), stored);
+    // Nothing is left to store (as the window closes).
+    QCOMPARE(w.table->State(), TDataSetState::dsBrowse);
+    if (then != "corrected")
+        QVERIFY(hook.Messages.isEmpty());
+}
+
+void TestGridView::enterInANoteGoesOn_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("lineBreak"); // Ctrl+Enter typed into the note
+    QTest::newRow("table") << "table" << false;
+    QTest::newRow("table, Ctrl+Enter") << "table" << true;
+    QTest::newRow("tree list") << "tree" << false;
+}
+
+// Enter in a note stores it and goes on as in every other cell (the next
+// row's first cell that takes input where Enter moves on); it started a
+// new line in the note. Ctrl+Enter starts one.
+void TestGridView::enterInANoteGoesOn()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, lineBreak);
+    InputWindow w(kind);
+    w.columns->ColumnByFieldName("CITY")->Kind = TGridColumnKind::Memo;
+    w.columns->NotifyColumnsChanged();
+    QVERIFY(w.Show());
+    SaveOnChangeHook hook;
+    const QModelIndex cell = w.Cell(0, "CITY");
+    w.view->setCurrentIndex(cell);
+    TypeOver(w.view, "Bad");
+    QVERIFY(qobject_cast<QPlainTextEdit*>(QApplication::focusWidget()));
+    if (lineBreak)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+    TypeKeys("Honnef");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    Flush();
+    QVERIFY(!w.view->indexWidget(cell));
+    QCOMPARE(w.view->currentIndex(), kind == "table" ? w.Cell(1, "NAME") : cell);
+    QCOMPARE(w.table->RowValue(0, w.table->FieldByName("CITY")->Index()).toString(),
+             lineBreak ? QString("Bad\nHonnef") : QString("BadHonnef"));
+    QCOMPARE(w.table->State(), TDataSetState::dsBrowse);
+}
+
+void TestGridView::cellOnlyPassedStoresNothing_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("leave"); // "click": another row chosen, else the key
+    QTest::newRow("a time, another row chosen") << "START" << "click";
+    QTest::newRow("a time, Tab") << "START" << "Tab";
+    QTest::newRow("a text, Enter") << "NAME" << "Enter";
+}
+
+// A cell whose editor was only opened and left keeps its value, and its
+// record is not edited: Enter from a day's note opened the next day's start
+// time, which showed 00:00 for none, and leaving it stored the day with
+// every hour empty.
+void TestGridView::cellOnlyPassedStoresNothing()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, leave);
+    TMemTable table;
+    OpenTwoEmptyRecords(table, "START", TFieldType::ftTime);
+    int posted = 0;
+    table.AfterPost = [&posted](TDataSet*) { ++posted; };
+    TDataSource source(&table);
+    GridWindow grid(&source);
+    TGridViewOptions options = grid.view->Options();
+    options.GoToNextCellOnEnter = true;
+    grid.view->SetOptions(options);
+    QVERIFY(grid.Show());
+    grid.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&grid.window));
+    SaveOnChangeHook hook;
+    const QModelIndex cell = grid.Index(0, field);
+    grid.view->setCurrentIndex(cell);
+    QTest::keyClick(grid.view, Qt::Key_F2);
+    QVERIFY(grid.view->indexWidget(cell));
+    if (leave == "click")
+        grid.view->setCurrentIndex(grid.Index(1, "NAME"));
+    else
+        QTest::keyClick(QApplication::focusWidget(), leave == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
+    Flush();
+    QVERIFY(!grid.view->indexWidget(cell));
+    QCOMPARE(table.State(), TDataSetState::dsBrowse);
+    QVERIFY(hook.Messages.isEmpty());
+    QCOMPARE(posted, 0);
+    for (int row : {0, 1})
+        for (const char* f : {"NAME", "START"})
+            QVERIFY(IsNullFieldValue(table.RowValue(row, table.FieldByName(f)->Index())));
 }
 
 // Screen readers read no column by the name of its field: a hidden column
