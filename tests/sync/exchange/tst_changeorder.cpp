@@ -286,6 +286,16 @@ void EmptyServer(const QTemporaryDir& iCache)
     store->Disconnect();
 }
 
+// A case with the server: its collections emptied, the other programs with
+// their folder, a database of its own, the lists' answers noted.
+struct ServerCase {
+    QTemporaryDir Cache;
+    OtherPrograms Others;
+    ExchangeDb Db;
+    ListAnswers Answers;
+    ServerCase() { EmptyServer(Cache); }
+};
+
 // Addresses, appointments and to-dos exchanged both ways with the store;
 // the three count texts.
 QString RunAllKinds(IPimStore& ioStore)
@@ -550,20 +560,17 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
     QFETCH(QString, then);
     if (!KcTest::HaveDav())
         QSKIP("no CardDAV/CalDAV peer (run through the test command)");
-    QTemporaryDir cache;
-    EmptyServer(cache);
-    OtherPrograms others;
-    ExchangeDb db;
-    IBTransaction* tr = db.Transaction();
-    ListAnswers answers;
+    ServerCase peers;
+    IBTransaction* tr = peers.Db.Transaction();
     const QDateTime made = Ago(4 * Hour);
-    QVERIFY(others.All(First, made, true));
-    QVERIFY(others.Carry(made.addSecs(60)));
-    QVERIFY2(RunAllKinds(*ServerStore(cache)).count(QStringLiteral("1 in kelmar_cm übernommen")) == 3, "taken in");
+    QVERIFY(peers.Others.All(First, made, true));
+    QVERIFY(peers.Others.Carry(made.addSecs(60)));
+    QVERIFY2(RunAllKinds(*ServerStore(peers.Cache)).count(QStringLiteral("1 in kelmar_cm übernommen")) == 3,
+             "taken in");
     ChangeHere(tr, Here);
-    const QString out = RunAllKinds(*ServerStore(cache));
+    const QString out = RunAllKinds(*ServerStore(peers.Cache));
     QVERIFY2(out.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(out));
-    TPimFolderStore copy(others.Folder());
+    TPimFolderStore copy(peers.Others.Folder());
     QCOMPARE(StoreValues(copy), Expected({"there", "there", "there"}, Here, First));
 
     if (then == QLatin1String("nothing")) {
@@ -571,9 +578,9 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
         QVERIFY2(NothingDone(text), qPrintable(text));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}));
         // vdirsyncer brings the copy up to date: no change either.
-        QVERIFY(others.Carry(QDateTime::currentDateTimeUtc()));
+        QVERIFY(peers.Others.Carry(QDateTime::currentDateTimeUtc()));
         QCOMPARE(StoreValues(copy), Expected({"here", "here", "here"}));
-        for (const QString& again : {RunAllKinds(copy), RunAllKinds(*ServerStore(cache))})
+        for (const QString& again : {RunAllKinds(copy), RunAllKinds(*ServerStore(peers.Cache))})
             QVERIFY2(NothingDone(again), qPrintable(again));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}));
     } else if (then == QLatin1String("there")) {
@@ -585,7 +592,7 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
         // hours behind). It stays in the copy, and the newer record here is
         // not written over.
         QTest::qWait(1100);
-        QVERIFY(others.All(There, QDateTime::currentDateTimeUtc(), false));
+        QVERIFY(peers.Others.All(There, QDateTime::currentDateTimeUtc(), false));
         const bool khardAhead = QDateTime::currentDateTime().offsetFromUtc() > 0;
         const QStringList kept{khardAhead ? "there" : "here", "here", "there"};
         const QString text = RunAllKinds(copy);
@@ -593,21 +600,21 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
                  qPrintable(text));
         QCOMPARE(LocalValues(tr), Expected(kept));
         QCOMPARE(StoreValues(copy), Expected({"there", "there", "there"}));
-        const QString back = RunAllKinds(*ServerStore(cache));
+        const QString back = RunAllKinds(*ServerStore(peers.Cache));
         QVERIFY2(back.count(QStringLiteral("1 in Groupware aktualisiert")) == kept.count(QStringLiteral("there")),
                  qPrintable(back));
-        QCOMPARE(StoreValues(*ServerStore(cache)), Expected(kept));
+        QCOMPARE(StoreValues(*ServerStore(peers.Cache)), Expected(kept));
     } else {
         ChangeHere(tr, Later);
         const QString text = RunAllKinds(copy);
         QVERIFY2(text.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(text));
         QCOMPARE(StoreValues(copy), Expected({"here", "here", "here"}, Later));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}, Later));
-        const QString back = RunAllKinds(*ServerStore(cache));
+        const QString back = RunAllKinds(*ServerStore(peers.Cache));
         QVERIFY2(back.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(back));
-        QCOMPARE(StoreValues(*ServerStore(cache)), Expected({"here", "here", "here"}, Later));
+        QCOMPARE(StoreValues(*ServerStore(peers.Cache)), Expected({"here", "here", "here"}, Later));
     }
-    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    QVERIFY2(peers.Answers.Hints.isEmpty(), qPrintable(peers.Answers.Hints.join(u'\n')));
     const QString again = RunAllKinds(copy);
     QVERIFY2(NothingDone(again), qPrintable(again));
 }
@@ -784,12 +791,8 @@ void TestChangeOrder::secondStoreDoublesNothing()
     QFETCH(bool, folderFirst);
     if (!KcTest::HaveDav())
         QSKIP("no CardDAV/CalDAV peer (run through the test command)");
-    QTemporaryDir cache;
-    EmptyServer(cache);
-    OtherPrograms others;
-    ExchangeDb db;
-    IBTransaction* tr = db.Transaction();
-    ListAnswers answers;
+    ServerCase peers;
+    IBTransaction* tr = peers.Db.Transaction();
     ExecCommitted(tr, QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, TEL_01, SYSUSR, PRIVAT, PARNUM, "
                                      "SYSDAT) select 1, ADRNUM, 'Uwe', 'Uhr', :V, 'SYSDBA', 'F', -1, current_timestamp "
                                      "from P_AD00001N(1)"),
@@ -801,15 +804,15 @@ void TestChangeOrder::secondStoreDoublesNothing()
     ExecCommitted(tr, QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, ERLDAT, SYSDAT) "
                                      "values (1, 1, 'Aufgabe', 'SYSDBA', :V, current_timestamp)"),
                   {{QStringLiteral("V"), First.Task}});
-    TPimFolderStore folder(others.Folder());
-    const std::unique_ptr<IPimStore> server = ServerStore(cache);
+    TPimFolderStore folder(peers.Others.Folder());
+    const std::unique_ptr<IPimStore> server = ServerStore(peers.Cache);
     IPimStore& one = folderFirst ? static_cast<IPimStore&>(folder) : *server;
     IPimStore& two = folderFirst ? *server : static_cast<IPimStore&>(folder);
     for (IPimStore* store : {&one, &two}) {
         const QString sent = RunAllKinds(*store);
         QVERIFY2(sent.count(QStringLiteral("1 in Groupware übernommen")) == 3, qPrintable(sent));
     }
-    QVERIFY(others.Carry(QDateTime::currentDateTimeUtc()));
+    QVERIFY(peers.Others.Carry(QDateTime::currentDateTimeUtc()));
     const QString each = Expected({"here", "here", "here"}, First);
     QCOMPARE(StoreValues(folder), each);
     QCOMPARE(StoreValues(*server), each);
@@ -818,7 +821,7 @@ void TestChangeOrder::secondStoreDoublesNothing()
         QVERIFY2(NothingDone(again), qPrintable(again));
     }
     QCOMPARE(LocalValues(tr), each);
-    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    QVERIFY2(peers.Answers.Hints.isEmpty(), qPrintable(peers.Answers.Hints.join(u'\n')));
 }
 
 KC_TEST_MAIN(TestChangeOrder)
