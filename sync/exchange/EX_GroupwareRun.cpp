@@ -401,6 +401,8 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     // of the other stores (read at the first item without a pair of this
     // store).
     const QHash<QString, int> pending = state->PendingRows();
+    // The UIDs the store's items bear.
+    QSet<QString> storeUids;
     std::optional<TOtherPairs> others;
     QList<std::pair<TPimItem, QString>> doubtful;
     // The pair of an item without one of this store: the partner of a write
@@ -459,6 +461,8 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         for (int i = 1; i <= count; ++i) {
             bar.NextStep();
             TPimItem item = ioStore.Item(folder, i);
+            if (!item.Uid.isEmpty())
+                storeUids.insert(item.Uid);
             const QString key = RunPartnerKey(item);
             int row = state->FindSynnum(key);
             if (row < 0 && (item.Unreadable || item.Kind() == ioKind.ItemKind))
@@ -671,6 +675,27 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             }
             noted.clear();
         };
+        // A record with a partner in another groupware store of the user
+        // goes here with that partner's UID: both stores then hold one item,
+        // which another program carrying one store to the other (vdirsyncer)
+        // and the runs' recognition by UID meet as the same. Not a UID an
+        // item of this store bears already, nor one that pairs different
+        // records.
+        std::optional<QHash<int, QString>> partnerUids;
+        const auto newUid = [&](int local) {
+            if (!partnerUids) {
+                partnerUids.emplace();
+                QHash<QString, int> records;
+                for (const TSyncRow& other : state->OtherStoresRows())
+                    if (other.Local != -1 && !other.SYNUID.isEmpty() && !storeUids.contains(other.SYNUID))
+                        records.insert(other.SYNUID, records.value(other.SYNUID, other.Local) == other.Local ? other.Local : -1);
+                for (auto it = records.cbegin(); it != records.cend(); ++it)
+                    if (it.value() != -1 && (!partnerUids->contains(it.value()) || it.key() < partnerUids->value(it.value())))
+                        partnerUids->insert(it.value(), it.key());
+            }
+            const QString uid = partnerUids->take(local);
+            return uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : uid;
+        };
         for (int r = 0; r < state->Rows.size(); ++r) {
             const TSyncRow row = state->Rows.at(r);
             if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local)
@@ -684,7 +709,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 continue;
             }
             TPimItem item = ioStore.Add(folder, ioKind.ItemKind);
-            item.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            item.Uid = newUid(row.Local);
             state->MarkPending(r, item.Uid);
             noted.append({r, item});
             if (noted.size() == NotesPerCommit)

@@ -117,6 +117,28 @@ QString PairUid(const QString& uid) { return uid.size() <= 300 ? uid : QString()
 
 QVariant OrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant OrNull(const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); }
+
+// The partner's time as a pair keeps it: the moment in UTC (SYNUTC), and
+// beside it the same moment as this machine's wall-clock time (SYNDAT,
+// for what reads it so).
+QVariant PartnerUtc(const QDateTime& t) { return t.isValid() ? QVariant(t.toUTC()) : QVariant(); }
+QVariant PartnerWallTime(const QDateTime& t) { return t.isValid() ? QVariant(t.toLocalTime()) : QVariant(); }
+
+// The partner's time of a pair as read: the moment where the pair keeps
+// it; a pair written before it was kept has only SYNDAT, the wall-clock
+// time of the machine that wrote it, read as this machine's.
+QDateTime PartnerTimeColumns(const QVariant& iUtc, const QVariant& iWallTime)
+{
+    const QDateTime moment = UtcColumn(iUtc);
+    if (moment.isValid() || iWallTime.isNull())
+        return moment;
+    return iWallTime.toDateTime();
+}
+
+// Whether the pair knows its partner's time only as wall-clock time: its
+// next write keeps the moment as this machine reads it, so that a run in
+// another zone reads the same moment.
+bool PartnerWallTimeOnly(const TSyncRow& iRow) { return iRow.SYNDAT.isValid() && iRow.SYNDAT.timeSpec() != Qt::UTC; }
 } // namespace
 
 bool Exchange::IsPlainSqlName(const QString& iName)
@@ -226,7 +248,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
 
     // The user's rows with this system, in the order of the first index.
     IBSQL q(Tr());
-    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG, SYNPEN, SYNLOC, SYNUID from %2 "
+    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG, SYNPEN, SYNLOC, SYNUID, SYNUTC from %2 "
                             "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                             "order by MANDAT, SYSUSR, SYNTYP, %1, SYNNUM")
                  .arg(LocalKey(), SyncTable()));
@@ -237,7 +259,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
         TSyncRow row;
         row.Local = q.Value(0).toInt();
         row.SYNNUM = q.Value(1).toString();
-        row.SYNDAT = q.Value(2).toDateTime();
+        row.SYNDAT = PartnerTimeColumns(q.Value(8), q.Value(2));
         // The handled mark starts unset: the preparation reset it, and the
         // run keeps it in memory.
         row.Edited = false;
@@ -289,8 +311,9 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const TSyncRow& iSeen)
     const QString tag = StoredSyncTag(seen.SYNTAG);
     const QDateTime moment = PairMoment(seen.SYNLOC);
     const QString uid = PairUid(seen.SYNUID);
-    const bool changed = row.SYNNUM != seen.SYNNUM || row.SYNDAT != seen.SYNDAT || row.SYNTAG != tag
-                         || row.SYNLOC != moment || row.SYNUID != uid || row.New || row.Pending;
+    const QDateTime time = seen.SYNDAT.isValid() ? seen.SYNDAT.toUTC() : QDateTime();
+    const bool changed = row.SYNNUM != seen.SYNNUM || row.SYNDAT != time || row.SYNTAG != tag || row.SYNLOC != moment
+                         || row.SYNUID != uid || row.New || row.Pending || PartnerWallTimeOnly(row);
     // The handled mark is the run's own and lives in memory only: it means
     // something within this run alone, and the next preparation would have
     // to reset every pair written. A pair is written only when its values
@@ -300,13 +323,14 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const TSyncRow& iSeen)
         return;
     // A pair whose partner was being written is complete now.
     m_Statements->Exec(Tr(),
-                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNTAG = :SYNTAG, SYNLOC = :SYNLOC, "
-                                      "SYNUID = :SYNUID, SYNNEW = 'F'%3 "
+                       QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNUTC = :SYNUTC, SYNTAG = :SYNTAG, "
+                                      "SYNLOC = :SYNLOC, SYNUID = :SYNUID, SYNNEW = 'F'%3 "
                                       "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                                       "and %2 = :LOCAL and SYNNUM is not distinct from :OLDNUM")
                            .arg(SyncTable(), LocalKey(), row.Pending ? QStringLiteral(", SYNPEN = 'F'") : QString()),
                        {{QStringLiteral("NEWNUM"), OrNull(seen.SYNNUM)},
-                        {QStringLiteral("SYNDAT"), OrNull(seen.SYNDAT)},
+                        {QStringLiteral("SYNDAT"), PartnerWallTime(time)},
+                        {QStringLiteral("SYNUTC"), PartnerUtc(time)},
                         {QStringLiteral("SYNTAG"), OrNull(tag)},
                         {QStringLiteral("SYNLOC"), OrNull(moment)},
                         {QStringLiteral("SYNUID"), OrNull(uid)},
@@ -320,7 +344,7 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const TSyncRow& iSeen)
             m_BySynnum.insert(seen.SYNNUM, iRow);
     }
     row.SYNNUM = seen.SYNNUM;
-    row.SYNDAT = seen.SYNDAT;
+    row.SYNDAT = time;
     row.SYNTAG = tag;
     row.SYNLOC = moment;
     row.SYNUID = uid;
@@ -359,7 +383,7 @@ QList<TSyncRow> TUN_Exchange_Form::OtherStoresRows()
     QList<TSyncRow> rows;
     for (const QVariantList& r : IBSQL::SelectRows(
              Tr(),
-             QStringLiteral("select %1, SYNNUM, SYNDAT, SYNTAG, SYNLOC, SYNUID from %2 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
+             QStringLiteral("select %1, SYNNUM, SYNDAT, SYNTAG, SYNLOC, SYNUID, SYNUTC from %2 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
                             "and SYNTYP starting with :GROUPWARE and SYNTYP <> :SYNTYP and SYNNUM is not null")
                  .arg(LocalKey(), SyncTable()),
              {{QStringLiteral("MANDAT"), CurrentMANDAT},
@@ -368,7 +392,7 @@ QList<TSyncRow> TUN_Exchange_Form::OtherStoresRows()
         TSyncRow row;
         row.Local = r[0].toInt();
         row.SYNNUM = r[1].toString();
-        row.SYNDAT = r[2].toDateTime();
+        row.SYNDAT = PartnerTimeColumns(r[6], r[2]);
         row.SYNTAG = r[3].toString();
         row.SYNLOC = UtcColumn(r[4]);
         row.SYNUID = r[5].toString();
@@ -391,21 +415,22 @@ void TUN_Exchange_Form::InsertRow(int iLocal, const TSyncRow& iSeen)
     TSyncRow row;
     row.Local = iLocal;
     row.SYNNUM = iSeen.SYNNUM;
-    row.SYNDAT = iSeen.SYNDAT;
+    row.SYNDAT = iSeen.SYNDAT.isValid() ? iSeen.SYNDAT.toUTC() : QDateTime();
     row.SYNTAG = StoredSyncTag(iSeen.SYNTAG);
     row.SYNLOC = PairMoment(iSeen.SYNLOC);
     row.SYNUID = PairUid(iSeen.SYNUID);
     // Handled in this run: marked in memory (see MarkHandled).
     m_Statements->Exec(Tr(),
-                       QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNTAG, SYNLOC, SYNUID, "
-                                      "SYNEDI, SYNNEW) values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, :SYNDAT, "
-                                      ":SYNTAG, :SYNLOC, :SYNUID, 'F', 'F')")
+                       QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNUTC, SYNTAG, SYNLOC, "
+                                      "SYNUID, SYNEDI, SYNNEW) values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, "
+                                      ":SYNDAT, :SYNUTC, :SYNTAG, :SYNLOC, :SYNUID, 'F', 'F')")
                            .arg(SyncTable(), LocalKey()),
                        {{QStringLiteral("MANDAT"), CurrentMANDAT},
                         {QStringLiteral("SYNTYP"), m_SYNTYP},
                         {QStringLiteral("LOCAL"), iLocal},
                         {QStringLiteral("SYNNUM"), row.SYNNUM},
-                        {QStringLiteral("SYNDAT"), OrNull(row.SYNDAT)},
+                        {QStringLiteral("SYNDAT"), PartnerWallTime(row.SYNDAT)},
+                        {QStringLiteral("SYNUTC"), PartnerUtc(row.SYNDAT)},
                         {QStringLiteral("SYNTAG"), OrNull(row.SYNTAG)},
                         {QStringLiteral("SYNLOC"), OrNull(row.SYNLOC)},
                         {QStringLiteral("SYNUID"), OrNull(row.SYNUID)}});

@@ -45,7 +45,12 @@ QString SyncTypeOfStore(const QString& iIdentity);
 struct TSyncRow {
     int Local = -1;     // local key; -1: the local record was deleted
     QString SYNNUM;     // partner key; empty: none yet
-    QDateTime SYNDAT;   // the partner's modification time at the last run
+    // The partner's modification time at the last run: a moment (UTC, kept
+    // in SYNUTC beside the wall-clock time in SYNDAT), so that a run in
+    // another zone reads the same moment; a pair written before the moment
+    // was kept: SYNDAT alone, read as this machine's wall-clock time (its
+    // next write keeps the moment).
+    QDateTime SYNDAT;
     QString SYNTAG;     // the partner's content tag at the last run (empty: unknown); while
                         // Pending: the UID of the partner being written
     // The local record's moment (UTC, to the millisecond; pairs written

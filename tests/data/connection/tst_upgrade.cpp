@@ -98,6 +98,7 @@ private slots:
     void negativePageHitsBecomeZero();
     void reportPrivilegesMoveToTheViews();
     void reportCreatorAndAddressNotesComeWithTheUpgrade();
+    void syncPairsGainTheirPartnersMoment();
     void failedUpgradeSaysWhatToDo_data();
     void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
@@ -1125,6 +1126,34 @@ void TestUpgrade::reportCreatorAndAddressNotesComeWithTheUpgrade()
     IBSQL::Exec(Tr(), "delete from T_AD00001 where MANDAT = 1 and ADRNUM = 77");
     Tr()->CommitRetaining();
     QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00091 where ADRNUM = 77"), QString("0"));
+}
+
+// A database of 1.63.0 had the partner's time of its groupware pairs only
+// as wall-clock time (SYNDAT): the upgrade adds the column of the moment,
+// empty for the pairs there, whose time stays.
+void TestUpgrade::syncPairsGainTheirPartnersMoment()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    for (const char* table : {"T_EX00001", "T_EX00010", "T_EX00020"})
+        IBSQL::Exec(tr, QString("alter table %1 drop SYNUTC").arg(table));
+    tr->Commit();
+    tr->StartTransaction();
+    IBSQL::Exec(tr, "insert into T_EX00001 (MANDAT, SYSUSR, SYNTYP, ADRNUM, SYNNUM, SYNDAT, SYNEDI, SYNNEW) "
+                    "values (1, 'SYSDBA', 'Outlook#1234567', 7, 'a.vcf', '2027-03-02 09:30:00', 'F', 'F')");
+    tr->Commit();
+    tr->StartTransaction();
+    UpgradeFrom(copy, "1.63.0");
+    if (QTest::currentTestFailed())
+        return;
+    for (const char* table : {"T_EX00001", "T_EX00010", "T_EX00020"})
+        QCOMPARE(Scalar(Tr(), QString("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = '%1' "
+                                      "and RDB$FIELD_NAME = 'SYNUTC'")
+                                  .arg(table)),
+                 QString("1"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_EX00001 where SYNNUM = 'a.vcf' and SYNUTC is null "
+                          "and SYNDAT = timestamp '2027-03-02 09:30:00'"),
+             QString("1"));
 }
 
 void TestUpgrade::failedUpgradeSaysWhatToDo_data()

@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 using namespace Pim;
 using KcTest::ExchangeDb;
@@ -285,6 +286,16 @@ void EmptyServer(const QTemporaryDir& iCache)
     store->Disconnect();
 }
 
+// A case with the server: its collections emptied, the other programs with
+// their folder, a database of its own, the lists' answers noted.
+struct ServerCase {
+    QTemporaryDir Cache;
+    OtherPrograms Others;
+    ExchangeDb Db;
+    ListAnswers Answers;
+    ServerCase() { EmptyServer(Cache); }
+};
+
 // Addresses, appointments and to-dos exchanged both ways with the store;
 // the three count texts.
 QString RunAllKinds(IPimStore& ioStore)
@@ -430,6 +441,10 @@ private slots:
     void copyBehindTheServerLosesNothing();
     void sameSecond_data();
     void sameSecond();
+    void pairReadInAnotherZone_data();
+    void pairReadInAnotherZone();
+    void secondStoreDoublesNothing_data();
+    void secondStoreDoublesNothing();
 };
 
 void TestChangeOrder::otherProgramsAgainstAChangeHere_data()
@@ -545,20 +560,17 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
     QFETCH(QString, then);
     if (!KcTest::HaveDav())
         QSKIP("no CardDAV/CalDAV peer (run through the test command)");
-    QTemporaryDir cache;
-    EmptyServer(cache);
-    OtherPrograms others;
-    ExchangeDb db;
-    IBTransaction* tr = db.Transaction();
-    ListAnswers answers;
+    ServerCase peers;
+    IBTransaction* tr = peers.Db.Transaction();
     const QDateTime made = Ago(4 * Hour);
-    QVERIFY(others.All(First, made, true));
-    QVERIFY(others.Carry(made.addSecs(60)));
-    QVERIFY2(RunAllKinds(*ServerStore(cache)).count(QStringLiteral("1 in kelmar_cm übernommen")) == 3, "taken in");
+    QVERIFY(peers.Others.All(First, made, true));
+    QVERIFY(peers.Others.Carry(made.addSecs(60)));
+    QVERIFY2(RunAllKinds(*ServerStore(peers.Cache)).count(QStringLiteral("1 in kelmar_cm übernommen")) == 3,
+             "taken in");
     ChangeHere(tr, Here);
-    const QString out = RunAllKinds(*ServerStore(cache));
+    const QString out = RunAllKinds(*ServerStore(peers.Cache));
     QVERIFY2(out.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(out));
-    TPimFolderStore copy(others.Folder());
+    TPimFolderStore copy(peers.Others.Folder());
     QCOMPARE(StoreValues(copy), Expected({"there", "there", "there"}, Here, First));
 
     if (then == QLatin1String("nothing")) {
@@ -566,9 +578,9 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
         QVERIFY2(NothingDone(text), qPrintable(text));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}));
         // vdirsyncer brings the copy up to date: no change either.
-        QVERIFY(others.Carry(QDateTime::currentDateTimeUtc()));
+        QVERIFY(peers.Others.Carry(QDateTime::currentDateTimeUtc()));
         QCOMPARE(StoreValues(copy), Expected({"here", "here", "here"}));
-        for (const QString& again : {RunAllKinds(copy), RunAllKinds(*ServerStore(cache))})
+        for (const QString& again : {RunAllKinds(copy), RunAllKinds(*ServerStore(peers.Cache))})
             QVERIFY2(NothingDone(again), qPrintable(again));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}));
     } else if (then == QLatin1String("there")) {
@@ -580,7 +592,7 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
         // hours behind). It stays in the copy, and the newer record here is
         // not written over.
         QTest::qWait(1100);
-        QVERIFY(others.All(There, QDateTime::currentDateTimeUtc(), false));
+        QVERIFY(peers.Others.All(There, QDateTime::currentDateTimeUtc(), false));
         const bool khardAhead = QDateTime::currentDateTime().offsetFromUtc() > 0;
         const QStringList kept{khardAhead ? "there" : "here", "here", "there"};
         const QString text = RunAllKinds(copy);
@@ -588,21 +600,21 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
                  qPrintable(text));
         QCOMPARE(LocalValues(tr), Expected(kept));
         QCOMPARE(StoreValues(copy), Expected({"there", "there", "there"}));
-        const QString back = RunAllKinds(*ServerStore(cache));
+        const QString back = RunAllKinds(*ServerStore(peers.Cache));
         QVERIFY2(back.count(QStringLiteral("1 in Groupware aktualisiert")) == kept.count(QStringLiteral("there")),
                  qPrintable(back));
-        QCOMPARE(StoreValues(*ServerStore(cache)), Expected(kept));
+        QCOMPARE(StoreValues(*ServerStore(peers.Cache)), Expected(kept));
     } else {
         ChangeHere(tr, Later);
         const QString text = RunAllKinds(copy);
         QVERIFY2(text.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(text));
         QCOMPARE(StoreValues(copy), Expected({"here", "here", "here"}, Later));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}, Later));
-        const QString back = RunAllKinds(*ServerStore(cache));
+        const QString back = RunAllKinds(*ServerStore(peers.Cache));
         QVERIFY2(back.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(back));
-        QCOMPARE(StoreValues(*ServerStore(cache)), Expected({"here", "here", "here"}, Later));
+        QCOMPARE(StoreValues(*ServerStore(peers.Cache)), Expected({"here", "here", "here"}, Later));
     }
-    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+    QVERIFY2(peers.Answers.Hints.isEmpty(), qPrintable(peers.Answers.Hints.join(u'\n')));
     const QString again = RunAllKinds(copy);
     QVERIFY2(NothingDone(again), qPrintable(again));
 }
@@ -668,6 +680,148 @@ void TestChangeOrder::sameSecond()
     QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
     const QString again = RunAllKinds(folder);
     QVERIFY2(NothingDone(again), qPrintable(again));
+}
+
+void TestChangeOrder::pairReadInAnotherZone_data()
+{
+    QTest::addColumn<QByteArray>("written"); // the zone of the runs that wrote the pairs
+    QTest::addColumn<QByteArray>("read");    // the zone of the run that reads them
+    QTest::addColumn<bool>("edited");        // the copy edited there before that run
+    QTest::addColumn<bool>("before");        // the pairs written before they kept the moment
+    const QByteArray berlin("Europe/Berlin"), newYork("America/New_York");
+    for (const bool edited : {false, true}) {
+        const char* copy = edited ? "copy edited" : "copy unchanged";
+        QTest::addRow("Berlin, then New York: %s", copy) << berlin << newYork << edited << false;
+        QTest::addRow("New York, then Berlin: %s", copy) << newYork << berlin << edited << false;
+        QTest::addRow("pairs written before, one zone: %s", copy) << berlin << berlin << edited << true;
+    }
+}
+
+// The pairs keep their partner's time as a moment: a laptop that exchanged
+// in one zone and runs in another (or one database used in both) decides
+// as in one zone. The pairs of a copy of the folder that is behind know no
+// content tag of it and hold the time of the newer version: the copy
+// unchanged is no change (it never overwrites the newer records here),
+// and an edit in it with a stamp later than that version comes in; back in
+// the first zone nothing is left to do. Pairs written before the moment was
+// kept go on by their wall-clock time in one zone and keep the moment from
+// their next write.
+void TestChangeOrder::pairReadInAnotherZone()
+{
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, read);
+    QFETCH(bool, edited);
+    QFETCH(bool, before);
+    std::optional<KcTest::ZoneScope> zone;
+    zone.emplace(written, false);
+    OtherPrograms others;
+    ExchangeDb db;
+    IBTransaction* tr = db.Transaction();
+    ListAnswers answers;
+    // The three items stamped two hours ago, as a program that stamps
+    // correctly leaves them; taken in from the folder.
+    QVERIFY(others.All(First, Ago(4 * Hour), true));
+    QVERIFY(WriteStamped(others.Folder(), First, Ago(2 * Hour)));
+    TPimFolderStore folder(others.Folder());
+    QVERIFY2(RunAllKinds(folder).count(QStringLiteral("1 in kelmar_cm übernommen")) == 3, "taken in");
+    // A copy of the folder as it is now; the records change here and go to
+    // the folder, so the copy is behind.
+    QTemporaryDir copyDir;
+    for (const QString& f : VdirFolders) {
+        QDir().mkpath(copyDir.filePath(f));
+        for (const QFileInfo& info : QDir(others.Folder(f)).entryInfoList(QDir::Files)) {
+            const QString target = copyDir.filePath(f + u'/' + info.fileName());
+            QFile out(target);
+            QVERIFY(QFile::copy(info.filePath(), target) && out.open(QIODevice::ReadWrite)
+                    && out.setFileTime(info.lastModified(), QFileDevice::FileModificationTime));
+        }
+    }
+    ChangeHere(tr, Here, Ago(60), Ago(60), Ago(60));
+    QVERIFY(RunAllKinds(folder).count(QStringLiteral("1 in Groupware aktualisiert")) == 3);
+    TPimFolderStore copy(copyDir.path());
+    const QString switched = RunAllKinds(copy);
+    QVERIFY2(NothingDone(switched), qPrintable(switched));
+    const char* const pairTables[] = {"T_EX00001", "T_EX00010", "T_EX00020"};
+    if (before)
+        for (const char* table : pairTables)
+            ExecCommitted(tr, QStringLiteral("update %1 set SYNUTC = null").arg(QLatin1String(table)));
+
+    zone.reset();
+    zone.emplace(read, false);
+    if (edited) {
+        QTest::qWait(1100);
+        QVERIFY(WriteStamped(copyDir.path(), There, Ago(0)));
+    }
+    const QString text = RunAllKinds(copy);
+    QCOMPARE(LocalValues(tr), Expected({edited ? "there" : "here", edited ? "there" : "here", edited ? "there" : "here"}));
+    QVERIFY2(text.count(QStringLiteral("1 in kelmar_cm aktualisiert")) == (edited ? 3 : 0), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("behalten")), qPrintable(text));
+    if (before)
+        for (const char* table : pairTables)
+            QCOMPARE(IBSQL::SelectValue(tr,
+                                        QStringLiteral("select count(*) from %1 where SYNTYP = :T and SYNDAT is not null "
+                                                       "and SYNUTC is null")
+                                            .arg(QLatin1String(table)),
+                                        {{QStringLiteral("T"), Exchange::SyncTypeOfStore(copy.Identity())}})
+                         .toInt(),
+                     0);
+
+    zone.reset();
+    zone.emplace(written, false);
+    const QString back = RunAllKinds(copy);
+    QVERIFY2(NothingDone(back), qPrintable(back));
+    QCOMPARE(StoreValues(copy), Expected({"here", "here", "here"}, edited ? There : First));
+    QVERIFY2(answers.Hints.isEmpty(), qPrintable(answers.Hints.join(u'\n')));
+}
+
+void TestChangeOrder::secondStoreDoublesNothing_data()
+{
+    QTest::addColumn<bool>("folderFirst");
+    QTest::newRow("the folder first, then the server") << true;
+    QTest::newRow("the server first, then the folder") << false;
+}
+
+// The address, the appointment and the to-do made here go to one store and
+// then to the other (the user switched "Abgleichen mit"); vdirsyncer then
+// carries the folder to the server and back. The second store got each
+// record with the UID of its partner in the first: both hold one item of
+// each, and the runs with either find nothing new, here or there.
+void TestChangeOrder::secondStoreDoublesNothing()
+{
+    QFETCH(bool, folderFirst);
+    if (!KcTest::HaveDav())
+        QSKIP("no CardDAV/CalDAV peer (run through the test command)");
+    ServerCase peers;
+    IBTransaction* tr = peers.Db.Transaction();
+    ExecCommitted(tr, QStringLiteral("insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, TEL_01, SYSUSR, PRIVAT, PARNUM, "
+                                     "SYSDAT) select 1, ADRNUM, 'Uwe', 'Uhr', :V, 'SYSDBA', 'F', -1, current_timestamp "
+                                     "from P_AD00001N(1)"),
+                  {{QStringLiteral("V"), First.Card}});
+    ExecCommitted(tr, QStringLiteral("insert into T_CL00001 (MANDAT, TERNUM, CAPTIO, TERSTR, TEREND, SYSUSR, TERUSR, PRIVAT, "
+                                     "TERTYP, REFTYP, OPTINS, SYSDAT) values (1, 1, :V, '2027-03-02 09:00:00', "
+                                     "'2027-03-02 10:00:00', '<SYSDBA>', 'SYSDBA', 'F', 0, 'ALL', 0, current_timestamp)"),
+                  {{QStringLiteral("V"), First.Date}});
+    ExecCommitted(tr, QStringLiteral("insert into T_TD00001 (MANDAT, AUFNUM, AUFTXT, SYSUSR, ERLDAT, SYSDAT) "
+                                     "values (1, 1, 'Aufgabe', 'SYSDBA', :V, current_timestamp)"),
+                  {{QStringLiteral("V"), First.Task}});
+    TPimFolderStore folder(peers.Others.Folder());
+    const std::unique_ptr<IPimStore> server = ServerStore(peers.Cache);
+    IPimStore& one = folderFirst ? static_cast<IPimStore&>(folder) : *server;
+    IPimStore& two = folderFirst ? *server : static_cast<IPimStore&>(folder);
+    for (IPimStore* store : {&one, &two}) {
+        const QString sent = RunAllKinds(*store);
+        QVERIFY2(sent.count(QStringLiteral("1 in Groupware übernommen")) == 3, qPrintable(sent));
+    }
+    QVERIFY(peers.Others.Carry(QDateTime::currentDateTimeUtc()));
+    const QString each = Expected({"here", "here", "here"}, First);
+    QCOMPARE(StoreValues(folder), each);
+    QCOMPARE(StoreValues(*server), each);
+    for (IPimStore* store : {&one, &two, &one}) {
+        const QString again = RunAllKinds(*store);
+        QVERIFY2(NothingDone(again), qPrintable(again));
+    }
+    QCOMPARE(LocalValues(tr), each);
+    QVERIFY2(peers.Answers.Hints.isEmpty(), qPrintable(peers.Answers.Hints.join(u'\n')));
 }
 
 KC_TEST_MAIN(TestChangeOrder)

@@ -70,14 +70,17 @@ struct ListAnswers {
 };
 
 // While it lives, the process and the exchange run in another time zone
-// (TZ and the calendar's zone); afterwards in the suite's again.
+// (TZ and the calendar's zone; with iExchangeZone false only the machine's
+// clock, the exchange keeping the zone of its setting: a laptop taken
+// abroad); afterwards in the suite's again.
 struct ZoneScope {
     QByteArray Before;
-    explicit ZoneScope(const QByteArray& iZone) : Before(qgetenv("TZ"))
+    explicit ZoneScope(const QByteArray& iZone, bool iExchangeZone = true) : Before(qgetenv("TZ"))
     {
         qputenv("TZ", iZone);
         tzset();
-        Pim::SetPimTimeZone(iZone);
+        if (iExchangeZone)
+            Pim::SetPimTimeZone(iZone);
     }
     ~ZoneScope()
     {
