@@ -38,6 +38,7 @@ TEST_PACKAGES=(
   openssl getmail6 isync bc time
   xvfb xauth
   xdotool  # answers the keyring's own password window on the virtual screen as the user does
+  openbox x11-utils  # a window manager on the program's own screen, and xprop to see its windows
   locales
 )
 BENCH_PACKAGES=(
