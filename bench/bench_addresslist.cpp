@@ -619,11 +619,29 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
     out.flush();
 }
 
+// The list's rows in its order from the end backward: the statement that
+// reads its last window.
+QString LastRowsSelect(IBTable* table)
+{
+    // The open select is its rows followed by their order.
+    QString order = table->OpenSelectSQL().mid(table->CountSelectSQL().size()).trimmed();
+    order.remove(0, QStringLiteral("order by").size());
+    QStringList reversed;
+    for (QString column : order.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        column = column.trimmed();
+        reversed << (column.endsWith(QLatin1String(" desc"), Qt::CaseInsensitive) ? column.chopped(5)
+                                                                                 : column + QStringLiteral(" desc"));
+    }
+    return table->CountSelectSQL() + QStringLiteral(" order by ") + reversed.join(QStringLiteral(", "));
+}
+
 // The whole list gone through to its ends, round after round: Ctrl+End
 // (the last address current, the last window read) and Ctrl+Home (the
 // first), each timed from the key to its first screen; beside each round the
 // rows fetched, the window held, the progress window and the memory the
-// process holds. The first Ctrl+End counts the addresses; the later ones
+// process holds, and each later Ctrl+End beside its reference: the
+// statement reading the rows it fetched, from the end backward, straight
+// through the client library, run right after it (warm beside warm). The first Ctrl+End counts the addresses; the later ones
 // know where the list ends and read its last window, nothing after it.
 // At 1 000 000 addresses (Debug build, 30 rounds, a machine at a load of 30
 // to 33 on 8 cores, 18.12.2026): the first Ctrl+End 6.1 s (the count, the
@@ -634,13 +652,16 @@ void FindTheUsersWay(TAD_AddressList_Form* list, int repetitions, QTextStream& o
 // first (3.5 to 5.2 s in the Release program). In the Release program under
 // Xvfb (polled from outside, about a second of it the polling): the first
 // 9.4 s, the later 0.8 to 1.9 s like Ctrl+Home, 133 to 136 MB resident.
+// Beside its statement (30 000 addresses, Debug build, 4 rounds, load 7.7,
+// 18.12.2026): the later Ctrl+End median 591 ms beside 102 ms (5.79x), the
+// window fetching and holding its 10 000 rows as the statement reads them.
 void EndsRoundTrips(TAD_AddressList_Form* list, int rounds, QTextStream& out)
 {
     IBTable* table = list->T_AD00001;
     Search(list, QString());
     WaitSettled(list);
     list->Grid1TableView->setFocus();
-    QList<qint64> toEnd, toHome;
+    QList<qint64> toEnd, toHome, reference;
     for (int round = 0; round < rounds; ++round) {
         const qint64 fetched = table->FetchedRows();
         TProgressWatch watch;
@@ -651,19 +672,27 @@ void EndsRoundTrips(TAD_AddressList_Form* list, int rounds, QTextStream& out)
         const bool progress = watch.Shown;
         const qint64 fetchedEnd = table->FetchedRows() - fetched;
         const int record = table->RecNo();
+        // The first Ctrl+End counts the list; the later ones read its end.
+        if (round > 0)
+            reference << FirstRowsTime(MainConnector.Transaction, LastRowsSelect(table), int(fetchedEnd),
+                                       table->OpenSelectParams());
         toHome << Time([&] {
             PressKey(list->Grid1TableView, Qt::Key_Home, Qt::ControlModifier);
             FirstScreen(list);
         });
         out << "    round " << round + 1 << ": Ctrl+End " << toEnd.last() << " ms (record " << record << ", "
             << fetchedEnd << " rows fetched, progress window " << (progress ? "shown" : "not shown")
+            << (round > 0 ? QStringLiteral(", its statement %1 ms").arg(reference.last()) : QString())
             << "), Ctrl+Home " << toHome.last() << " ms; " << table->RecordCount() << " rows held, "
             << ResidentKB() / 1024 << " MB resident; load " << BenchLoad() << "\n";
         out.flush();
     }
     QList<qint64> later = toEnd.mid(1);
     out << "    Ctrl+End: first " << toEnd.first() << " ms, the later ones median " << BenchMedian(later)
-        << " ms (max " << (later.isEmpty() ? -1 : *std::max_element(later.begin(), later.end())) << "); Ctrl+Home median "
+        << " ms (max " << (later.isEmpty() ? -1 : *std::max_element(later.begin(), later.end()))
+        << ") beside its statement's median " << BenchMedian(reference) << " ms ("
+        << QString::number(double(BenchMedian(later)) / double(std::max<qint64>(1, BenchMedian(reference))), 'f', 2)
+        << "x); Ctrl+Home median "
         << BenchMedian(toHome) << " ms; peak " << PeakKB() / 1024 << " MB\n";
 }
 
