@@ -21,6 +21,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <memory>
 #include <optional>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -211,17 +212,14 @@ void TestUpgradeStart::failedUpgradeToldUntilClosed()
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QCOMPARE(run.exitCode(), 0);
 
-    IBDatabase db;
-    db.DatabaseName = file;
-    db.Params.insert("user_name", "SYSDBA");
-    db.Open();
+    const std::unique_ptr<IBDatabase> db = KcTest::OpenDatabaseFile(file);
     IBTransaction read;
-    read.SetDefaultDatabase(&db);
+    read.SetDefaultDatabase(db.get());
     read.StartTransaction();
     QCOMPARE(IBSQL::SelectValue(&read, "select VERSIO from T_SY10000").toString().trimmed(), QString("1.17.0"));
     QCOMPARE(IBSQL::SelectValue(&read, "select count(*) from T_AD00001").toInt(), 2000);
     read.Commit();
-    db.Close();
+    db->Close();
     // The copy stays where it was made whole; nothing else is left.
     QCOMPARE(QFile::exists(file + ".1.17.0.bak"), failing == "end");
     QCOMPARE(QDir(installation + "/Data").entryList(QDir::Files).filter("kelmar_cm.FB.").size(), failing == "end" ? 1 : 0);

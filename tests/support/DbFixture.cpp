@@ -153,15 +153,17 @@ TestDatabase::~TestDatabase()
     m_db.reset();
 }
 
-std::unique_ptr<IBDatabase> TestDatabase::Connect(const QString& user) const
+std::unique_ptr<IBDatabase> OpenDatabaseFile(const QString& file, const QString& user)
 {
     auto db = std::make_unique<IBDatabase>();
-    db->DatabaseName = m_file;
+    db->DatabaseName = file;
     db->Params.insert(QStringLiteral("user_name"), user);
     db->Params.insert(QStringLiteral("lc_ctype"), QStringLiteral("UTF8"));
     db->Open();
     return db;
 }
+
+std::unique_ptr<IBDatabase> TestDatabase::Connect(const QString& user) const { return OpenDatabaseFile(m_file, user); }
 
 bool ServerDatabase::Available() { return !qEnvironmentVariableIsEmpty("KC_FB_SERVER"); }
 QString ServerDatabase::Host() { return qEnvironmentVariable("KC_FB_SERVER"); }

@@ -21,6 +21,10 @@ void CreateNumberedTable(IBTransaction* tr, int count, const QString& name = QSt
 // far (the database's own count, in a transaction of its own).
 qint64 IndexedReads(IBDatabase* db, const QString& table);
 
+// A connection to a database file through the embedded engine, as SYSDBA or
+// the user given (the embedded engine checks no password).
+std::unique_ptr<IBDatabase> OpenDatabaseFile(const QString& file, const QString& user = QStringLiteral("SYSDBA"));
+
 class TestDatabase {
 public:
     // Copies the template and connects as SYSDBA through the embedded engine

@@ -40,6 +40,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -1644,13 +1645,10 @@ void TestUpgrade::killedWhileWritingThePiecesBuildsTheIndexOnce()
     QVERIFY(child.waitForFinished(120000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     {
-        IBDatabase db;
-        db.DatabaseName = file;
-        db.Params.insert("user_name", "SYSDBA");
-        db.Open();
-        QCOMPARE(IndexesLeftOff(&db), QStringList{SearchPiecesIndex()});
-        QVERIFY(ForcedWritesLeftOff(&db));
-        db.Close();
+        const std::unique_ptr<IBDatabase> db = KcTest::OpenDatabaseFile(file);
+        QCOMPARE(IndexesLeftOff(db.get()), QStringList{SearchPiecesIndex()});
+        QVERIFY(ForcedWritesLeftOff(db.get()));
+        db->Close();
     }
 
     // The next start, as the program makes it.
@@ -1717,18 +1715,15 @@ void TestUpgrade::killedInsideTheDefinitionsCommitStartsFromTheCopy()
     QVERIFY(!first.isEmpty());
     {
         // The definitions did not arrive: the kill came inside their commit.
-        IBDatabase db;
-        db.DatabaseName = file;
-        db.Params.insert("user_name", "SYSDBA");
-        db.Open();
+        const std::unique_ptr<IBDatabase> db = KcTest::OpenDatabaseFile(file);
         IBTransaction read;
-        read.SetDefaultDatabase(&db);
+        read.SetDefaultDatabase(db.get());
         read.StartTransaction();
         QCOMPARE(Scalar(&read, "select count(*) from RDB$INDICES where RDB$INDEX_NAME = '" + SearchPiecesIndex() + "'"),
                  QString("0"));
         QCOMPARE(Scalar(&read, "select VERSIO from T_SY10000"), QString("1.17.0"));
         read.Commit();
-        db.Close();
+        db->Close();
     }
 
     // The next start, as the program makes it.
