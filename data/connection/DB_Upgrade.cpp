@@ -575,6 +575,7 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         }
     }
     bool restored = false;
+    bool copyTaken = false; // the copy put back by taking the file's place
     bool diskFull = false;
     if (error && SingleUser()) {
         diskFull = DiskFull(Reason(error), file);
@@ -585,7 +586,10 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         } else {
             // The copy goes back; the failed file is dropped only once it
             // is, or first where there is no room for the copy beside it
-            // (the copy stays in any case).
+            // (the copy stays then too). Where there is no room for it even
+            // so (the disk full to its last block), the copy itself takes
+            // the file's place, as a retry's copy does: a rename needs no
+            // room, and the file is that before the attempt again.
             const QString failed = file + QStringLiteral(".failed");
             QFile::remove(failed);
             if (QFile::rename(file, failed)) {
@@ -594,6 +598,10 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
                 if (!restored && QFileInfo(backup).size() == size) {
                     QFile::remove(failed);
                     restored = CopyWhole(&db, backup, file, access, nullptr, nullptr, &status, putBack);
+                    if (!restored) {
+                        restored = ::rename(QFile::encodeName(backup).constData(), QFile::encodeName(file).constData()) == 0;
+                        copyTaken = restored;
+                    }
                 }
                 if (restored)
                     QFile::remove(failed);
@@ -633,7 +641,8 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             *message = UpgradeObjectsInUseText(shown);
         else
             *message = UpgradeFailedText(shown, version, Reason(error), SingleUser(), restored,
-                                         retried ? retry : backup, file, retried ? backup : QString(),
+                                         retried ? retry : copyTaken ? QString() : backup, file,
+                                         retried ? backup : QString(),
                                          diskFull ? DiskFullText(QFileInfo(file).absolutePath(), size) : QString());
     }
     return TDatabaseUpgrade::Failed;
@@ -764,7 +773,7 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
                                             "Ursache beheben und die Aktualisierung wiederholen, indem er sich mit "
                                             "diesem Programm als SYSDBA anmeldet; eine Sicherung der Datenbank "
                                             "sollte er vorher anlegen."));
-    else if (restored && !firstBackup.isEmpty())
+    else if (restored && (!firstBackup.isEmpty() || backup.isEmpty()))
         todo = TranslateText(QStringLiteral("Die Datenbank ist wieder im Zustand vor diesem Versuch. Beim nächsten "
                                             "Start wird die Aktualisierung erneut versucht. Schlägt sie wieder fehl, "
                                             "wenden Sie sich mit dieser Meldung an Ihren Administrator."));

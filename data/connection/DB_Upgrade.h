@@ -44,7 +44,8 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& connector, const QList<TSchemaScr
 // script whose step the engine refused), what the user can do (the copy put
 // back or to be put back by hand, the administrator), then the engine's own
 // text. firstBackup: the copy of the state before the first attempt, where
-// this attempt (backup) is not the first; cause: a paragraph on the cause in
+// this attempt (backup) is not the first; backup empty where the file put
+// back is that copy itself (none stays beside it); cause: a paragraph on the cause in
 // German (a full disk) before what failed, which stands for the engine's
 // text.
 QString UpgradeFailedText(const QString& current, const QString& version, const QString& reason, bool singleUser,

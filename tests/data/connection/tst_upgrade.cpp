@@ -1449,16 +1449,23 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage_data()
     // The search pieces written and their index missing: the definitions
     // build it.
     QTest::addColumn<bool>("index");
-    QTest::newRow("search pieces, owner only") << 2048 << "Suchbegriffe" << 0600 << false << false;
-    QTest::newRow("search pieces, the group reads") << 2048 << "Suchbegriffe" << 0640 << true << false;
-    QTest::newRow("definitions") << 2048 << "Definitionen" << 0600 << false << true;
+    // Whether the copy stays beside the file put back: where another
+    // program fills the disk while the copy goes back, no copy of it fits
+    // even with the failed file gone, and the copy itself takes the file's
+    // place.
+    QTest::addColumn<bool>("copyStays");
+    QTest::newRow("search pieces, owner only") << 2048 << "Suchbegriffe" << 0600 << false << false << true;
+    QTest::newRow("search pieces, the group reads") << 2048 << "Suchbegriffe" << 0640 << true << false << true;
+    QTest::newRow("definitions") << 2048 << "Definitionen" << 0600 << false << true << true;
+    QTest::newRow("the disk filled while the copy goes back") << 2048 << "Suchbegriffe" << 0640 << true << false << false;
 }
 
 // An installation's file of 1.17.0 on a disk that fills while the upgrade
 // writes (the search pieces of 20 000 addresses, or already the new
 // definitions: the index of the search pieces): the start says why in
 // German only, puts the copy back and ends; the file put back and its copy
-// keep the file's access.
+// keep the file's access. With no room left for a copy beside the copy,
+// the copy itself is put back.
 void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
 {
     QFETCH(int, room);
@@ -1466,6 +1473,7 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     QFETCH(int, mode);
     QFETCH(bool, group);
     QFETCH(bool, index);
+    QFETCH(bool, copyStays);
     KcTest::TestDatabase copy;
     IBTransaction* tr = copy.Transaction();
     AddAddresses(tr, 20000);
@@ -1504,11 +1512,33 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
         QVERIFY(::posix_fallocate(ballast.handle(), 0, storage.bytesAvailable() - size - room * 1024) == 0);
     }
 
+    // Another program takes the rest of the disk once the copy going back
+    // has come some way.
+    QFile filler(disk.Path() + "/Filler");
+    QTimer filling;
+    if (!copyStays) {
+        QObject::connect(&filling, &QTimer::timeout, [&] {
+            if (filler.isOpen() || !Global_Status_Form || Global_Status_Form->Label3->text() != "Zurückspielen"
+                || !Global_Status_Form->Label4->text().startsWith("8 von"))
+                return;
+            // All there is (the copy writes beside it meanwhile).
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            qint64 taken = 0;
+            for (const qint64 step : {qint64(1) << 20, qint64(4096)})
+                while (::posix_fallocate(filler.handle(), taken, step) == 0)
+                    taken += step;
+            QVERIFY(taken > 0);
+        });
+        filling.start(1);
+    }
+
     // The start, as the program makes it.
     ConnectionMode = "SingleUser";
     std::optional<TStatusSeen> seen(std::in_place);
     KcTest::BoxAnswerer boxes;
     StartAsTheProgram(disk.Path(), *seen);
+    filling.stop();
+    QCOMPARE(filler.isOpen(), !copyStays);
     QVERIFY(QuitRequested);
     QVERIFY2(seen->Steps().mid(seen->Steps().size() - 2) == QStringList({step, "Zurückspielen"}), seen->Text());
     QCOMPARE(boxes.Texts.size(), 1);
@@ -1516,7 +1546,8 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     for (const QString& part : {QString("bleibt auf der Version 1.17.0. Mit dieser Version der Datenbank kann das "
                                         "Programm nicht arbeiten; es wird beendet."),
                                 QString("Auf dem Laufwerk ist kein Platz mehr frei"),
-                                QString("Die Datenbank ist wieder im Zustand vor dem Versuch")})
+                                QString(copyStays ? "Die Datenbank ist wieder im Zustand vor dem Versuch"
+                                                  : "Die Datenbank ist wieder im Zustand vor diesem Versuch")})
         QVERIFY2(message.contains(part), qPrintable(message));
     // German only: the engine's English lines and the system's part of a
     // write cut short ("Erfolg") stay out.
@@ -1524,7 +1555,13 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
         QVERIFY2(!message.contains(part), qPrintable(message));
     MainConnector.Database->Close();
     QCOMPARE(Access(file), access);
-    QCOMPARE(Access(UpgradeBackupName(file, "1.17.0")), access);
+    const QString backup = UpgradeBackupName(file, "1.17.0");
+    QCOMPARE(QFile::exists(backup), copyStays);
+    QCOMPARE(message.contains(backup), copyStays);
+    if (copyStays)
+        QCOMPARE(Access(backup), access);
+    // Nothing else is left: the next start begins at the file as it is.
+    QCOMPARE(QDir(disk.Path() + "/Data").entryList(QDir::Files).filter("kelmar_cm.FB.").size(), copyStays ? 1 : 0);
     Attach(file, "SYSDBA");
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.17.0"));
 }
