@@ -1192,16 +1192,21 @@ bool TAD_AddressEdit_Form::CloseAddress()
         // typed, whichever way it was closed.
         if (!CheckAddressNumbers() || !SaveAddressDisplayChoice())
             return false;
-        LastDialogResult = DialogResult::OK;
+        FinishClose(DialogResult::OK);
     } else {
-        LastDialogResult = DialogResult::Cancelled;
+        FinishClose(DialogResult::Cancelled);
     }
+    return true;
+}
+
+void TAD_AddressEdit_Form::FinishClose(int iResult)
+{
+    LastDialogResult = iResult;
     if (m_newADRNUM >= 0)
         ForgetUnconfirmed(MainConnector.Transaction, QStringLiteral("T_AD00001"), CurrentMANDAT, m_newADRNUM);
     m_closed = true;
     StoreLayout();
-    QDialog::done(LastDialogResult == DialogResult::OK ? QDialog::Accepted : QDialog::Rejected);
-    return true;
+    QDialog::done(iResult == DialogResult::OK ? QDialog::Accepted : QDialog::Rejected);
 }
 
 void TAD_AddressEdit_Form::StoreLayout()
@@ -1221,9 +1226,23 @@ void TAD_AddressEdit_Form::CancelClick()
         return;
     if (answer == TSaveAnswer::Discard && CurrentRow()) {
         const int adrnum = FieldText("ADRNUM").toInt();
+        try {
+            DeleteAddressRow(MainConnector.Transaction, CurrentMANDAT, adrnum);
+        } catch (const EIBError& e) {
+            // Any other refusal keeps the dialog open with what was typed.
+            if (!KeptForConfirmedRecords(e))
+                throw;
+            // The contacts, appointments, to-dos and other records the user
+            // confirmed from the new address refer to it: it stays, as last
+            // stored, and he is told why.
+            T_AD00001->Cancel();
+            ShowMessage(TranslateText(QStringLiteral(
+                "Die Adresse bleibt erhalten: Zu ihr wurden Kontakte, Termine, Aufgaben oder andere Einträge gespeichert.")));
+            FinishClose(DialogResult::OK);
+            return;
+        }
         T_AD00001->Cancel();
         T_AD00001->Close();
-        DeleteAddressRow(MainConnector.Transaction, CurrentMANDAT, adrnum);
     }
     CloseAddress();
 }

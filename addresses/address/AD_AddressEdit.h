@@ -186,6 +186,9 @@ private:
     void RefreshAddress();
     void EditRow();
     bool CloseAddress();
+    // Ends the dialog with iResult (LastDialogResult), the new address's
+    // mark gone.
+    void FinishClose(int iResult);
     void StoreLayout();
     void CancelClick();
     void ChooseCompany();

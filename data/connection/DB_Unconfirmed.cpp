@@ -2,6 +2,7 @@
 
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBRule.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/SqlText.h"
 
@@ -66,7 +67,7 @@ int RemoveUnconfirmedRecords(IBTransaction* iTransaction)
         &look, QStringLiteral("select trim(TABNAM), trim(KEYCOL), MANDAT, RECNUM from T_SY00020 A "
                                      "where A.SYSUSR = current_user and (A.ATTACH is null or not exists "
                                      "(select 1 from MON$ATTACHMENTS M where M.MON$ATTACHMENT_ID = A.ATTACH)) "
-                                     "order by A.SYSDAT"));
+                                     "order by A.SYSDAT desc"));
     look.Commit();
     int removed = 0;
     for (const QVariantList& mark : marks) {
@@ -80,11 +81,19 @@ int RemoveUnconfirmedRecords(IBTransaction* iTransaction)
                 continue;
             }
             if (!Referred(iTransaction, table, mandat, number)) {
-                IBSQL::Exec(iTransaction,
-                            QStringLiteral("delete from ") + IBIdentifier(table) + QStringLiteral(" where MANDAT = :M and ")
-                                + IBIdentifier(key) + QStringLiteral(" = :N"),
-                            {{QStringLiteral("M"), mandat}, {QStringLiteral("N"), number}});
-                ++removed;
+                try {
+                    IBSQL::Exec(iTransaction,
+                                QStringLiteral("delete from ") + IBIdentifier(table)
+                                    + QStringLiteral(" where MANDAT = :M and ") + IBIdentifier(key)
+                                    + QStringLiteral(" = :N"),
+                                {{QStringLiteral("M"), mandat}, {QStringLiteral("N"), number}});
+                    ++removed;
+                } catch (const EIBError& e) {
+                    // An address stays with what the user confirmed from it
+                    // (the refused statement changed nothing).
+                    if (!KeptForConfirmedRecords(e))
+                        throw;
+                }
             }
             ForgetUnconfirmed(iTransaction, table, mandat, number);
         } catch (const EIBError&) {
@@ -94,4 +103,9 @@ int RemoveUnconfirmedRecords(IBTransaction* iTransaction)
         }
     }
     return removed;
+}
+
+bool KeptForConfirmedRecords(const EIBError& iError)
+{
+    return IBRule::Name(iError) == QLatin1String("E_AD00001");
 }

@@ -7,6 +7,7 @@
 // record is removed, once the session that made it is gone.
 #include <QString>
 
+class EIBError;
 class IBTransaction;
 
 // Marks the new record (tenant iMANDAT, iKeyColumn = iNumber) of iTable.
@@ -19,8 +20,13 @@ void MarkUnconfirmed(IBTransaction* iTransaction, const QString& iTable, const Q
 void ForgetUnconfirmed(IBTransaction* iTransaction, const QString& iTable, int iMANDAT, int iNumber,
                        bool iCommit = true);
 // The records marked by the connected user's sessions that are gone,
-// removed with their marks, each committed retaining (as their editors
-// would have discarded them: a new contact that appointments or to-dos
-// refer to stays). A record that cannot be removed keeps its mark for the
-// next start. Returns the number removed.
+// removed with their marks, the latest first (a record made from another
+// goes before it), each committed retaining, as their editors would have
+// discarded them: a new contact that appointments or to-dos refer to stays,
+// and so does a new address that records confirmed from it refer to (the
+// database keeps that rule). A record that cannot be removed otherwise
+// keeps its mark for the next start. Returns the number removed.
 int RemoveUnconfirmedRecords(IBTransaction* iTransaction);
+// Whether the database refused to remove a new address, not confirmed yet,
+// because records that the user confirmed from it refer to it: it stays.
+bool KeptForConfirmedRecords(const EIBError& iError);

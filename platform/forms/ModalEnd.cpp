@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFocusEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -38,6 +39,26 @@ QAbstractButton* QuitAnswer(QMessageBox* iBox)
             return button;
     const QList<QAbstractButton*> buttons = iBox->buttons();
     return buttons.isEmpty() ? nullptr : buttons.last();
+}
+
+// What the window's focused editor holds goes where a click on one of its
+// buttons would put it (an open cell's editor stores its text in the cell,
+// a field bound to a record writes its value there), so that a window ended
+// at a quit keeps what was typed last, as closing it by hand does. A value
+// the editor refuses is told and stays in it.
+void HandOverFocusedInput(QWidget* iWindow)
+{
+    QWidget* focused = iWindow->focusWidget();
+    if (!focused)
+        return;
+    if (focused->hasFocus()) {
+        focused->clearFocus();
+        return;
+    }
+    // The focus of a window that is not active: its editor learns that it
+    // lost it as it does when the window is left.
+    QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(focused, &out);
 }
 
 // One run of EndModalWindows: a step per turn of the message loop, each
@@ -86,9 +107,14 @@ private:
             else
                 box->done(QMessageBox::Cancel);
         } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
-            if (attempt == 0)
-                dialog->reject();
-            else if (attempt == 1)
+            if (attempt == 0) {
+                // What its focused editor holds goes in first (a message
+                // about it is answered meanwhile, in the message's loop).
+                const QPointer<QDialog> alive = dialog;
+                HandOverFocusedInput(dialog);
+                if (alive && alive->isVisible())
+                    dialog->reject();
+            } else if (attempt == 1)
                 dialog->close();
             else
                 dialog->QDialog::done(QDialog::Rejected);

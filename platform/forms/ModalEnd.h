@@ -7,7 +7,9 @@
 // Whether a modal window is open, or the message loop of one still runs.
 bool ModalWindowsOpen();
 // Ends the open modal windows, the top one first, as a user would: a dialog
-// is cancelled (Escape), then closed, and at last left without its consent;
+// is cancelled (Escape; what its focused editor holds handed over first, as
+// a click on one of its buttons would), then closed, and at last left
+// without its consent;
 // a question asked meanwhile, or open already, is answered "Nein" (else
 // with its escape button), or as it names (QuitAnswerProperty). iThen runs once none is open and their message loops have
 // returned (at once when none is open). While one run goes on, a further

@@ -61,17 +61,33 @@ QString EIBError::RuleName() const
     return rest.section(QLatin1Char(' '), 0, 0).trimmed();
 }
 
-QString IBRule::Text(const EIBError& iError)
+namespace {
+
+// The line of the rule's exception at iOffset after "exception <number>":
+// the engine's lines are that, the exception's name, its text, then where
+// it was raised.
+QString RuleLine(const EIBError& iError, int iOffset)
 {
     if (!iError.HasCode(IBCodes::UserException))
         return {};
-    // The engine's lines: "exception <number>", the exception's name, its
-    // text, then where it was raised.
     const QStringList lines = iError.Message().split(QLatin1Char('\n'));
     for (int i = 0; i + 2 < lines.size(); ++i)
         if (lines.at(i).startsWith(QLatin1String("exception ")))
-            return lines.at(i + 2).trimmed();
+            return lines.at(i + iOffset).trimmed();
     return {};
+}
+
+} // namespace
+
+QString IBRule::Text(const EIBError& iError) { return RuleLine(iError, 2); }
+
+QString IBRule::Name(const EIBError& iError)
+{
+    // (The name stands as the engine writes it, after a dash.)
+    QString name = RuleLine(iError, 1);
+    if (name.startsWith(QLatin1Char('-')))
+        name.remove(0, 1);
+    return name.trimmed();
 }
 
 namespace {

@@ -10,4 +10,6 @@ namespace IBRule {
 // The sentence of the rule that refused the statement; empty for any other
 // error.
 QString Text(const EIBError& iError);
+// The name of that rule's exception (E_...); empty for any other error.
+QString Name(const EIBError& iError);
 } // namespace IBRule

@@ -7,6 +7,7 @@
 // goes on to the next cell.
 #include "app/support/ProgramWindows.h"
 #include "support/MessageBoxes.h"
+#include "support/QuitWhileModal.h"
 #include "support/TestMain.h"
 
 #include "core/util/Globals.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QtTest>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -274,6 +276,8 @@ private slots:
     void enterInANoteGoesOn();
     void cellsPassedStoreNothing_data();
     void cellsPassedStoreNothing();
+    void quitKeepsWhatTheOpenCellHolds_data();
+    void quitKeepsWhatTheOpenCellHolds();
 
 private:
     // The road's window, shown and active, its grid focused.
@@ -503,6 +507,53 @@ void TestGridTyping::cellsPassedStoreNothing()
     QCOMPARE(boxes.Texts, QStringList());
     QCOMPARE(Stored(unchanged), before);
     QCOMPARE(Stored(r->Stored), QString::fromUtf8(r->Before));
+}
+
+void TestGridTyping::quitKeepsWhatTheOpenCellHolds_data()
+{
+    QTest::addColumn<QString>("road");
+    for (const TGridRoad& r : GridRoads())
+        QTest::addRow("%s", r.Name) << QString::fromUtf8(r.Name);
+}
+
+// A quit signal, as the desktop sends it at log-out, while a cell's editor
+// holds what the user typed: the window keeps it, as closing it does (its
+// dialog run modally, as its window opens it; a working window as it is).
+void TestGridTyping::quitKeepsWhatTheOpenCellHolds()
+{
+    QFETCH(QString, road);
+    const TGridRoad* r = Road(road);
+    QVERIFY(r);
+    const QString before = QString::fromUtf8(r->Before);
+    const QString after = QStringLiteral("4|") + before.section(QLatin1Char('|'), 1);
+    // A working window under the dialogs, as in the program.
+    QVERIFY(m_program->Host().Open<TForm>(QStringLiteral("AD_AddressList")));
+    QAbstractItemView* grid = Open(*r);
+    QVERIFY2(grid, "the window did not open");
+    auto typeIntoTheCell = [&] {
+        QWidget* top = m_window->window();
+        top->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(top));
+        grid->setFocus();
+        const QModelIndex cell = CellOf(grid, r->KeyField, r->Key, r->First);
+        QVERIFY(cell.isValid());
+        grid->setCurrentIndex(cell);
+        Type(QStringLiteral("4"), true);
+        QCOMPARE(EditorText(grid, cell), std::optional<QString>("4"));
+    };
+    KcTest::QuitWhileModal quit(m_program->Host().Start());
+    auto* dialog = qobject_cast<QDialog*>(m_window.data());
+    if (dialog) {
+        dialog->hide();
+        const int result =
+            quit.Run([dialog](QWidget*) { dialog->exec(); }, [&](QWidget*) { typeIntoTheCell(); }, SIGTERM);
+        QCOMPARE(result, 0);
+    } else {
+        typeIntoTheCell();
+        ::raise(SIGTERM);
+    }
+    QTRY_VERIFY(QuitRequested);
+    QTRY_COMPARE(Stored(r->Stored), after);
 }
 
 KC_TEST_MAIN(TestGridTyping)

@@ -9,6 +9,7 @@
 // changed; so the quit keeps what the two OKs would store, and nothing where
 // the user changed nothing.
 #include "app/support/ProgramWindows.h"
+#include "support/ModalWindows.h"
 #include "support/QuitWhileModal.h"
 #include "support/TestMain.h"
 
@@ -174,27 +175,6 @@ const QList<TNestedRoad>& NestedRoads()
     return roads;
 }
 
-// Calls iStep with the modal window once one other than iOuter shows.
-void WhenInnerShows(QWidget* iOuter, const std::function<void(QWidget*)>& iStep)
-{
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal == iOuter) {
-        QTimer::singleShot(10, [iOuter, iStep] { WhenInnerShows(iOuter, iStep); });
-        return;
-    }
-    iStep(modal);
-}
-
-// Calls iThen once iWindow is the top modal window.
-void WhenOnTop(QWidget* iWindow, const std::function<void()>& iThen)
-{
-    if (QApplication::activeModalWidget() != iWindow) {
-        QTimer::singleShot(10, [iWindow, iThen] { WhenOnTop(iWindow, iThen); });
-        return;
-    }
-    iThen();
-}
-
 } // namespace
 
 class TestNewAtQuit : public KcTest::TestBase {
@@ -317,7 +297,7 @@ void TestNewAtQuit::bothOKsAreKept()
         [r](QWidget* working) { r->OpenEditor(working); },
         [&](QWidget* editor) {
             QTimer::singleShot(0, editor, [r, editor] { r->OpenDialog(editor); });
-            WhenInnerShows(editor, [&, editor](QWidget* dialog) {
+            KcTest::WhenModalAbove(editor, [&, editor](QWidget* dialog) {
                 innerShown = true;
                 if (typed)
                     TypeInto(dialog, r->Typed, missing);
@@ -328,7 +308,7 @@ void TestNewAtQuit::bothOKsAreKept()
                 QTest::keyClick(dialog, Qt::Key_F8);
                 // Once the dialog is gone and the editor is the top window
                 // again, the desktop ends the program.
-                WhenOnTop(editor, [] { ::raise(SIGTERM); });
+                KcTest::WhenModalOnTop(editor, [] { ::raise(SIGTERM); });
             });
         },
         0);

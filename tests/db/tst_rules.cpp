@@ -8,6 +8,7 @@
 
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
+#include "platform/ib/IBRule.h"
 #include "platform/ib/IBSQL.h"
 
 #include <QtTest>
@@ -30,6 +31,8 @@ private slots:
     void deletedRecordTakesItsRows_data();
     void deletedRecordTakesItsRows();
     void employeesOfADeletedCompanyStay();
+    void unconfirmedAddressStaysWithWhatWasConfirmed_data();
+    void unconfirmedAddressStaysWithWhatWasConfirmed();
 
 private:
     std::unique_ptr<KcTest::ServerDatabase> m_server;
@@ -277,10 +280,14 @@ void TestRules::deletedRecordTakesItsRows_data()
     QTest::newRow("address") << QStringList{"insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 900, 'Weg')",
                                             "insert into T_AD00002 (MANDAT, ADRNUM, PICNUM) values (1, 900, 1)",
                                             "insert into T_AD00003 (MANDAT, ADRNUM, MEMNUM) values (1, 900, 1)",
-                                            "insert into T_AT00001 (MANDAT, ADRNUM) values (1, 900)"}
+                                            "insert into T_AT00001 (MANDAT, ADRNUM) values (1, 900)",
+                                            "insert into T_CL00002 (MANDAT, TERNUM, ADRNUM) values (1, 31, 900)",
+                                            "insert into T_TD00002 (MANDAT, AUFNUM, ADRNUM, SYSUSR) "
+                                            "values (1, 32, 900, 'SYSDBA')"}
                              << "delete from T_AD00001 where MANDAT = 1 and ADRNUM = 900"
                              << QStringList{"T_AD00002 where ADRNUM = 900", "T_AD00003 where ADRNUM = 900",
-                                            "T_AT00001 where ADRNUM = 900"};
+                                            "T_AT00001 where ADRNUM = 900", "T_CL00002 where ADRNUM = 900",
+                                            "T_TD00002 where ADRNUM = 900"};
 }
 
 void TestRules::deletedRecordTakesItsRows()
@@ -324,6 +331,96 @@ void TestRules::employeesOfADeletedCompanyStay()
         QCOMPARE(r.at(3).toString(), QString("Muster GmbH"));
     }
     QCOMPARE(rows.at(0).at(4).toString(), QString("Maier"));
+}
+
+void TestRules::unconfirmedAddressStaysWithWhatWasConfirmed_data()
+{
+    // A record made from the new address 900 (a new record of its own, or
+    // its place among the participants), and the table and number of the
+    // new record that its editor still holds unconfirmed, if it does.
+    QTest::addColumn<QStringList>("made");
+    QTest::addColumn<QString>("openTable");
+    QTest::addColumn<int>("openNumber");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("nothing") << QStringList{} << QString() << 0 << false;
+    const QString contact = "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                            "values (1, 910, 'ALL', 0, 900, current_date)";
+    QTest::newRow("contact") << QStringList{contact} << QString() << 0 << true;
+    QTest::newRow("contact still in its editor") << QStringList{contact} << "T_KT00001" << 910 << false;
+    const QStringList date{"insert into T_CL00001 (MANDAT, TERNUM, SYSUSR, SYSDAT, TERSTR, TEREND, PRIVAT, "
+                           "TERTYP, REFTYP, CAPTIO) values (1, 911, '<SYSDBA>', current_timestamp, "
+                           "current_timestamp, current_timestamp, 'F', 0, 'ALL', 'Bad')",
+                           "insert into T_CL00002 (MANDAT, TERNUM, ADRNUM) values (1, 911, 900)"};
+    QTest::newRow("appointment") << date << QString() << 0 << true;
+    QTest::newRow("appointment still in its editor") << date << "T_CL00001" << 911 << false;
+    const QStringList todo{"insert into T_TD00001 (MANDAT, AUFNUM, SYSUSR, SYSDAT, AUFTXT) "
+                           "values (1, 912, 'SYSDBA', current_timestamp, 'Anruf')",
+                           "insert into T_TD00002 (MANDAT, AUFNUM, ADRNUM, SYSUSR) values (1, 912, 900, 'SYSDBA')"};
+    QTest::newRow("to-do") << todo << QString() << 0 << true;
+    QTest::newRow("to-do still in its editor") << todo << "T_TD00001" << 912 << false;
+    const QString person = "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, NACNAM) values (1, 913, 900, 'Kind')";
+    QTest::newRow("person") << QStringList{person} << QString() << 0 << true;
+    QTest::newRow("person still in its editor") << QStringList{person} << "T_AD00001" << 913 << false;
+    QTest::newRow("document") << QStringList{"insert into T_DK00001 (MANDAT, DOKNUM, DOKTYP, DOKTXT, REFTYP, REFNUM) "
+                                             "values (1, 914, 'INF', 'Notiz', 'ADR', 900)"}
+                              << QString() << 0 << true;
+    QTest::newRow("offer") << QStringList{"insert into T_FK00010 (MANDAT, FAKNUM, FAKTYP, FAKART, FAKSTA, FAKDAT, "
+                                          "ADRNUM, PRJNUM) values (1, 915, 'ANG', 'VER', 'ANG_OFF', current_date, "
+                                          "900, -1)"}
+                           << QString() << 0 << true;
+    QTest::newRow("project") << QStringList{"insert into T_PJ00001 (MANDAT, PRJNUM, PRJTXT, ADRNUM) "
+                                            "values (1, 916, 'Umbau', 900)"}
+                             << QString() << 0 << true;
+    QTest::newRow("place in a collection")
+        << QStringList{"insert into T_FL00003 (MANDAT, FITNUM, FOLNUM, REFTYP, REFNUM) values (1, 917, 1, 'ADR', 900)"}
+        << QString() << 0 << true;
+}
+
+// A new address its editor has not confirmed yet (its mark) is not removed
+// while a record the user confirmed from it refers to it: the database
+// refuses, whoever asks, and the address stays with what refers to it. A
+// record still unconfirmed itself does not keep it, and an address without
+// the mark is deleted as always.
+void TestRules::unconfirmedAddressStaysWithWhatWasConfirmed()
+{
+    QFETCH(QStringList, made);
+    QFETCH(QString, openTable);
+    QFETCH(int, openNumber);
+    QFETCH(bool, kept);
+    KcTest::TestDatabase db;
+    IBTransaction* tr = db.Transaction();
+    IBSQL::Exec(tr, "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 900, 'Neu')");
+    IBSQL::Exec(tr, "insert into T_SY00020 (TABNAM, KEYCOL, MANDAT, RECNUM) values ('T_AD00001', 'ADRNUM', 1, 900)");
+    for (const QString& sql : made)
+        IBSQL::Exec(tr, sql);
+    if (!openTable.isEmpty())
+        IBSQL::Exec(tr, QString("insert into T_SY00020 (TABNAM, KEYCOL, MANDAT, RECNUM) values ('%1', 'X', 1, %2)")
+                            .arg(openTable)
+                            .arg(openNumber));
+    // The same numbers in another tenant keep nothing here.
+    IBSQL::Exec(tr, "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                    "values (2, 910, 'ALL', 0, 900, current_date)");
+    tr->CommitRetaining();
+    const QString deletion = "delete from T_AD00001 where MANDAT = 1 and ADRNUM = 900";
+    bool refused = false;
+    try {
+        IBSQL::Exec(tr, deletion);
+    } catch (const EIBError& e) {
+        refused = true;
+        QCOMPARE(IBRule::Name(e), QString("E_AD00001"));
+        QCOMPARE(e.UserMessage(), QString::fromUtf8("Die Adresse bleibt erhalten: Zu ihr wurden Kontakte, Termine, "
+                                                    "Aufgaben oder andere Einträge gespeichert."));
+    }
+    QCOMPARE(refused, kept);
+    tr->CommitRetaining();
+    QCOMPARE(Scalar(tr, "select count(*) from T_AD00001 where MANDAT = 1 and ADRNUM = 900"), QString(kept ? "1" : "0"));
+    if (!kept)
+        return;
+    // Confirmed at last (its mark gone), it is deleted as any address.
+    IBSQL::Exec(tr, "delete from T_SY00020 where TABNAM = 'T_AD00001' and RECNUM = 900");
+    IBSQL::Exec(tr, deletion);
+    tr->CommitRetaining();
+    QCOMPARE(Scalar(tr, "select count(*) from T_AD00001 where MANDAT = 1 and ADRNUM = 900"), QString("0"));
 }
 
 KC_TEST_MAIN(TestRules)

@@ -2,8 +2,11 @@
 // the editor is open they are marked unconfirmed; a program killed meanwhile
 // leaves the record and its mark, and the next start of the same user
 // removes both, an address with the notes of its search pieces (not while
-// the session that made it still runs, and never another user's). An
-// editor that ends keeps or discards its record and leaves no mark.
+// the session that made it still runs, and never another user's); a new
+// address from which the user confirmed a contact, an appointment or a
+// to-do stays with them, and one whose contact was still in its editor goes
+// with that contact. An editor that ends keeps or discards its record and
+// leaves no mark.
 #include "addresses/support/AddressTestSupport.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -37,6 +40,38 @@ std::unique_ptr<IBDatabase> Connect(const QString& file, const QString& user = Q
     return db;
 }
 
+// A copy of the template database in the folder, for a process of its own;
+// empty when it could not be made.
+QString CopyOfTemplate(const QTemporaryDir& iDir)
+{
+    const QString file = iDir.filePath("kc.FB");
+    if (!QFile::copy(KcTest::TemplateDatabase(), file))
+        return {};
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    return file;
+}
+
+// The editor harness on the file, its editor of the kind shown (and what it
+// does there done), then killed: the program ended with it open. Empty when
+// so; else what went wrong.
+QString KilledWhenReady(const QString& iFile, const QString& iKind)
+{
+    const QString harness = QCoreApplication::applicationDirPath() + "/kc_editor_harness";
+    QProcess child;
+    child.start(harness, {iFile, iKind});
+    if (!child.waitForStarted())
+        return harness + " did not start";
+    QByteArray said;
+    while (!said.contains("ready") && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+        said += child.readAllStandardOutput();
+    if (!said.contains("ready"))
+        return QString::fromLocal8Bit(said + child.readAllStandardError());
+    ::kill(pid_t(child.processId()), SIGKILL);
+    if (!child.waitForFinished(10000))
+        return "the harness did not end";
+    return {};
+}
+
 } // namespace
 
 class TestUnconfirmed : public KcTest::TestBase {
@@ -48,6 +83,8 @@ private slots:
     void marksAreEachUsersOwn();
     void anEditorThatEndsLeavesNoMark_data();
     void anEditorThatEndsLeavesNoMark();
+    void killedAddressStaysWithWhatWasConfirmedFromIt_data();
+    void killedAddressStaysWithWhatWasConfirmedFromIt();
 };
 
 void TestUnconfirmed::killedEditorsRecordGoesAtTheNextStart_data()
@@ -66,12 +103,9 @@ void TestUnconfirmed::killedEditorsRecordGoesAtTheNextStart()
 {
     QFETCH(QString, kind);
     QFETCH(QString, table);
-    const QString harness = QCoreApplication::applicationDirPath() + "/kc_editor_harness";
-    QVERIFY2(QFile::exists(harness), qPrintable(harness));
     QTemporaryDir dir;
-    const QString file = dir.filePath("kc.FB");
-    QVERIFY(QFile::copy(KcTest::TemplateDatabase(), file));
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+    const QString file = CopyOfTemplate(dir);
+    QVERIFY(!file.isEmpty());
     int before = 0;
     {
         auto db = Connect(file);
@@ -84,15 +118,8 @@ void TestUnconfirmed::killedEditorsRecordGoesAtTheNextStart()
     }
     // Three runs ended with the editor open.
     for (int run = 0; run < 3; ++run) {
-        QProcess child;
-        child.start(harness, {file, kind});
-        QVERIFY(child.waitForStarted());
-        QByteArray said;
-        while (!said.contains("ready") && child.state() == QProcess::Running && child.waitForReadyRead(30000))
-            said += child.readAllStandardOutput();
-        QVERIFY2(said.contains("ready"), qPrintable(QString::fromLocal8Bit(said + child.readAllStandardError())));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
+        const QString failed = KilledWhenReady(file, kind);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     auto db = Connect(file);
     IBTransaction tr;
@@ -196,6 +223,73 @@ void TestUnconfirmed::anEditorThatEndsLeavesNoMark()
     tr->CommitRetaining();
     QCOMPARE(Count(tr, "select count(*) from T_TD00001"), kept);
     QCOMPARE(Count(tr, "select count(*) from T_SY00020"), 0);
+}
+
+void TestUnconfirmed::killedAddressStaysWithWhatWasConfirmedFromIt_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("contact, appointment and to-do confirmed") << "address-records" << true;
+    QTest::newRow("the contact's editor still open") << "address-contact" << false;
+}
+
+// The program killed while a new address is open in its editor, after the
+// user made records from its "Extras"; the next start of the user.
+void TestUnconfirmed::killedAddressStaysWithWhatWasConfirmedFromIt()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, kept);
+    QTemporaryDir dir;
+    const QString file = CopyOfTemplate(dir);
+    QVERIFY(!file.isEmpty());
+    const QStringList tables{"T_AD00001", "T_KT00001", "T_CL00001", "T_CL00002", "T_TD00001", "T_TD00002"};
+    QList<int> before;
+    {
+        auto db = Connect(file);
+        IBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        for (const QString& table : tables)
+            before << Count(&tr, "select count(*) from " + table);
+        tr.Commit();
+    }
+    const QString failed = KilledWhenReady(file, kind);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    auto db = Connect(file);
+    IBTransaction tr;
+    tr.SetDefaultDatabase(db.get());
+    const QString address = "select count(*) from T_AD00001 where NACNAM = 'Kranz'";
+    QCOMPARE(Count(&tr, address), 1);
+    // The next start of the same user.
+    RemoveUnconfirmedRecords(&tr);
+    QCOMPARE(Count(&tr, "select count(*) from T_SY00020"), 0);
+    if (kept) {
+        QCOMPARE(Count(&tr, address), 1);
+        // Each record made from it still refers to it.
+        for (const char* sql : {"select count(*) from T_KT00001 K join T_AD00001 A on A.MANDAT = K.MANDAT "
+                                "and A.ADRNUM = K.ADRNUM where A.NACNAM = 'Kranz'",
+                                "select count(*) from T_CL00002 P join T_AD00001 A on A.MANDAT = P.MANDAT "
+                                "and A.ADRNUM = P.ADRNUM join T_CL00001 C on C.MANDAT = P.MANDAT "
+                                "and C.TERNUM = P.TERNUM where A.NACNAM = 'Kranz' and C.CAPTIO = 'Abnahme Bad'",
+                                "select count(*) from T_TD00002 P join T_AD00001 A on A.MANDAT = P.MANDAT "
+                                "and A.ADRNUM = P.ADRNUM join T_TD00001 T on T.MANDAT = P.MANDAT "
+                                "and T.AUFNUM = P.AUFNUM where A.NACNAM = 'Kranz' and T.AUFTXT = 'Anrufen'"})
+            QCOMPARE(Count(&tr, sql), 1);
+    } else {
+        // The contact goes first, then the address made for it.
+        for (qsizetype i = 0; i < tables.size(); ++i)
+            QCOMPARE(Count(&tr, "select count(*) from " + tables[i]), before[i]);
+    }
+    // No row points at an address that is gone.
+    QCOMPARE(Count(&tr, "select count(*) from T_KT00001 K where not exists (select 1 from T_AD00001 A "
+                        "where A.MANDAT = K.MANDAT and A.ADRNUM = K.ADRNUM)"),
+             0);
+    for (const char* table : {"T_CL00002", "T_TD00002"})
+        QCOMPARE(Count(&tr, QString("select count(*) from %1 P where not exists (select 1 from T_AD00001 A "
+                                    "where A.MANDAT = P.MANDAT and A.ADRNUM = P.ADRNUM)")
+                                .arg(table)),
+                 0);
+    tr.Commit();
 }
 
 KC_TEST_MAIN(TestUnconfirmed)

@@ -26,6 +26,28 @@ inline void OnNextModal(const std::function<void(QWidget*)>& step)
     });
 }
 
+// Calls iThen with the top modal window once it is one other than iBelow
+// (the window an action of iBelow opened; with none, any modal window).
+inline void WhenModalAbove(QWidget* iBelow, const std::function<void(QWidget*)>& iThen)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == iBelow) {
+        QTimer::singleShot(10, [iBelow, iThen] { WhenModalAbove(iBelow, iThen); });
+        return;
+    }
+    iThen(modal);
+}
+
+// Calls iThen once iWindow is the top modal window again.
+inline void WhenModalOnTop(QWidget* iWindow, const std::function<void()>& iThen)
+{
+    if (QApplication::activeModalWidget() != iWindow) {
+        QTimer::singleShot(10, [iWindow, iThen] { WhenModalOnTop(iWindow, iThen); });
+        return;
+    }
+    iThen();
+}
+
 // A window made on the heap for a test and closed when the test's block
 // ends; it may also close earlier. A window that frees itself when it closes
 // goes then; one that does not (a dialog run with exec() elsewhere) is

@@ -281,7 +281,8 @@ void TestAddressHistory::failingTabLeavesTheOthers()
     // The collections' table is gone.
     for (const char* sql : {"drop procedure P_FL00003B", "drop procedure P_FL00003C", "drop trigger TR_FL00001BIU1",
                             "drop trigger TR_FL00001_ST00700", "drop trigger TR_FL00001_ST00011",
-                            "drop trigger TR_FL00001_AD00001", "drop trigger TR_FL00001AD", "drop table T_FL00003", "drop procedure P_FL00001N",
+                            "drop trigger TR_FL00001_AD00001", "drop trigger TR_FL00001AD", "drop trigger TR_AD00001BD",
+                            "drop table T_FL00003", "drop procedure P_FL00001N",
                             "drop table T_FL00001"})
         KcTest::ExecCommitted(m_db->Transaction(), QString::fromLatin1(sql));
     TAD_AddressHistory_Form historyForm;

@@ -12,6 +12,7 @@
 #include "data/connection/DB_ForcedWrites.h"
 #include "data/connection/DB_Interbase.h"
 #include "data/connection/DB_StatusWindow.h"
+#include "data/connection/DB_Unconfirmed.h"
 #include "data/connection/DB_Upgrade.h"
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "db/DBBuild.h"
@@ -100,6 +101,7 @@ private slots:
     void reportPrivilegesMoveToTheViews();
     void reportCreatorAndAddressNotesComeWithTheUpgrade();
     void syncPairsGainTheirPartnersMoment();
+    void addressLinksAndTheGuardOfNewAddressesComeWithTheUpgrade();
     void failedUpgradeSaysWhatToDo_data();
     void failedUpgradeSaysWhatToDo();
     void failureMidwayChangesNothing_data();
@@ -1155,6 +1157,52 @@ void TestUpgrade::syncPairsGainTheirPartnersMoment()
     QCOMPARE(Scalar(Tr(), "select count(*) from T_EX00001 where SYNNUM = 'a.vcf' and SYNUTC is null "
                           "and SYNDAT = timestamp '2027-03-02 09:30:00'"),
              QString("1"));
+}
+
+// A database of 1.64.0: a deleted address left its places among the
+// participants of appointments and to-dos, and a new address not confirmed
+// yet went whatever had been made from it. After the upgrade those places
+// are gone, a deleted address takes its own with it, and an unconfirmed
+// address that a contact refers to stays.
+void TestUpgrade::addressLinksAndTheGuardOfNewAddressesComeWithTheUpgrade()
+{
+    KcTest::TestDatabase copy;
+    IBTransaction* tr = copy.Transaction();
+    for (const char* sql :
+         {"drop trigger TR_AD00001BD", "drop exception E_AD00001",
+          "create or alter trigger TR_AD00001AD for T_AD00001 active after delete position 20 as begin "
+          "delete from T_AD00002 where MANDAT = OLD.MANDAT and ADRNUM = OLD.ADRNUM; "
+          "delete from T_AD00003 where MANDAT = OLD.MANDAT and ADRNUM = OLD.ADRNUM; "
+          "delete from T_AT00001 where MANDAT = OLD.MANDAT and ADRNUM = OLD.ADRNUM; end"}) {
+        IBSQL::Exec(tr, sql);
+        tr->Commit();
+        tr->StartTransaction();
+    }
+    for (const char* sql : {"insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 40, 'Bleibt')",
+                            "insert into T_CL00002 (MANDAT, TERNUM, ADRNUM) values (1, 1, 40)",
+                            "insert into T_CL00002 (MANDAT, TERNUM, ADRNUM) values (1, 1, 41)",
+                            "insert into T_TD00002 (MANDAT, AUFNUM, ADRNUM, SYSUSR) values (1, 2, 40, 'SYSDBA')",
+                            "insert into T_TD00002 (MANDAT, AUFNUM, ADRNUM, SYSUSR) values (1, 2, 41, 'SYSDBA')"})
+        IBSQL::Exec(tr, sql);
+    UpgradeFrom(copy, "1.64.0");
+    if (QTest::currentTestFailed())
+        return;
+    for (const char* table : {"T_CL00002", "T_TD00002"}) {
+        QCOMPARE(Scalar(Tr(), QString("select count(*) from %1 where ADRNUM = 41").arg(table)), QString("0"));
+        QCOMPARE(Scalar(Tr(), QString("select count(*) from %1 where ADRNUM = 40").arg(table)), QString("1"));
+    }
+    IBSQL::Exec(Tr(), "delete from T_AD00001 where MANDAT = 1 and ADRNUM = 40");
+    Tr()->CommitRetaining();
+    for (const char* table : {"T_CL00002", "T_TD00002"})
+        QCOMPARE(Scalar(Tr(), QString("select count(*) from %1 where ADRNUM = 40").arg(table)), QString("0"));
+    IBSQL::Exec(Tr(), "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, 42, 'Neu')");
+    MarkUnconfirmed(Tr(), "T_AD00001", "ADRNUM", 1, 42);
+    IBSQL::Exec(Tr(), "insert into T_KT00001 (MANDAT, KONNUM, REFTYP, REFNUM, ADRNUM, KONDAT) "
+                      "values (1, 43, 'ALL', 0, 42, current_date)");
+    Tr()->CommitRetaining();
+    QVERIFY_THROWS_EXCEPTION(EIBError, IBSQL::Exec(Tr(), "delete from T_AD00001 where MANDAT = 1 and ADRNUM = 42"));
+    Tr()->RollbackRetaining();
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001 where ADRNUM = 42"), QString("1"));
 }
 
 void TestUpgrade::failedUpgradeSaysWhatToDo_data()

@@ -470,6 +470,7 @@ void TestIBSQL::ownRuleSaysItsSentence()
         QFAIL("the exception was not raised");
     } catch (const EIBError& e) {
         QCOMPARE(IBRule::Text(e), QStringLiteral("Nur wer ihn angelegt hat, darf ihn ändern."));
+        QCOMPARE(IBRule::Name(e), QStringLiteral("E_TEST_RULE"));
         QCOMPARE(e.UserMessage(), QStringLiteral("Nur wer ihn angelegt hat, darf ihn ändern."));
     }
     try {
@@ -477,6 +478,7 @@ void TestIBSQL::ownRuleSaysItsSentence()
         QFAIL("the statement was not refused");
     } catch (const EIBError& e) {
         QVERIFY(IBRule::Text(e).isEmpty());
+        QVERIFY(IBRule::Name(e).isEmpty());
     }
 }
 
