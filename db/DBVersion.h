@@ -5,4 +5,4 @@
 // and starter/;
 // a new script whose data statements must also run on installed databases
 // names this version in a line "-- version x.y.z".
-#define KC_DATABASE_VERSION "1.64.0"
+#define KC_DATABASE_VERSION "1.65.0"

@@ -138,14 +138,16 @@ void TestChangeOrder::copyBehindTheServerLosesNothing_data()
     QTest::newRow("changed here after the switch") << "here";
 }
 
-// The card, the appointment and the to-do of the other programs reach the
-// server through vdirsyncer and are taken in; they change here and the
-// change goes to the server; then the store is switched to the other
-// programs' folder, a copy of the server that vdirsyncer has not brought up
-// to date. Its older versions are no change: they never overwrite the
-// newer records here, and the next server run sends nothing old back. A
-// later change in the copy that its stamp shows comes in, and a change here
-// after the copy was written goes to it.
+// The card, the appointment and the to-do of the other programs, made less
+// than an hour ago (khard's REV, an hour ahead in Berlin, lies after the
+// later exchanges), reach the server through vdirsyncer and are taken in;
+// they change here and the change goes to the server; then the store is
+// switched to the other programs' folder, a copy of the server that
+// vdirsyncer has not brought up to date. Its files were written before the
+// pairs' last exchange: older versions, no change. They never overwrite
+// the newer records here, the run says that it held them back, and the
+// next server run sends nothing old back. An edit in the copy after that
+// exchange comes in, whatever its stamp, and a change here goes to it.
 void TestChangeOrder::copyBehindTheServerLosesNothing()
 {
     QFETCH(QString, then);
@@ -153,7 +155,7 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
         QSKIP("no CardDAV/CalDAV peer (run through the test command)");
     ServerCase peers;
     IBTransaction* tr = peers.Db.Transaction();
-    const QDateTime made = Ago(4 * Hour);
+    const QDateTime made = Ago(40 * 60);
     QVERIFY(peers.Others.All(First, made, true));
     QVERIFY(peers.Others.Carry(made.addSecs(60)));
     QVERIFY2(RunAllKinds(*ServerStore(peers.Cache)).count(QStringLiteral("1 in kelmar_cm übernommen")) == 3,
@@ -161,40 +163,43 @@ void TestChangeOrder::copyBehindTheServerLosesNothing()
     ChangeHere(tr, Here);
     const QString out = RunAllKinds(*ServerStore(peers.Cache));
     QVERIFY2(out.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(out));
+    const QList<QDateTime> moments = Moments(tr);
     TPimFolderStore copy(peers.Others.Folder());
     QCOMPARE(StoreValues(copy), Expected({"there", "there", "there"}, Here, First));
 
     if (then == QLatin1String("nothing")) {
         const QString text = RunAllKinds(copy);
         QVERIFY2(NothingDone(text), qPrintable(text));
+        QVERIFY2(text.count(QStringLiteral("Zurückgehalten, weil vor dem letzten Abgleich geschrieben")) == 3
+                     && text.contains(QStringLiteral("„Uhr, Uwe“")) && text.contains(QStringLiteral("„Treffen“ am 02.03.2027"))
+                     && text.contains(QStringLiteral("„Aufgabe“, fällig am 20.04.2027")),
+                 qPrintable(text));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}));
+        QCOMPARE(Moments(tr), moments);
+        const QString server = RunAllKinds(*ServerStore(peers.Cache));
+        QVERIFY2(NothingDone(server), qPrintable(server));
         // vdirsyncer brings the copy up to date: no change either.
         QVERIFY(peers.Others.Carry(QDateTime::currentDateTimeUtc()));
         QCOMPARE(StoreValues(copy), Expected({"here", "here", "here"}));
         for (const QString& again : {RunAllKinds(copy), RunAllKinds(*ServerStore(peers.Cache))})
-            QVERIFY2(NothingDone(again), qPrintable(again));
+            QVERIFY2(NothingDone(again) && !again.contains(QStringLiteral("Zurückgehalten")), qPrintable(again));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}));
+        QCOMPARE(Moments(tr), moments);
     } else if (then == QLatin1String("there")) {
         // Edited in the copy after the server run (times count to the
-        // second). An edit whose stamp shows it comes in: todoman's, khard's
-        // east of UTC (its REV ahead). One whose stamp stays older than the
-        // version the pair knows cannot be told from the copy's older
-        // version: khal's (its stamp unchanged), khard's west of UTC (its REV
-        // hours behind). It stays in the copy, and the newer record here is
-        // not written over.
+        // second): written after the pairs' last exchange, each edit is a
+        // change, khal's with its stamp unchanged and khard's with its REV
+        // an hour ahead or hours behind alike. Nothing changed here since:
+        // they come in and go on to the server.
         QTest::qWait(1100);
         QVERIFY(peers.Others.All(There, QDateTime::currentDateTimeUtc(), false));
-        const bool khardAhead = QDateTime::currentDateTime().offsetFromUtc() > 0;
-        const QStringList kept{khardAhead ? "there" : "here", "here", "there"};
         const QString text = RunAllKinds(copy);
-        QVERIFY2(text.count(QStringLiteral("1 in kelmar_cm aktualisiert")) == kept.count(QStringLiteral("there")),
-                 qPrintable(text));
-        QCOMPARE(LocalValues(tr), Expected(kept));
+        QVERIFY2(text.count(QStringLiteral("1 in kelmar_cm aktualisiert")) == 3, qPrintable(text));
+        QCOMPARE(LocalValues(tr), Expected({"there", "there", "there"}));
         QCOMPARE(StoreValues(copy), Expected({"there", "there", "there"}));
         const QString back = RunAllKinds(*ServerStore(peers.Cache));
-        QVERIFY2(back.count(QStringLiteral("1 in Groupware aktualisiert")) == kept.count(QStringLiteral("there")),
-                 qPrintable(back));
-        QCOMPARE(StoreValues(*ServerStore(peers.Cache)), Expected(kept));
+        QVERIFY2(back.count(QStringLiteral("1 in Groupware aktualisiert")) == 3, qPrintable(back));
+        QCOMPARE(StoreValues(*ServerStore(peers.Cache)), Expected({"there", "there", "there"}));
     } else {
         ChangeHere(tr, Later);
         const QString text = RunAllKinds(copy);
