@@ -318,9 +318,8 @@ QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCoun
     if (!iCounts.Older.isEmpty())
         text += br
                 + TranslateFormat(QStringLiteral("Zurückgehalten, weil vor dem letzten Abgleich geschrieben und damit älter "
-                                                 "als in %s: %s. Sie wurden weder übernommen noch überschrieben; die "
-                                                 "Groupware ist vielleicht eine Kopie, die noch nicht auf dem neuen Stand "
-                                                 "ist."),
+                                                 "als in %s (weder übernommen noch überschrieben): %s. Die Groupware ist "
+                                                 "vielleicht eine Kopie, die noch nicht auf dem neuen Stand ist."),
                                   {ProductName, iCounts.Older.join(QStringLiteral(", "))})
                 + br;
     if (!iCounts.Unreadable.isEmpty())
@@ -798,15 +797,13 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             return std::nullopt;
         const auto item = (*found)->constFind(other.SYNNUM);
         if (item == (*found)->cend() || item->Unreadable || item->Kind() != ioKind.ItemKind || item->Uid != other.SYNUID
-            || StoredSyncTag(item->Tag) != other.SYNTAG)
+            || StoredSyncTag(item->Tag) != other.SYNTAG || !holdsRecord(*item, local))
             return std::nullopt;
         TPimItem copy = *item;
         copy.EntryID.clear();
         copy.Tag.clear();
         copy.StoredTime = QDateTime();
         copy.SourceAsItStands = true;
-        if (!holdsRecord(copy, local))
-            return std::nullopt;
         return copy;
     };
     const auto exportRows = [&](const QList<int>& iRows) {

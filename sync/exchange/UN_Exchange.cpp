@@ -739,14 +739,12 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
         return 0;
     const bool anyChanged = std::any_of(entries.cbegin(), entries.cend(),
                                         [](const TEntry& e) { return e.ChangedAt.isValid(); });
-    const auto changedText = [](const QDateTime& at) {
-        return TranslateFormatValue(QStringLiteral("hier geändert am %s"),
-                                    at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")));
-    };
+    const auto changedAt = [](const QDateTime& at) { return at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")); };
 
     // The list of the kind: key, texts, check field, decision. Where a
     // record changed here since, the addresses and to-dos show when in a
-    // second text column, the appointments after their start and end.
+    // second text column ("Hier geändert am"), the appointments after their
+    // start and end.
     TMemTable list;
     QString key, text1, text2, check, select, hint, changedHint, progress;
     switch (m_Kind) {
@@ -785,7 +783,7 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
     }
     if (anyChanged && text2.isEmpty()) {
         text2 = QStringLiteral("HIERGE");
-        list.AddField(text2, TFieldType::ftString, 60)->DisplayLabel = TranslateText(QStringLiteral("Seit dem letzten Abgleich"));
+        list.AddField(text2, TFieldType::ftString, 20)->DisplayLabel = TranslateText(QStringLiteral("Hier geändert am"));
     }
     list.AddField(check, TFieldType::ftString, 1)->DisplayLabel =
         TranslateText(m_Kind == TSyncKind::ToDo ? QStringLiteral("Erledigt") : QStringLiteral("Privat"));
@@ -796,10 +794,12 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
         QVariantList values{Rows.at(e.Row).Local};
         values << e.Values.first();
         if (m_Kind == TSyncKind::Date)
-            values << (e.ChangedAt.isValid() ? e.Values.at(1).toString() + QStringLiteral("; ") + changedText(e.ChangedAt)
+            values << (e.ChangedAt.isValid() ? e.Values.at(1).toString() + QStringLiteral("; ")
+                                                   + TranslateFormatValue(QStringLiteral("hier geändert am %s"),
+                                                                          changedAt(e.ChangedAt))
                                              : e.Values.at(1));
         else if (anyChanged)
-            values << (e.ChangedAt.isValid() ? QVariant(changedText(e.ChangedAt)) : QVariant(QString()));
+            values << (e.ChangedAt.isValid() ? QVariant(changedAt(e.ChangedAt)) : QVariant(QString()));
         values << e.Values.last() << (e.ChangedAt.isValid() ? QStringLiteral("F") : QStringLiteral("T"));
         list.Append();
         for (int f = 0; f < values.size(); ++f)

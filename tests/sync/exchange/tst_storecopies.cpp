@@ -230,10 +230,14 @@ void TestStoreCopies::deletedThereChangedHere()
         QVERIFY2(hint.contains(QStringLiteral("seit dem letzten Abgleich geändert wurden, sind mit „Beibehalten“ vorbelegt"))
                      == changedHere,
                  qPrintable(hint));
-    // Each row says whether and when it changed here.
+    // Each row says when it changed here: the addresses and to-dos in a
+    // column of their own, the appointments after start and end.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
     for (const QString& second : std::as_const(peers.Answers.Seconds))
-        QVERIFY2(second.contains(QStringLiteral("hier geändert am ")) == changedHere, qPrintable(second));
+        QVERIFY2(second.contains(today) == changedHere, qPrintable(second));
     QCOMPARE(peers.Answers.Seconds.size(), changedHere ? 3 : 1);
+    QVERIFY2(peers.Answers.Seconds.at(changedHere ? 1 : 0).contains(QStringLiteral("hier geändert am ")) == changedHere,
+             qPrintable(peers.Answers.Seconds.join(u'\n')));
     if (changedHere) {
         QVERIFY2(Lines(text, QStringLiteral("1 in Groupware übernommen")) == 3 && !text.contains(QStringLiteral("1 in kelmar_cm gelöscht")),
                  qPrintable(text));
@@ -269,6 +273,8 @@ void TestStoreCopies::secondStoreGetsTheItemAsItStands()
         QSKIP("no CardDAV/CalDAV peer (run through the test command)");
     ServerCase peers;
     IBTransaction* tr = peers.Db.Transaction();
+    // todoman's "high" (4), which the program's own items write as 3.
+    peers.Others.TaskPriority = QStringLiteral("high");
     TPimFolderStore folder(peers.Others.Folder());
     QVERIFY(MadeThereAndTakenIn(peers.Others, folder));
     const QString folderPath = peers.Others.Folder();

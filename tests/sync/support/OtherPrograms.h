@@ -161,6 +161,9 @@ public:
                      QStringLiteral("s\n%1\nn\n").arg(iSubject).toUtf8(), iAt);
     }
 
+    // The priority todoman gives a new to-do ("none", "low", "medium", "high").
+    QString TaskPriority = QStringLiteral("none");
+
     // The to-do "Aufgabe" due on iDue, made (iNew) or changed by todoman
     // at iAt; its file written in the second of its stamp (todoman writes
     // as it stamps).
@@ -169,7 +172,7 @@ public:
         QFile::remove(m_Home.filePath(QStringLiteral("todoman.sqlite3")));
         const QString due = iDue.toString(Qt::ISODate);
         if (!RunAt(QStringLiteral("tasks"), QStringLiteral("todoman"),
-                   iNew ? QStringList{QStringLiteral("new"), QStringLiteral("--priority"), QStringLiteral("none"),
+                   iNew ? QStringList{QStringLiteral("new"), QStringLiteral("--priority"), TaskPriority,
                                       QStringLiteral("--due"), due, QStringLiteral("Aufgabe")}
                         : QStringList{QStringLiteral("edit"), QStringLiteral("1"), QStringLiteral("--due"), due},
                    {}, iAt))
