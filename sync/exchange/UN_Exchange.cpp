@@ -859,12 +859,11 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
 
 void TUN_Exchange_Form::Renew(int iLocal)
 {
-    // The pair of the deleted partner ends (as the pair of a deleted
-    // record, where it knows the partner's UID: should the partner come
-    // back, it is offered for deletion); the record gets a pair without
-    // partner, as a record that has none yet.
+    // The pair of the deleted partner goes (the record lives on: its new
+    // item may bear the partner's name and UID again); the record gets a
+    // pair without partner, as a record that has none yet.
     for (int row = FindLocal(iLocal); row >= 0; row = FindLocal(iLocal))
-        EndPair(row);
+        DeleteRow(row);
     m_Statements->Exec(Tr(),
                        QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNEDI, SYNNEW) "
                                       "values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, 'F', 'T')")

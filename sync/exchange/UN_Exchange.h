@@ -232,7 +232,7 @@ public:
 private:
     void Open(Exchange::TSyncKind iKind, const QString& iSYNTYP);
     int Review(const QString& iCaption, const QDate& iStartDate);
-    // The record kept in the review goes to the store again: its pair ends,
+    // The record kept in the review goes to the store again: its pair goes,
     // a pair without partner takes its place (m_Renewed).
     void Renew(int iLocal);
     QString SyncTable() const;

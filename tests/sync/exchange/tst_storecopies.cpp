@@ -243,6 +243,13 @@ void TestStoreCopies::deletedThereChangedHere()
                  qPrintable(text));
         QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}));
         QCOMPARE(StoreValues(*ServerStore(peers.Cache)), Expected({"here", "here", "here"}));
+        // The pairs of the deleted partners went: the new items bear their
+        // names again.
+        for (const auto& [table, key] : {std::pair{"T_EX00001", "ADRNUM"}, {"T_EX00010", "TERNUM"}, {"T_EX00020", "AUFNUM"}})
+            QCOMPARE(IBSQL::SelectValue(tr, QStringLiteral("select count(*) from %1 where %2 = -1")
+                                                .arg(QLatin1String(table), QLatin1String(key)))
+                         .toInt(),
+                     0);
         peers.Answers.Hints.clear();
         const QString again = RunAllKinds(*ServerStore(peers.Cache));
         QVERIFY2(NothingDone(again), qPrintable(again));
