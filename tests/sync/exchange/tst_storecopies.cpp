@@ -254,6 +254,14 @@ void TestStoreCopies::deletedThereChangedHere()
         const QString again = RunAllKinds(*ServerStore(peers.Cache));
         QVERIFY2(NothingDone(again), qPrintable(again));
         QVERIFY(peers.Answers.Hints.isEmpty());
+        // vdirsyncer carries them to the other programs' folder, which then
+        // becomes the store: its items are the records' partners, nothing
+        // doubles.
+        QVERIFY(peers.Others.Carry(QDateTime::currentDateTimeUtc()));
+        TPimFolderStore folder(peers.Others.Folder());
+        const QString switched = RunAllKinds(folder);
+        QVERIFY2(NothingDone(switched), qPrintable(switched));
+        QCOMPARE(LocalValues(tr), Expected({"here", "here", "here"}));
     } else {
         QVERIFY2(Lines(text, QStringLiteral("1 in kelmar_cm gelöscht")) == 3, qPrintable(text));
         QCOMPARE(LocalValues(tr), QStringLiteral(" /  / "));
