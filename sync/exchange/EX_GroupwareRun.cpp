@@ -9,6 +9,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/MemTable.h"
 #include "platform/state/GlobalsReset.h"
+#include "sync/exchange/EX_GroupwareStore.h"
 #include "sync/exchange/UN_Exchange.h"
 
 #include <QHash>
@@ -27,7 +28,39 @@ TRunFaultPoint GroupwareFaultPoint;
 
 namespace {
 
-void ResetGroupwareRunGlobals() { GroupwareFaultPoint = nullptr; }
+// How long the other store's server may stay silent.
+constexpr int OtherStoreTimeoutMs = 10000;
+
+// The settings' folder and server, the one whose pairs bear the system
+// name. The server is asked briefly: it only lends the layout of an item.
+std::unique_ptr<IPimStore> SettingsOtherStore(const QString& iSYNTYP)
+{
+    TGroupwareSettings settings = StoredGroupwareSettings();
+    for (const int kind : {int(TGroupwareSettings::Folder), int(TGroupwareSettings::Server)}) {
+        settings.Kind = kind;
+        if (kind == TGroupwareSettings::Server && settings.ServerUrl.trimmed().isEmpty())
+            continue;
+        try {
+            std::unique_ptr<IPimStore> store = MakeGroupwareStore(settings, QString(), OtherStoreTimeoutMs);
+            if (SyncTypeOfStore(store->Identity()) == iSYNTYP)
+                return store;
+        } catch (const EPimError&) {
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TOtherStoreOpener GroupwareOtherStore = SettingsOtherStore;
+
+namespace {
+
+void ResetGroupwareRunGlobals()
+{
+    GroupwareFaultPoint = nullptr;
+    GroupwareOtherStore = SettingsOtherStore;
+}
 const bool GroupwareRunResetAdded = kc::platform::AddGlobalsReset("sync", &ResetGroupwareRunGlobals);
 
 void Fault(const char* iPoint)
@@ -190,22 +223,41 @@ TChangeMoment PartnerChangeMoment(const TSyncRow& iPair, const TPimItem& iItem, 
 TPairChanges PairChanges(const TSyncRow& iPair, const TPimItem& iItem, const QDateTime& iPartnerTime,
                          const QDateTime& iHere)
 {
-    const QDateTime last = RunMoment(iPair.SYNDAT);
-    const QDateTime stamp = RunMoment(iPartnerTime);
     const QString tag = StoredSyncTag(iItem.Tag);
     TPairChanges changes;
-    changes.There = !iPair.SYNTAG.isEmpty() && !tag.isEmpty() ? iPair.SYNTAG != tag : stamp.isValid() && stamp != last;
-    // When its file was written tells nothing here: vdirsyncer writes a copy
-    // of a server that is itself behind whenever it runs.
+    changes.Here = ChangedHereSince(iPair, iHere);
+    // The pair knows the content of its partner in this store: the tag
+    // tells whether it changed, whatever the stamp.
+    if (!iPair.SYNTAG.isEmpty() && !tag.isEmpty()) {
+        changes.There = iPair.SYNTAG != tag;
+        return changes;
+    }
+    if (!tag.isEmpty()) {
+        // Carried over from another store (or left so): the same bytes as
+        // the partner there are the version the pair knows.
+        if (!iPair.CopiedTag.isEmpty() && iPair.CopiedTag == tag)
+            return changes;
+        // The store's write of the item tells whether it can hold a change:
+        // a copy written before the pair's last exchange holds a version the
+        // pair knows or an older one (a folder vdirsyncer has not brought up
+        // to date, a copy of the folder made before); one written after it
+        // holds what was written then, a change (made at the latest then)
+        // unless it holds what the record holds.
+        const QDateTime written = RunMoment(iItem.StoredTime);
+        const QDateTime exchanged = RunMoment(LastExchange(iPair));
+        if (written.isValid() && exchanged.isValid()) {
+            changes.Behind = written <= exchanged;
+            changes.There = !changes.Behind;
+            return changes;
+        }
+        changes.Undated = !written.isValid();
+    }
+    // A store that tags no content, or tells no write: the stamps alone. A
+    // stamp before the pair's is an older version than the pair knows.
+    const QDateTime last = RunMoment(iPair.SYNDAT);
+    const QDateTime stamp = RunMoment(iPartnerTime);
+    changes.There = stamp.isValid() && stamp != last;
     changes.Behind = iPair.SYNTAG.isEmpty() && stamp.isValid() && last.isValid() && stamp < last;
-    // The record's moment against the one the pair keeps: to the
-    // millisecond, or to the second where the pair keeps whole seconds
-    // (written so before it kept more).
-    const QDateTime kept = iPair.SYNLOC.toUTC();
-    if (kept.isValid())
-        changes.Here = kept.time().msec() != 0 ? iHere.toUTC() != kept : RunMoment(iHere) != kept;
-    else
-        changes.Here = last.isValid() && RunMoment(iHere) > last;
     return changes;
 }
 
@@ -262,6 +314,13 @@ QString ExchangeCountText(const QString& iPlural, int iDirection, const TRunCoun
                                                  "nach einem Abgleich mit diesem werden die Kopien erkannt, bis dahin "
                                                  "fragt jeder Abgleich erneut."),
                                   {iCounts.NotTakenIn, iCounts.HeldBack})
+                + br;
+    if (!iCounts.Older.isEmpty())
+        text += br
+                + TranslateFormat(QStringLiteral("Zurückgehalten, weil vor dem letzten Abgleich geschrieben und damit älter "
+                                                 "als in %s (weder übernommen noch überschrieben): %s. Die Groupware ist "
+                                                 "vielleicht eine Kopie, die noch nicht auf dem neuen Stand ist."),
+                                  {ProductName, iCounts.Older.join(QStringLiteral(", "))})
                 + br;
     if (!iCounts.Unreadable.isEmpty())
         text += br
@@ -342,6 +401,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         pair.SYNTAG = item.Tag;
         pair.SYNUID = item.Uid;
         pair.SYNLOC = state->Local.value(local).Changed;
+        pair.SYNRUN = QDateTime::currentDateTimeUtc();
         return pair;
     };
     // Whether the item holds what the local record would write into it.
@@ -425,8 +485,11 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
         // A content tag is the store's own: another store tags the same
         // content otherwise (a server its ETag, a server that vdirsyncer
         // carried the items through writes them anew), and the copy may be
-        // older than the version the pair knows. The item's time tells
-        // whether it is a change; the pair learns this store's tag then.
+        // older than the version the pair knows. When the store wrote the
+        // item tells whether it can hold a change (the same bytes as there
+        // are the version the pair knows); the pair learns this store's tag
+        // once the two agree.
+        before->CopiedTag = before->SYNTAG;
         before->SYNTAG.clear();
         before->SYNNUM = key;
         before->SYNUID = item.Uid;
@@ -436,10 +499,12 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             if (!state->Rows.at(own).New || state->Rows.at(own).Edited)
                 return -1;
             state->MarkHandled(own, *before);
+            state->Rows[own].CopiedTag = before->CopiedTag;
             return own;
         }
         // Deleted here, or not visible to the user: the pair as it was.
         state->InsertRow(before->Local, *before);
+        state->Rows.last().CopiedTag = before->CopiedTag;
         return int(state->Rows.size()) - 1;
     };
     // An item new to the program taken in with its pair; false when it
@@ -495,26 +560,43 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 // it was made at the latest (a server may tell it apart from
                 // its listing).
                 const TSyncRow pair = state->Rows.at(row);
+                // Whether the item holds what the record holds, whatever
+                // its layout (asked once).
+                std::optional<bool> alike;
+                const auto holds = [&] {
+                    if (!alike)
+                        alike = holdsRecord(item, local);
+                    return *alike;
+                };
                 TPairChanges changes = PairChanges(pair, item, partner, here);
-                if (changes.There && !item.StoredTime.isValid()) {
+                // A pair that knows no content of its partner here needs the
+                // store's write, unless the item holds the record's values.
+                if ((changes.Undated && !holds()) || (changes.There && !item.StoredTime.isValid())) {
                     item.StoredTime = ioStore.StoredMoment(item);
                     changes = PairChanges(pair, item, partner, here);
                 }
-                TPairAction action = DecidePair(pair, item, partner, here, moment);
-                // Both changed alike (the same change reached both sides,
-                // one of them through the server database): nothing to carry.
-                if (changes.There && changes.Here && action != TPairAction::Nothing && holdsRecord(item, local))
-                    action = TPairAction::Nothing;
+                // An item that holds what the record holds is no change,
+                // whatever its layout or its time (a copy rewritten by
+                // another program, the same change reached both sides, one of
+                // them through the server database): the record keeps its
+                // moment, the pair learns the item.
+                TPairAction action = (changes.There || changes.Behind || changes.Undated) && holds()
+                    ? TPairAction::Nothing
+                    : DecidePair(pair, item, partner, here, moment);
                 switch (action) {
                 case TPairAction::Nothing:
-                    if (changes.Behind) {
+                    if (changes.Behind && !holds()) {
                         // An older version than the pair knows (a copy not
-                        // brought up to date): the pair keeps the newer
-                        // version's time and learns no content, so that the
-                        // copy brought up to date is no change either.
+                        // brought up to date): neither taken in nor sent on,
+                        // and said so. The pair keeps the newer version's
+                        // time and its last exchange and learns no content,
+                        // so that every run holds it back until the copy is
+                        // brought up to date.
                         TSyncRow seen = agreed(item, key, pair.SYNDAT, local);
                         seen.SYNTAG.clear();
+                        seen.SYNRUN = pair.SYNRUN;
                         state->MarkHandled(row, seen);
+                        oCounts.Older << ioKind.Title(item);
                         continue;
                     }
                     break;
@@ -657,9 +739,75 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
     // of them in one commit: a run that ends between the two leaves pairs
     // the next run completes with their items, which are then not taken
     // for new.
-    if (toStore) {
-        TProgressBarScope bar(qMax(1, int(state->Rows.size())), false,
-                              TranslateText(ioKind.Texts.DbProgress));
+    //
+    // A record with a partner in another groupware store of the user goes
+    // here with that partner's UID: both stores then hold one item, which
+    // another program carrying one store to the other (vdirsyncer) and the
+    // runs' recognition by UID meet as the same. Not a UID an item of this
+    // store bears already, nor one that pairs different records. Where the
+    // record is unchanged since that pair's last exchange and the partner
+    // there still stands as the pair knows it, the item goes here as it
+    // stands (its layout, the other programs' properties): one content in
+    // both stores.
+    std::optional<QHash<int, TSyncRow>> partnerRows;
+    const auto partnerOf = [&](int local) {
+        if (!partnerRows) {
+            partnerRows.emplace();
+            QHash<QString, int> records;
+            QHash<QString, TSyncRow> byUid;
+            for (const TSyncRow& other : state->OtherStoresRows())
+                if (other.Local != -1 && !other.SYNUID.isEmpty() && !storeUids.contains(other.SYNUID)) {
+                    records.insert(other.SYNUID, records.value(other.SYNUID, other.Local) == other.Local ? other.Local : -1);
+                    byUid.insert(other.SYNUID, other);
+                }
+            for (auto it = records.cbegin(); it != records.cend(); ++it)
+                if (it.value() != -1
+                    && (!partnerRows->contains(it.value()) || it.key() < partnerRows->value(it.value()).SYNUID))
+                    partnerRows->insert(it.value(), byUid.value(it.key()));
+        }
+        return partnerRows->take(local);
+    };
+    // The items of the other stores' folders by their keys, read once a
+    // store is needed (none: the store cannot be reached).
+    QHash<QString, std::optional<QHash<QString, TPimItem>>> otherItems;
+    const auto standing = [&](const TSyncRow& other, int local) -> std::optional<TPimItem> {
+        if (other.SYNTAG.isEmpty() || ChangedHereSince(other, state->Local.value(local).Changed))
+            return std::nullopt;
+        auto found = otherItems.find(other.SYNTYP);
+        if (found == otherItems.end()) {
+            std::optional<QHash<QString, TPimItem>> items;
+            try {
+                if (std::unique_ptr<IPimStore> store = GroupwareOtherStore ? GroupwareOtherStore(other.SYNTYP) : nullptr) {
+                    store->Connect();
+                    store->OpenFolder(folder);
+                    items.emplace();
+                    for (int i = 1; i <= store->Count(folder); ++i) {
+                        const TPimItem item = store->Item(folder, i);
+                        items->insert(RunPartnerKey(item), item);
+                    }
+                    store->Disconnect();
+                }
+            } catch (const EPimError&) {
+                // Not reached: the record goes as this program writes it.
+                items.reset();
+            }
+            found = otherItems.insert(other.SYNTYP, items);
+        }
+        if (!*found)
+            return std::nullopt;
+        const auto item = (*found)->constFind(other.SYNNUM);
+        if (item == (*found)->cend() || item->Unreadable || item->Kind() != ioKind.ItemKind || item->Uid != other.SYNUID
+            || StoredSyncTag(item->Tag) != other.SYNTAG || !holdsRecord(*item, local))
+            return std::nullopt;
+        TPimItem copy = *item;
+        copy.EntryID.clear();
+        copy.Tag.clear();
+        copy.StoredTime = QDateTime();
+        copy.SourceAsItStands = true;
+        return copy;
+    };
+    const auto exportRows = [&](const QList<int>& iRows) {
+        TProgressBarScope bar(qMax(1, int(iRows.size())), false, TranslateText(ioKind.Texts.DbProgress));
         constexpr int NotesPerCommit = 100;
         QList<std::pair<int, TPimItem>> noted;
         const auto write = [&] {
@@ -675,28 +823,7 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
             }
             noted.clear();
         };
-        // A record with a partner in another groupware store of the user
-        // goes here with that partner's UID: both stores then hold one item,
-        // which another program carrying one store to the other (vdirsyncer)
-        // and the runs' recognition by UID meet as the same. Not a UID an
-        // item of this store bears already, nor one that pairs different
-        // records.
-        std::optional<QHash<int, QString>> partnerUids;
-        const auto newUid = [&](int local) {
-            if (!partnerUids) {
-                partnerUids.emplace();
-                QHash<QString, int> records;
-                for (const TSyncRow& other : state->OtherStoresRows())
-                    if (other.Local != -1 && !other.SYNUID.isEmpty() && !storeUids.contains(other.SYNUID))
-                        records.insert(other.SYNUID, records.value(other.SYNUID, other.Local) == other.Local ? other.Local : -1);
-                for (auto it = records.cbegin(); it != records.cend(); ++it)
-                    if (it.value() != -1 && (!partnerUids->contains(it.value()) || it.key() < partnerUids->value(it.value())))
-                        partnerUids->insert(it.value(), it.key());
-            }
-            const QString uid = partnerUids->take(local);
-            return uid.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : uid;
-        };
-        for (int r = 0; r < state->Rows.size(); ++r) {
+        for (const int r : iRows) {
             const TSyncRow row = state->Rows.at(r);
             if (row.Gone || row.Edited || !row.New || !state->Local.contains(row.Local) || ioKind.KeepHere(row.Local)
                 || (iNoPrivate && state->Local.value(row.Local).PRIVAT != QLatin1String("F"))) {
@@ -709,17 +836,33 @@ bool RunGroupwareExchange(IPimStore& ioStore, TGroupwareKind& ioKind, int iDirec
                 continue;
             }
             TPimItem item = ioStore.Add(folder, ioKind.ItemKind);
-            item.Uid = newUid(row.Local);
+            const TSyncRow partner = partnerOf(row.Local);
+            if (partner.SYNUID.isEmpty())
+                item.Uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            else if (std::optional<TPimItem> stands = standing(partner, row.Local))
+                item = *stands;
+            else
+                item.Uid = partner.SYNUID;
             state->MarkPending(r, item.Uid);
             noted.append({r, item});
             if (noted.size() == NotesPerCommit)
                 write();
         }
         write();
+    };
+    if (toStore) {
+        QList<int> rows;
+        for (int r = 0; r < state->Rows.size(); ++r)
+            rows << r;
+        exportRows(rows);
     }
     state->Flush();
-    if (iDirection == 0)
+    if (iDirection == 0) {
         oCounts.DBDelete = ioKind.Review();
+        // The records kept in the review that changed here since their
+        // partner was deleted there go to the store again.
+        exportRows(state->RenewedRows());
+    }
     state->Flush();
     ioStore.Disconnect();
     return true;

@@ -14,6 +14,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 
 class TMemTable;
 
@@ -34,6 +35,10 @@ struct TRunCounts {
     // ordered (by their titles): the local record went into the item, the
     // item's content stays as a new item beside it.
     QStringList KeptBoth;
+    // The items of a copy of the store written before their pair's last
+    // exchange (by their titles) that hold other values than the record:
+    // older versions, neither taken in nor written over.
+    QStringList Older;
     // While the store may hold copies of partners of another store: its
     // items the user did not take in, and the local records not sent to it.
     int NotTakenIn = 0, HeldBack = 0;
@@ -130,28 +135,37 @@ constexpr int StampAgreesWithWriteSecs = 1;
 struct TPairChanges {
     bool There = false, Here = false;
     // The partner is an older version than the one the pair knows: a pair
-    // that knows no content of its partner in this store (carried over from
-    // another store, a copy not brought up to date) meets an item whose
-    // stamp lies before the pair's. It is no change there; written over
-    // only by a change here known to be later than its write.
+    // that knows no content of its partner in this store (carried over
+    // from another store, a copy not brought up to date) meets an item the
+    // store wrote before the pair's last exchange (or, where the store
+    // tags no content or tells no write, whose stamp lies before the
+    // pair's). It is never taken in.
     bool Behind = false;
+    // The pair knows no content of its partner in this store and the
+    // store's write of the item is not known: decided by stamps alone.
+    bool Undated = false;
 };
 TPairChanges PairChanges(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
                          const QDateTime& iHere);
 // Which side changed since the run that left the pair agreeing decides:
-// the partner by its content tag where both are known, else by its time
-// against the pair's (iPartnerTime, local: the time the store gives, or the
-// pair's); the local record by its moment (iHere, UTC) against the one the
-// pair keeps (a pair made before it was kept: a moment after the partner's
-// time). The side that changed goes to the other. Only when both changed
-// do moments decide, and a change made here loses only to a change known
-// to be later: the partner's moment is PartnerChangeMoment; its exact
-// moment orders it (in the same second: both stay); a moment that is only
-// the latest the change can have been made (the store's write) orders a
-// change here after it, and one before it or in the same second cannot be
-// ordered; a change without a moment (on either side: a moment after iNow
-// is none) orders nothing. What cannot be ordered stays on both sides
-// (KeepBoth).
+// the partner by its content tag where the pair knows one of this store;
+// a pair that knows none (carried over from another store: a folder moved
+// or copied, a copy another program keeps) by when the store wrote the
+// item: not after the pair's last exchange an older version (or the same:
+// an item of the same bytes as the partner there is the version the pair
+// knows), after it a change; where the store tags no content or tells no
+// write, by its time against the pair's (iPartnerTime, local: the time the
+// store gives, or the pair's). The local record by its moment (iHere, UTC) against the one
+// the pair keeps (ChangedHereSince). The side that changed goes to the
+// other. Only when both changed do moments decide, and a change made here
+// loses only to a change known to be later: the partner's moment is
+// PartnerChangeMoment; its exact moment orders it (in the same second:
+// both stay); a moment that is only the latest the change can have been
+// made (the store's write) orders a change here after it, and one before
+// it or in the same second cannot be ordered; a change without a moment
+// (on either side: a moment after iNow is none) orders nothing. What
+// cannot be ordered stays on both sides (KeepBoth). An item that holds
+// what the record holds is no change at all (the run checks that first).
 TPairAction DecidePair(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
                        const QDateTime& iHere, const QDateTime& iNow);
 // When the partner's change since the pair's last run was made, as far as
@@ -173,6 +187,16 @@ struct TChangeMoment {
 // moment. A time after iNow is no moment. A new item's with an empty pair.
 TChangeMoment PartnerChangeMoment(const TSyncRow& iPair, const Pim::TPimItem& iItem, const QDateTime& iPartnerTime,
                                   const QDateTime& iNow);
+
+// The user's other groupware stores a run may read an item of: the store
+// whose pairs bear the system name iSYNTYP (SyncTypeOfStore), not
+// connected, or none. By default the folder and the server the settings
+// name (the server with the password kept, asked briefly); tests set their
+// own. A record unchanged since its partner there was taken in goes to
+// the run's store as that item stands, so that a program carrying one
+// store to the other meets one content.
+using TOtherStoreOpener = std::function<std::unique_ptr<Pim::IPimStore>(const QString& iSYNTYP)>;
+extern TOtherStoreOpener GroupwareOtherStore;
 
 // Called at the points of a run where it may end (tests: a run killed
 // midway); nothing in the program.

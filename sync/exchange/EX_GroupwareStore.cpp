@@ -88,7 +88,8 @@ QString GroupwareFolder(const TGroupwareSettings& iSettings)
     return iSettings.FolderPath.trimmed().isEmpty() ? DefaultGroupwareFolder() : iSettings.FolderPath.trimmed();
 }
 
-std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSettings, const QString& iPassword)
+std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSettings, const QString& iPassword,
+                                                   int iTimeoutMs)
 {
     if (iSettings.Kind == TGroupwareSettings::Folder)
         return std::make_unique<Pim::TPimFolderStore>(GroupwareFolder(iSettings));
@@ -106,6 +107,8 @@ std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSe
     s.SecretKey = Pim::PimDavSecretKey(MainConnector.User);
     s.CacheDir = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath(QStringLiteral("groupware"));
     s.CaFile = iSettings.ServerCaFile.trimmed();
+    if (iTimeoutMs > 0)
+        s.TimeoutMs = s.AnswerWaitMs = iTimeoutMs;
     return std::make_unique<Pim::TPimDavStore>(s);
 }
 

@@ -39,10 +39,11 @@ QString DefaultGroupwareFolder();
 QString GroupwareFolder(const TGroupwareSettings& iSettings);
 
 // The store of the settings; iPassword empty: the one kept in the secret
-// store for the logged-in user. Throws Pim::EPimError for settings that name
-// no usable store.
+// store for the logged-in user; iTimeoutMs: how long a server may stay
+// silent (0: as usual). Throws Pim::EPimError for settings that name no
+// usable store.
 std::unique_ptr<Pim::IPimStore> MakeGroupwareStore(const TGroupwareSettings& iSettings,
-                                                   const QString& iPassword = QString());
+                                                   const QString& iPassword = QString(), int iTimeoutMs = 0);
 
 // The settings kept in the registry.
 TGroupwareSettings StoredGroupwareSettings();

@@ -25,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -141,6 +142,29 @@ QDateTime PartnerTimeColumns(const QVariant& iUtc, const QVariant& iWallTime)
 bool PartnerWallTimeOnly(const TSyncRow& iRow) { return iRow.SYNDAT.isValid() && iRow.SYNDAT.timeSpec() != Qt::UTC; }
 } // namespace
 
+bool Exchange::ChangedHereSince(const TSyncRow& iPair, const QDateTime& iHere)
+{
+    const auto second = [](const QDateTime& t) {
+        return QDateTime::fromSecsSinceEpoch(t.toUTC().toSecsSinceEpoch(), Qt::UTC);
+    };
+    if (!iHere.isValid())
+        return false;
+    const QDateTime kept = iPair.SYNLOC.toUTC();
+    if (kept.isValid())
+        return kept.time().msec() != 0 ? iHere.toUTC() != kept : second(iHere) != kept;
+    return iPair.SYNDAT.isValid() && second(iHere) > second(iPair.SYNDAT);
+}
+
+QDateTime Exchange::LastExchange(const TSyncRow& iPair)
+{
+    if (iPair.SYNRUN.isValid())
+        return iPair.SYNRUN.toUTC();
+    const QDateTime local = iPair.SYNLOC.toUTC(), partner = iPair.SYNDAT.toUTC();
+    if (!local.isValid() || !partner.isValid())
+        return local.isValid() ? local : partner;
+    return qMax(local, partner);
+}
+
 bool Exchange::IsPlainSqlName(const QString& iName)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
@@ -192,6 +216,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
     m_SYNTYP = iSYNTYP;
     m_Statements->Clear();
     Rows.clear();
+    m_Renewed.clear();
     m_BySynnum.clear();
     m_ByLocal.clear();
     Local.clear();
@@ -248,7 +273,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
 
     // The user's rows with this system, in the order of the first index.
     IBSQL q(Tr());
-    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG, SYNPEN, SYNLOC, SYNUID, SYNUTC from %2 "
+    q.SetSQL(QStringLiteral("select %1, SYNNUM, SYNDAT, SYNNEW, SYNTAG, SYNPEN, SYNLOC, SYNUID, SYNUTC, SYNRUN from %2 "
                             "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                             "order by MANDAT, SYSUSR, SYNTYP, %1, SYNNUM")
                  .arg(LocalKey(), SyncTable()));
@@ -268,6 +293,7 @@ void TUN_Exchange_Form::Open(TSyncKind iKind, const QString& iSYNTYP)
         row.Pending = q.Value(5).toString() == QLatin1String("T");
         row.SYNLOC = UtcColumn(q.Value(6));
         row.SYNUID = q.Value(7).toString();
+        row.SYNRUN = UtcColumn(q.Value(9));
         const int index = Rows.size();
         Rows << row;
         if (!row.SYNNUM.isEmpty())
@@ -312,6 +338,9 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const TSyncRow& iSeen)
     const QDateTime moment = PairMoment(seen.SYNLOC);
     const QString uid = PairUid(seen.SYNUID);
     const QDateTime time = seen.SYNDAT.isValid() ? seen.SYNDAT.toUTC() : QDateTime();
+    // The run that leaves the pair agreeing; one that only handled it (a
+    // partner key or UID learned, an older version held back) keeps it.
+    const QDateTime run = seen.SYNRUN.isValid() ? PairMoment(seen.SYNRUN) : row.SYNRUN;
     const bool changed = row.SYNNUM != seen.SYNNUM || row.SYNDAT != time || row.SYNTAG != tag || row.SYNLOC != moment
                          || row.SYNUID != uid || row.New || row.Pending || PartnerWallTimeOnly(row);
     // The handled mark is the run's own and lives in memory only: it means
@@ -324,7 +353,7 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const TSyncRow& iSeen)
     // A pair whose partner was being written is complete now.
     m_Statements->Exec(Tr(),
                        QStringLiteral("update %1 set SYNNUM = :NEWNUM, SYNDAT = :SYNDAT, SYNUTC = :SYNUTC, SYNTAG = :SYNTAG, "
-                                      "SYNLOC = :SYNLOC, SYNUID = :SYNUID, SYNNEW = 'F'%3 "
+                                      "SYNLOC = :SYNLOC, SYNUID = :SYNUID, SYNRUN = :SYNRUN, SYNNEW = 'F'%3 "
                                       "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER and SYNTYP = :SYNTYP "
                                       "and %2 = :LOCAL and SYNNUM is not distinct from :OLDNUM")
                            .arg(SyncTable(), LocalKey(), row.Pending ? QStringLiteral(", SYNPEN = 'F'") : QString()),
@@ -334,6 +363,7 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const TSyncRow& iSeen)
                         {QStringLiteral("SYNTAG"), OrNull(tag)},
                         {QStringLiteral("SYNLOC"), OrNull(moment)},
                         {QStringLiteral("SYNUID"), OrNull(uid)},
+                        {QStringLiteral("SYNRUN"), OrNull(run)},
                         {QStringLiteral("MANDAT"), CurrentMANDAT},
                         {QStringLiteral("SYNTYP"), m_SYNTYP},
                         {QStringLiteral("LOCAL"), row.Local},
@@ -348,6 +378,7 @@ void TUN_Exchange_Form::MarkHandled(int iRow, const TSyncRow& iSeen)
     row.SYNTAG = tag;
     row.SYNLOC = moment;
     row.SYNUID = uid;
+    row.SYNRUN = run;
     row.New = false;
     row.Pending = false;
     Flush();
@@ -383,7 +414,8 @@ QList<TSyncRow> TUN_Exchange_Form::OtherStoresRows()
     QList<TSyncRow> rows;
     for (const QVariantList& r : IBSQL::SelectRows(
              Tr(),
-             QStringLiteral("select %1, SYNNUM, SYNDAT, SYNTAG, SYNLOC, SYNUID, SYNUTC from %2 where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
+             QStringLiteral("select %1, SYNNUM, SYNDAT, SYNTAG, SYNLOC, SYNUID, SYNUTC, SYNRUN, SYNTYP from %2 "
+                            "where MANDAT = :MANDAT and SYSUSR = CURRENT_USER "
                             "and SYNTYP starting with :GROUPWARE and SYNTYP <> :SYNTYP and SYNNUM is not null")
                  .arg(LocalKey(), SyncTable()),
              {{QStringLiteral("MANDAT"), CurrentMANDAT},
@@ -396,6 +428,8 @@ QList<TSyncRow> TUN_Exchange_Form::OtherStoresRows()
         row.SYNTAG = r[3].toString();
         row.SYNLOC = UtcColumn(r[4]);
         row.SYNUID = r[5].toString();
+        row.SYNRUN = UtcColumn(r[7]);
+        row.SYNTYP = r[8].toString();
         rows << row;
     }
     return rows;
@@ -419,11 +453,12 @@ void TUN_Exchange_Form::InsertRow(int iLocal, const TSyncRow& iSeen)
     row.SYNTAG = StoredSyncTag(iSeen.SYNTAG);
     row.SYNLOC = PairMoment(iSeen.SYNLOC);
     row.SYNUID = PairUid(iSeen.SYNUID);
+    row.SYNRUN = PairMoment(iSeen.SYNRUN);
     // Handled in this run: marked in memory (see MarkHandled).
     m_Statements->Exec(Tr(),
                        QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNNUM, SYNDAT, SYNUTC, SYNTAG, SYNLOC, "
-                                      "SYNUID, SYNEDI, SYNNEW) values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, :SYNNUM, "
-                                      ":SYNDAT, :SYNUTC, :SYNTAG, :SYNLOC, :SYNUID, 'F', 'F')")
+                                      "SYNUID, SYNRUN, SYNEDI, SYNNEW) values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, "
+                                      ":SYNNUM, :SYNDAT, :SYNUTC, :SYNTAG, :SYNLOC, :SYNUID, :SYNRUN, 'F', 'F')")
                            .arg(SyncTable(), LocalKey()),
                        {{QStringLiteral("MANDAT"), CurrentMANDAT},
                         {QStringLiteral("SYNTYP"), m_SYNTYP},
@@ -433,7 +468,8 @@ void TUN_Exchange_Form::InsertRow(int iLocal, const TSyncRow& iSeen)
                         {QStringLiteral("SYNUTC"), PartnerUtc(row.SYNDAT)},
                         {QStringLiteral("SYNTAG"), OrNull(row.SYNTAG)},
                         {QStringLiteral("SYNLOC"), OrNull(row.SYNLOC)},
-                        {QStringLiteral("SYNUID"), OrNull(row.SYNUID)}});
+                        {QStringLiteral("SYNUID"), OrNull(row.SYNUID)},
+                        {QStringLiteral("SYNRUN"), OrNull(row.SYNRUN)}});
     Flush();
     row.Edited = true;
     Rows << row;
@@ -634,43 +670,14 @@ int TUN_Exchange_Form::DeleteToDo(const QString& iCaption) { return Review(iCapt
 
 int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
 {
-    // The list of the kind: key, texts, check field, decision.
-    TMemTable list;
-    QString key, text1, text2, check, select, hint, progress;
-    switch (m_Kind) {
-    case TSyncKind::Address:
-        key = QStringLiteral("ADRNUM"), text1 = QStringLiteral("ADRNAM"), check = QStringLiteral("PRIVAT");
-        select = QStringLiteral("ADRSEL");
-        list.AddField(key, TFieldType::ftInteger);
-        list.AddField(text1, TFieldType::ftString, 500)->DisplayLabel = TranslateText(QStringLiteral("Name"));
-        list.AddField(check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(QStringLiteral("Privat"));
-        hint = QStringLiteral("Es gibt Adressen in %s die nicht mehr %s vorhanden sind.");
-        progress = QStringLiteral("Datenbank, Adressen");
-        break;
-    case TSyncKind::Date:
-        key = QStringLiteral("TERNUM"), text1 = QStringLiteral("TERTX1"), text2 = QStringLiteral("TERTX2");
-        check = QStringLiteral("PRIVAT"), select = QStringLiteral("TERSEL");
-        list.AddField(key, TFieldType::ftInteger);
-        list.AddField(text1, TFieldType::ftString, 100)->DisplayLabel = TranslateText(QStringLiteral("Betreff"));
-        list.AddField(text2, TFieldType::ftString, 80)->DisplayLabel = TranslateText(QStringLiteral("Start/Ende"));
-        list.AddField(check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(QStringLiteral("Privat"));
-        hint = QStringLiteral("Es gibt Termine in %s die nicht mehr %s vorhanden sind.");
-        progress = QStringLiteral("Datenbank, Termine");
-        break;
-    case TSyncKind::ToDo:
-        key = QStringLiteral("AUFNUM"), text1 = QStringLiteral("AUFTXT"), check = QStringLiteral("ISERLE");
-        select = QStringLiteral("AUFSEL");
-        list.AddField(key, TFieldType::ftInteger);
-        list.AddField(text1, TFieldType::ftString, 100)->DisplayLabel = TranslateText(QStringLiteral("Text"));
-        list.AddField(check, TFieldType::ftString, 1)->DisplayLabel = TranslateText(QStringLiteral("Erledigt"));
-        hint = QStringLiteral("Es gibt Aufgaben in %s die nicht mehr %s vorhanden sind.");
-        progress = QStringLiteral("Datenbank, Aufgaben");
-        break;
-    }
-    list.AddField(select, TFieldType::ftString, 10)->DisplayLabel = TranslateText(QStringLiteral("Aktion"));
-    list.KeyFields = QStringList{key};
-    list.Open();
-
+    // The entries of the list: the local key, the texts and the check
+    // value, whether the record changed here since its last exchange (when).
+    struct TEntry {
+        int Row = -1;
+        QVariantList Values; // text 1, (text 2), check
+        QDateTime ChangedAt; // invalid: not changed here since
+    };
+    QList<TEntry> entries;
     for (int i = 0; i < Rows.size(); ++i) {
         const TSyncRow row = Rows.at(i);
         if (row.Gone || row.Edited || row.New)
@@ -682,7 +689,8 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
                 EndPair(i);
             continue;
         }
-        QVariantList values{row.Local};
+        TEntry entry;
+        entry.Row = i;
         if (m_Kind == TSyncKind::Address) {
             const QList<QVariantList> names = IBSQL::SelectRows(
                 Tr(), QStringLiteral("select ANRTXT, FIRNAM, VORNAM, NAMTIT, NACNAM, PRIVAT from T_AD00001 "
@@ -691,9 +699,9 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
             if (names.isEmpty())
                 continue;
             const QVariantList& n = names.first();
-            values << CalcPersonName(n[0].toString(), n[1].toString(), n[2].toString(), n[4].toString(), n[3].toString())
-                          .left(500)
-                   << n[5].toString();
+            entry.Values << CalcPersonName(n[0].toString(), n[1].toString(), n[2].toString(), n[4].toString(), n[3].toString())
+                                .left(500)
+                         << n[5].toString();
         } else if (m_Kind == TSyncKind::Date) {
             const QList<QVariantList> r = IBSQL::SelectRows(
                 Tr(), QStringLiteral("select CAPTIO, TERSTR, TEREND, PRIVAT, OPTINS, TERTYP from T_CL00001 "
@@ -709,28 +717,100 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
                 continue;
             const bool allDay = (r.first()[4].toInt() & 1) != 0
                                 || (start.time() == QTime(0, 0) && finish.time() == QTime(0, 0));
-            values << r.first()[0].toString().left(100) << DateRangeText(start, finish, allDay).left(80)
-                   << r.first()[3].toString();
+            entry.Values << r.first()[0].toString().left(100) << DateRangeText(start, finish, allDay).left(80)
+                         << r.first()[3].toString();
         } else {
             const QList<QVariantList> r = IBSQL::SelectRows(
                 Tr(), QStringLiteral("select AUFTXT, ISERLE from T_TD00001 where MANDAT = :MANDAT and AUFNUM = :AUFNUM"),
                 {{QStringLiteral("MANDAT"), CurrentMANDAT}, {QStringLiteral("AUFNUM"), row.Local}});
             if (r.isEmpty())
                 continue;
-            values << r.first()[0].toString().left(100) << r.first()[1].toString();
+            entry.Values << r.first()[0].toString().left(100) << r.first()[1].toString();
         }
-        values << QStringLiteral("T");
+        // Changed here after the last exchange: the change is later than
+        // anything the partner held, its deletion included.
+        const QDateTime here = Local.value(row.Local).Changed;
+        if (ChangedHereSince(row, here))
+            entry.ChangedAt = here;
+        entries << entry;
+    }
+    Flush();
+    if (entries.isEmpty())
+        return 0;
+    const bool anyChanged = std::any_of(entries.cbegin(), entries.cend(),
+                                        [](const TEntry& e) { return e.ChangedAt.isValid(); });
+    const auto changedAt = [](const QDateTime& at) { return at.toLocalTime().toString(QStringLiteral("dd.MM.yyyy hh:mm")); };
+
+    // The list of the kind: key, texts, check field, decision. Where a
+    // record changed here since, the addresses and to-dos show when in a
+    // second text column ("Hier geändert am"), the appointments after their
+    // start and end.
+    TMemTable list;
+    QString key, text1, text2, check, select, hint, changedHint, progress;
+    switch (m_Kind) {
+    case TSyncKind::Address:
+        key = QStringLiteral("ADRNUM"), text1 = QStringLiteral("ADRNAM"), check = QStringLiteral("PRIVAT");
+        select = QStringLiteral("ADRSEL");
+        list.AddField(key, TFieldType::ftInteger);
+        list.AddField(text1, TFieldType::ftString, 500)->DisplayLabel = TranslateText(QStringLiteral("Name"));
+        hint = QStringLiteral("Es gibt Adressen in %s die nicht mehr %s vorhanden sind.");
+        changedHint = QStringLiteral("Adressen, die hier seit dem letzten Abgleich geändert wurden, sind mit "
+                                     "„Beibehalten“ vorbelegt und werden dann erneut %s gespeichert.");
+        progress = QStringLiteral("Datenbank, Adressen");
+        break;
+    case TSyncKind::Date:
+        key = QStringLiteral("TERNUM"), text1 = QStringLiteral("TERTX1"), text2 = QStringLiteral("TERTX2");
+        check = QStringLiteral("PRIVAT"), select = QStringLiteral("TERSEL");
+        list.AddField(key, TFieldType::ftInteger);
+        list.AddField(text1, TFieldType::ftString, 100)->DisplayLabel = TranslateText(QStringLiteral("Betreff"));
+        list.AddField(text2, TFieldType::ftString, anyChanged ? 140 : 80)->DisplayLabel =
+            TranslateText(QStringLiteral("Start/Ende"));
+        hint = QStringLiteral("Es gibt Termine in %s die nicht mehr %s vorhanden sind.");
+        changedHint = QStringLiteral("Termine, die hier seit dem letzten Abgleich geändert wurden, sind mit "
+                                     "„Beibehalten“ vorbelegt und werden dann erneut %s gespeichert.");
+        progress = QStringLiteral("Datenbank, Termine");
+        break;
+    case TSyncKind::ToDo:
+        key = QStringLiteral("AUFNUM"), text1 = QStringLiteral("AUFTXT"), check = QStringLiteral("ISERLE");
+        select = QStringLiteral("AUFSEL");
+        list.AddField(key, TFieldType::ftInteger);
+        list.AddField(text1, TFieldType::ftString, 100)->DisplayLabel = TranslateText(QStringLiteral("Text"));
+        hint = QStringLiteral("Es gibt Aufgaben in %s die nicht mehr %s vorhanden sind.");
+        changedHint = QStringLiteral("Aufgaben, die hier seit dem letzten Abgleich geändert wurden, sind mit "
+                                     "„Beibehalten“ vorbelegt und werden dann erneut %s gespeichert.");
+        progress = QStringLiteral("Datenbank, Aufgaben");
+        break;
+    }
+    if (anyChanged && text2.isEmpty()) {
+        text2 = QStringLiteral("HIERGE");
+        list.AddField(text2, TFieldType::ftString, 20)->DisplayLabel = TranslateText(QStringLiteral("Hier geändert am"));
+    }
+    list.AddField(check, TFieldType::ftString, 1)->DisplayLabel =
+        TranslateText(m_Kind == TSyncKind::ToDo ? QStringLiteral("Erledigt") : QStringLiteral("Privat"));
+    list.AddField(select, TFieldType::ftString, 10)->DisplayLabel = TranslateText(QStringLiteral("Aktion"));
+    list.KeyFields = QStringList{key};
+    list.Open();
+    for (const TEntry& e : std::as_const(entries)) {
+        QVariantList values{Rows.at(e.Row).Local};
+        values << e.Values.first();
+        if (m_Kind == TSyncKind::Date)
+            values << (e.ChangedAt.isValid() ? e.Values.at(1).toString() + QStringLiteral("; ")
+                                                   + TranslateFormatValue(QStringLiteral("hier geändert am %s"),
+                                                                          changedAt(e.ChangedAt))
+                                             : e.Values.at(1));
+        else if (anyChanged)
+            values << (e.ChangedAt.isValid() ? QVariant(changedAt(e.ChangedAt)) : QVariant(QString()));
+        values << e.Values.last() << (e.ChangedAt.isValid() ? QStringLiteral("F") : QStringLiteral("T"));
         list.Append();
         for (int f = 0; f < values.size(); ++f)
             list.Fields().at(f)->SetValue(values.at(f));
         list.Post();
     }
-    Flush();
-    if (list.RecordCount() == 0)
-        return 0;
     list.First();
-    TChoice choice{&list, key, text1, text2, check, select,
-                   TranslateFormat(hint, {ProductName, iCaption})};
+    QString shown = TranslateFormat(hint, {ProductName, iCaption});
+    if (anyChanged)
+        shown += QStringLiteral("\n") + TranslateFormatValue(changedHint, iCaption);
+    TChoice choice{&list, key, text1, text2, check, select, shown};
     if (!Chooser || !Chooser(choice))
         return 0;
 
@@ -738,11 +818,20 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
     TProgressBarScope bar(list.RecordCount(), false, TranslateText(progress));
     const int keyField = list.FieldByName(key)->Index();
     const int selectField = list.FieldByName(select)->Index();
+    QSet<int> changedHere;
+    for (const TEntry& e : std::as_const(entries))
+        if (e.ChangedAt.isValid())
+            changedHere.insert(Rows.at(e.Row).Local);
     for (int r = 0; r < list.RecordCount(); ++r) {
         bar.NextStep();
-        if (list.RowValue(r, selectField).toString() != QLatin1String("T"))
-            continue;
         const int local = list.RowValue(r, keyField).toInt();
+        if (list.RowValue(r, selectField).toString() != QLatin1String("T")) {
+            // Kept although its partner was deleted there, and changed here
+            // since: it goes to the store again.
+            if (changedHere.contains(local) && Local.contains(local))
+                Renew(local);
+            continue;
+        }
         if (!Local.contains(local))
             continue;
         for (int row = FindLocal(local); row >= 0; row = FindLocal(local))
@@ -766,6 +855,29 @@ int TUN_Exchange_Form::Review(const QString& iCaption, const QDate& iStartDate)
         ++count;
     }
     return count;
+}
+
+void TUN_Exchange_Form::Renew(int iLocal)
+{
+    // The pair of the deleted partner goes (the record lives on: its new
+    // item may bear the partner's name and UID again); the record gets a
+    // pair without partner, as a record that has none yet.
+    for (int row = FindLocal(iLocal); row >= 0; row = FindLocal(iLocal))
+        DeleteRow(row);
+    m_Statements->Exec(Tr(),
+                       QStringLiteral("insert into %1 (MANDAT, SYSUSR, SYNTYP, %2, SYNEDI, SYNNEW) "
+                                      "values (:MANDAT, CURRENT_USER, :SYNTYP, :LOCAL, 'F', 'T')")
+                           .arg(SyncTable(), LocalKey()),
+                       {{QStringLiteral("MANDAT"), CurrentMANDAT},
+                        {QStringLiteral("SYNTYP"), m_SYNTYP},
+                        {QStringLiteral("LOCAL"), iLocal}});
+    Flush();
+    TSyncRow row;
+    row.Local = iLocal;
+    row.New = true;
+    Rows << row;
+    m_ByLocal.insert(iLocal, int(Rows.size()) - 1);
+    m_Renewed << int(Rows.size()) - 1;
 }
 
 int TUN_Exchange_Form::FindKey(const QString& iText, const QString& iNumberField, const QString& iTextField,

@@ -59,6 +59,17 @@ struct TSyncRow {
     // server database).
     QDateTime SYNLOC;
     QString SYNUID;     // the partner's UID at the last run (empty: unknown)
+    // The moment (UTC) of the run that last left the pair agreeing; empty:
+    // unknown (pairs written before it was kept, the pairs with the server
+    // database).
+    QDateTime SYNRUN;
+    // The system name of the pair (filled for the pairs of the other
+    // stores, OtherStoresRows).
+    QString SYNTYP;
+    // In memory: a pair carried over from another store keeps the content
+    // tag its partner had there (an item of the same bytes is the version
+    // the pair knows).
+    QString CopiedTag;
     bool Edited = false; // SYNEDI: handled in this run (in memory only)
     bool Pending = false; // SYNPEN of a groupware pair: its partner was being written
     bool New = false;    // SYNNEW: local record without partner
@@ -92,6 +103,18 @@ bool ChooseInDialog(const TChoice& iChoice);
 
 // A content tag as a pair keeps it: as it is, or its hash when it is long.
 QString StoredSyncTag(const QString& iTag);
+
+// Whether the local record (its moment iHere, UTC) changed since the run
+// that left the pair agreeing: its moment against the one the pair keeps
+// (to the millisecond, or to the second where the pair keeps whole
+// seconds); a pair made before it was kept: a moment after the partner's
+// time. False for a pair that knows neither (the server database's).
+bool ChangedHereSince(const TSyncRow& iPair, const QDateTime& iHere);
+// When the pair was last left agreeing (UTC): its run's moment, or for a
+// pair written before that was kept, the later of the local record's
+// moment and the partner's time it keeps (no earlier than the run can have
+// been); invalid when the pair knows none.
+QDateTime LastExchange(const TSyncRow& iPair);
 
 // A name of the program's own tables and columns (letters, digits, "_"),
 // checked before such a name goes into a statement.
@@ -135,7 +158,7 @@ public:
     // The row handled in this run (in memory), SYNNEW 'F' with what iSeen
     // holds of the two sides (SYNNUM, SYNDAT, SYNTAG, SYNLOC, SYNUID; its
     // other members do not count); written and committed (unless held) when
-    // that changed.
+    // that changed, with iSeen's SYNRUN where it has one (else the row's).
     void MarkHandled(int iRow, const Exchange::TSyncRow& iSeen);
     // The same with the partner's key, time and tag; the rest as it was.
     void MarkHandled(int iRow, const QString& iSYNNUM, const QDateTime& iSYNDAT, const QString& iSYNTAG);
@@ -157,8 +180,8 @@ public:
     // The rows of the kind whose partner was being written, by the UID.
     QHash<QString, int> PendingRows() const;
     // The pairs of the kind with the other groupware stores than this run's
-    // (local key, partner key, time, tag, local moment, UID), for
-    // recognising the items of a store that moved or was copied.
+    // (local key, partner key, time, tag, local moment, UID, run, system
+    // name), for recognising the items of a store that moved or was copied.
     QList<Exchange::TSyncRow> OtherStoresRows();
     void DeleteRow(int iRow);
     // The pair of a record deleted (here, or with its partner in the
@@ -167,6 +190,10 @@ public:
     // should it come back or a copy of it lie in another store, is offered
     // for deletion instead of being taken in as new; any other pair goes.
     void EndPair(int iRow);
+    // The rows the last deletion review made new again: records kept
+    // although their partner was deleted there, changed here since their
+    // last exchange, to be sent to the store again.
+    const QList<int>& RenewedRows() const { return m_Renewed; }
     // Commits (retaining), unless commits are held.
     void Flush();
     // While held, the writes of the sync rows wait for the caller's commit
@@ -205,6 +232,9 @@ public:
 private:
     void Open(Exchange::TSyncKind iKind, const QString& iSYNTYP);
     int Review(const QString& iCaption, const QDate& iStartDate);
+    // The record kept in the review goes to the store again: its pair goes,
+    // a pair without partner takes its place (m_Renewed).
+    void Renew(int iLocal);
     QString SyncTable() const;
     QString LocalKey() const;
     IBTransaction* Tr() const;
@@ -214,6 +244,7 @@ private:
     QHash<QString, int> m_BySynnum;
     QHash<int, int> m_ByLocal;
     bool m_HoldCommits = false;
+    QList<int> m_Renewed;
     // The statements of the open run, prepared once (freed by the next
     // preparation).
     std::unique_ptr<Exchange::TStatements> m_Statements;

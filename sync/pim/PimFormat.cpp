@@ -1183,6 +1183,8 @@ QString ItemFileSuffix(TPimItemKind iKind)
 
 QByteArray ItemToText(const TPimItem& iItem, const QString& iUid)
 {
+    if (iItem.SourceAsItStands && !iItem.Source.isEmpty())
+        return iItem.Source;
     if (iItem.Kind() == TPimItemKind::Contact) {
         const QByteArray fresh = ContactToText(iItem, iUid);
         return iItem.Source.trimmed().toUpper().startsWith("BEGIN:VCARD") ? MergeCard(iItem.Source, fresh) : fresh;

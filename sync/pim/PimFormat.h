@@ -19,7 +19,7 @@ namespace Pim {
 // values stand for are replaced, everything else (attendees, the
 // organizer, alarms other than the reminder, other programs' properties,
 // the parts of a name, an address or an organisation the values lack)
-// stays as it was.
+// stays as it was. An item marked SourceAsItStands is its Source.
 QByteArray ItemToText(const TPimItem& iItem, const QString& iUid);
 
 // The item a text holds, put into iFolder (whatever the kind: a VTODO read

@@ -24,6 +24,10 @@ void TPimListStore::Save(TPimItem& ioItem)
     TPimItem written = ioItem;
     written.LastModificationTime = SaveTime(ioItem.LastModificationTime);
     WriteItem(written);
+    // Written as its text stands: its time is the one the text holds.
+    if (written.SourceAsItStands)
+        written.LastModificationTime = ioItem.LastModificationTime;
+    written.SourceAsItStands = false;
     ioItem = written;
     QList<TPimItem>& list = m_Lists[int(ioItem.Folder())];
     if (!isNew) {

@@ -147,6 +147,11 @@ public:
     // above stand for, so that what the program does not know (attendees,
     // the organizer, further alarms, other programs' properties) stays.
     QByteArray Source;
+    // The item is written as its Source stands, byte for byte (a copy of
+    // an item of another store that holds the values above): another
+    // program carrying one store to the other meets one content. A save
+    // clears it.
+    bool SourceAsItStands = false;
     // What identifies the content the store holds (the server's ETag, a
     // hash of the file); empty when unknown. A content that changes without
     // a new modification time changes it.

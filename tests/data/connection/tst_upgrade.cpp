@@ -1132,14 +1132,15 @@ void TestUpgrade::reportCreatorAndAddressNotesComeWithTheUpgrade()
 }
 
 // A database of 1.63.0 had the partner's time of its groupware pairs only
-// as wall-clock time (SYNDAT): the upgrade adds the column of the moment,
-// empty for the pairs there, whose time stays.
+// as wall-clock time (SYNDAT), and neither it nor 1.64.0 the moment of the
+// pair's last exchange: the upgrade adds both columns, empty for the pairs
+// there, whose time stays.
 void TestUpgrade::syncPairsGainTheirPartnersMoment()
 {
     KcTest::TestDatabase copy;
     IBTransaction* tr = copy.Transaction();
     for (const char* table : {"T_EX00001", "T_EX00010", "T_EX00020"})
-        IBSQL::Exec(tr, QString("alter table %1 drop SYNUTC").arg(table));
+        IBSQL::Exec(tr, QString("alter table %1 drop SYNUTC, drop SYNRUN").arg(table));
     tr->Commit();
     tr->StartTransaction();
     IBSQL::Exec(tr, "insert into T_EX00001 (MANDAT, SYSUSR, SYNTYP, ADRNUM, SYNNUM, SYNDAT, SYNEDI, SYNNEW) "
@@ -1151,10 +1152,10 @@ void TestUpgrade::syncPairsGainTheirPartnersMoment()
         return;
     for (const char* table : {"T_EX00001", "T_EX00010", "T_EX00020"})
         QCOMPARE(Scalar(Tr(), QString("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = '%1' "
-                                      "and RDB$FIELD_NAME = 'SYNUTC'")
+                                      "and RDB$FIELD_NAME in ('SYNUTC', 'SYNRUN')")
                                   .arg(table)),
-                 QString("1"));
-    QCOMPARE(Scalar(Tr(), "select count(*) from T_EX00001 where SYNNUM = 'a.vcf' and SYNUTC is null "
+                 QString("2"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_EX00001 where SYNNUM = 'a.vcf' and SYNUTC is null and SYNRUN is null "
                           "and SYNDAT = timestamp '2027-03-02 09:30:00'"),
              QString("1"));
 }

@@ -46,6 +46,8 @@ struct ListAnswers {
     QStringList Hints;
     QStringList Names;
     QStringList Seconds; // the second text of each row, where the list has one
+    QStringList Presets; // the decision each row was shown with
+    // The decision given every row; empty: the one shown stays.
     QString Decision = QStringLiteral("T");
     ListAnswers()
     {
@@ -58,6 +60,9 @@ struct ListAnswers {
                 Names << c.List->RowValue(r, text).toString();
                 if (second >= 0)
                     Seconds << c.List->RowValue(r, second).toString();
+                Presets << c.List->RowValue(r, select).toString();
+                if (Decision.isEmpty())
+                    continue;
                 c.List->SetRecNo(r + 1);
                 c.List->Edit();
                 c.List->Fields().at(select)->SetValue(Decision);
