@@ -463,8 +463,8 @@ private slots:
         QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("TempCopy.xlsx")));
     }
 
-    // The catalogue: the engine computes every function it names; the mended
-    // templates.
+    // The catalogue: the engine computes every function it names (and NA
+    // beside them); the mended templates.
     void catalogue()
     {
         module->InitFormula();
@@ -487,6 +487,9 @@ private slots:
         QCOMPARE(groups, (QStringList{"Mathematik", "Statistik", "Logik", "Datum/Zeit", "Text", "Prüfung", "Operatoren"}));
         functions.sort();
         QStringList engine = Sheet::FunctionNames();
+        // NA is computed for the files of other programs; the catalogue
+        // does not offer it.
+        QVERIFY(engine.removeOne(QStringLiteral("NA")));
         engine.sort();
         QCOMPARE(functions, engine);
         QCOMPARE(syntax.value("LOG"), QStringLiteral("=LOG(Zahl;Basis)"));

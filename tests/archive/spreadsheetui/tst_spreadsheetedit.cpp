@@ -1297,39 +1297,56 @@ private slots:
         QVERIFY(boxes->Texts.isEmpty());
     }
 
-    // An .xlsx of another program holding =NA() (a function the engine does
-    // not compute, with the value #N/A the file gives it) imported,
-    // recalculated and exported: the cell shows and the file written holds
-    // #N/A with the formula, not #NAME?.
-    void importedUnknownFunctionExportedWithItsValue()
+    // An .xlsx of another program with =IF(B1>5;NA();B1*2) (6 stored), its
+    // ISNA, and a function the engine does not compute (#N/A stored):
+    // imported, B1 typed 7 and "Neu rechnen", exported and read back. NA()
+    // is computed from its input (#N/A, ISNA WAHR) and written so; the
+    // unknown function keeps the value its file gave it.
+    void importedNotAvailableRecalculatedAndExported()
     {
         TGlobal_Export_Form service;
         WireExport(service);
         QTemporaryDir dir;
         const QString fixture = dir.filePath(QStringLiteral("fremd.xlsx"));
+        const Sheet::TValue na = Sheet::TValue::FromError(Sheet::TErrorCode::NA);
         {
             Sheet::TWorkbook other;
             other.BeginLoad();
-            QVERIFY(other.SetCellFormula(0, 0, 0, QStringLiteral("NA()"), Sheet::TDialect::File,
-                                         Sheet::TValue::FromError(Sheet::TErrorCode::NA)));
+            QVERIFY(other.SetCellFormula(0, 0, 0, QStringLiteral("IF(B1>5,NA(),B1*2)"), Sheet::TDialect::File,
+                                         Sheet::TValue::FromNumber(6)));
             other.SetCellValue(0, 0, 1, Sheet::TValue::FromNumber(3));
+            QVERIFY(other.SetCellFormula(0, 0, 2, QStringLiteral("ISNA(A1)"), Sheet::TDialect::File,
+                                         Sheet::TValue::FromBool(false)));
+            QVERIFY(other.SetCellFormula(0, 1, 0, QStringLiteral("OTHERNA()"), Sheet::TDialect::File, na));
             other.EndLoad(true);
             Sheet::SaveXlsx(other, fixture);
         }
         AnswerFileDialog(fixture);
         editor->Entry(QStringLiteral("MenuImport"))->trigger();
-        QCOMPARE(Text("A1"), QStringLiteral("=NA()"));
+        QCOMPARE(Text("A1"), QStringLiteral("=IF(B1>5;NA();B1*2)"));
+        QCOMPARE(Book()->DisplayText(0, 0, 0), QStringLiteral("6"));
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        Run({"select B1", "type 7", "key Enter"});
+        QCOMPARE(Text("B1"), QStringLiteral("7"));
         editor->Entry(QStringLiteral("MenuRecalc"))->trigger();
         QCOMPARE(Book()->DisplayText(0, 0, 0), QStringLiteral("#N/V"));
+        QCOMPARE(Book()->DisplayText(0, 0, 2), QStringLiteral("WAHR"));
+        QCOMPARE(Book()->DisplayText(0, 1, 0), QStringLiteral("#N/V"));
         const QString file = dir.filePath(QStringLiteral("Kalkulation.xlsx"));
         AnswerFileDialog(file);
         editor->Entry(QStringLiteral("MenuExport"))->trigger();
         QCOMPARE(boxes->Texts, QStringList());
         Sheet::TWorkbook back;
         Sheet::LoadXlsx(back, file);
-        QCOMPARE(back.CellText(0, 0, 0), QStringLiteral("=NA()"));
-        QCOMPARE(back.Value(0, 0, 0), Sheet::TValue::FromError(Sheet::TErrorCode::NA));
-        QCOMPARE(Book()->DisplayText(0, 0, 0), QStringLiteral("#N/V"));
+        QCOMPARE(back.CellText(0, 0, 0), QStringLiteral("=IF(B1>5;NA();B1*2)"));
+        QCOMPARE(back.Value(0, 0, 0), na);
+        QCOMPARE(back.Value(0, 0, 2), Sheet::TValue::FromBool(true));
+        QCOMPARE(back.CellText(0, 1, 0), QStringLiteral("=OTHERNA()"));
+        QCOMPARE(back.Value(0, 1, 0), na);
+        back.SetCellText(0, 0, 1, QStringLiteral("2"));
+        QCOMPARE(back.Value(0, 0, 0), Sheet::TValue::FromNumber(4));
+        QCOMPARE(back.Value(0, 0, 2), Sheet::TValue::FromBool(false));
         Global_Export_Form = nullptr;
     }
 
