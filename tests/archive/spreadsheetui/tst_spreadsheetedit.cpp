@@ -24,10 +24,12 @@
 #include "archive/spreadsheetui/Global_SpreadSheetPainter.h"
 #include "archive/spreadsheetui/SpreadSheetBookView.h"
 #include "archive/spreadsheetui/SpreadSheetExportBook.h"
+#include "core/layout/Global_Caption.h"
 #include "platform/forms/Forms.h"
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QPageLayout>
@@ -1348,6 +1350,30 @@ private slots:
         QCOMPARE(back.Value(0, 0, 0), Sheet::TValue::FromNumber(4));
         QCOMPARE(back.Value(0, 0, 2), Sheet::TValue::FromBool(false));
         Global_Export_Form = nullptr;
+    }
+
+    // A sheet named with "&" ("Tabelle ändern" typed "Fehler & Wahr") shows
+    // and is read by its tab as typed, not with the "&" taken as the mark
+    // of a shortcut key ("Fehler _Wahr"); the workbook keeps the name.
+    void tabShowsTheNameAsTyped()
+    {
+        KcTest::OnNextModal([](QWidget* w) {
+            auto* dialog = qobject_cast<TGlobal_Caption_Form*>(w);
+            QVERIFY(dialog);
+            dialog->EditCaption->setText(QStringLiteral("Fehler & Wahr"));
+            dialog->BitBtnOK->click();
+        });
+        editor->Entry(QStringLiteral("MenuEditTable"))->trigger();
+        QCOMPARE(Book()->Sheet(0).Caption, QStringLiteral("Fehler & Wahr"));
+        QTabBar* tabs = editor->SpreadSheetView->Tabs;
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+        QVERIFY(bar && bar->childCount() >= 1);
+        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("Fehler & Wahr"));
+        // What the tab paints: the text with its "&&" shown as one "&".
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Fehler && Wahr"));
+        Book()->AddSheet(QStringLiteral("A&B && C"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("A&&B &&&& C"));
+        QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("A&B && C"));
     }
 
     // "Speichern unter" with a name ending in ".ods": the workbook is
