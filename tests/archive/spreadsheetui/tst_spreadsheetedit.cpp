@@ -1378,28 +1378,39 @@ private slots:
 
     // "Speichern unter" with a name ending in ".ods": the workbook is
     // written as what it is, an .xlsx under the name with that ending, and
-    // the user is told the name; no file that claims another format.
+    // the user is told the name; no file that claims another format. A name
+    // whose dots belong to it ("Angebot v1.2") keeps every one and gets
+    // ".xlsx" without a message.
     void exportWithAnotherEnding_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::newRow("Exportieren") << "MenuExport";
-        QTest::newRow("Export (ohne Konvertierung)") << "MenuExportNative";
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("message");
+        const QString told = QStringLiteral("Die Datei wird als XLSX Datei unter dem Namen \"Plan.xlsx\" gespeichert.");
+        QTest::newRow("Exportieren, .ods") << "MenuExport" << "Plan.ods" << "Plan.xlsx" << told;
+        QTest::newRow("Export (ohne Konvertierung), .ods") << "MenuExportNative" << "Plan.ods" << "Plan.xlsx" << told;
+        QTest::newRow("Exportieren, dots of the name") << "MenuExport" << "Angebot v1.2" << "Angebot v1.2.xlsx" << "";
+        QTest::newRow("Export (ohne Konvertierung), dots of the name")
+            << "MenuExportNative" << "Angebot v1.2" << "Angebot v1.2.xlsx" << "";
     }
 
     void exportWithAnotherEnding()
     {
         QFETCH(QString, entry);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, message);
         TGlobal_Export_Form service;
         WireExport(service);
         Put("A1", QStringLiteral("12,5"));
         QTemporaryDir dir;
-        AnswerFileDialog(dir.filePath(QStringLiteral("Plan.ods")));
+        AnswerFileDialog(dir.filePath(typed));
         editor->Entry(entry)->trigger();
-        QCOMPARE(boxes->Texts, QStringList{QStringLiteral("Die Datei wird als XLSX Datei unter dem Namen \"Plan.xlsx\" "
-                                                          "gespeichert.")});
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Plan.xlsx")});
+        QCOMPARE(boxes->Texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
         Sheet::TWorkbook back;
-        QVERIFY(Sheet::LoadWorkbookFile(back, dir.filePath(QStringLiteral("Plan.xlsx"))));
+        QVERIFY(Sheet::LoadWorkbookFile(back, dir.filePath(written)));
         QCOMPARE(back.Value(0, 0, 0), Sheet::TValue::FromNumber(12.5));
         Global_Export_Form = nullptr;
     }
