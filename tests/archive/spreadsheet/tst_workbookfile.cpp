@@ -223,6 +223,48 @@ private slots:
         QCOMPARE(back.UndoStack()->count(), 1);
     }
 
+    // A sheet's cells are written in the order of rows and columns through a
+    // buffer, never held whole as text: 40 000 rows of a calculation (more
+    // than 3 MB of the sheet's text) are written 1 MB at a time, each cell
+    // once, the blanks of a merged range with them; a hidden row keeps no
+    // height of its own. Read back, every value is the same, a fraction to
+    // its last digit.
+    void cellsWrittenThroughABuffer()
+    {
+        TWorkbook book;
+        book.BeginLoad();
+        const int rows = 40000;
+        for (int r = 0; r < rows; ++r) {
+            book.SetCellValue(0, r, 0, TValue::FromNumber(r + 1));
+            book.SetCellValue(0, r, 1, TValue::FromText(QStringLiteral("Artikel %1").arg(r % 500)));
+            book.SetCellValue(0, r, 2, TValue::FromNumber(1.0 / (r + 3)));
+            book.SetCellFormula(0, r, 3, QStringLiteral("A%1*C%1").arg(r + 1), TDialect::File, TValue());
+        }
+        book.EndLoad(true);
+        TCellStyle framed;
+        framed.Borders[EdgeTop].Style = 1;
+        book.SetCellStyle(0, rows + 1, 0, framed);
+        book.MergeCells(0, TRange{book.Sheet(0).Id, rows + 1, 0, rows + 2, 2});
+        book.SetHidden(0, true, rows + 5, rows + 5, true);
+        const QString file = dir.filePath(QStringLiteral("gross.xlsx"));
+        TSaveReport report;
+        SaveXlsx(book, file, &report);
+        QCOMPARE(report.CellsWritten, qint64(rows) * 4 + 6);
+        QVERIFY2(report.LargestText <= (1 << 20) + 4096, qPrintable(QString::number(report.LargestText)));
+        QVERIFY(ZipPart(file, QStringLiteral("xl/worksheets/sheet1.xml")).size() > 3 * (1 << 20));
+        TWorkbook back;
+        LoadXlsx(back, file);
+        for (int r = 0; r < rows; r += 997)
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(back.Value(0, r, c), book.Value(0, r, c));
+        QCOMPARE(back.CellText(0, rows - 1, 3), QStringLiteral("=A%1*C%1").arg(rows));
+        QCOMPARE(back.Value(0, rows - 1, 2).Number, 1.0 / (rows + 2));
+        QVERIFY(back.MergeAt(0, rows + 2, 2));
+        QCOMPARE(back.CellStyle(0, rows + 2, 1).Borders[EdgeTop].Style, quint8(1));
+        QVERIFY(back.IsHidden(0, true, rows + 5));
+        QVERIFY(back.Sheet(0).RowHeights.isEmpty());
+    }
+
     // Numbers with decimals keep their value through the stored workbook and
     // show and copy with a decimal comma, while the C library's numbers are
     // German too; the file says them with a decimal point, so that other
