@@ -1352,6 +1352,39 @@ private slots:
         Global_Export_Form = nullptr;
     }
 
+    // A screen reader that read the cells of a workbook of 100 000 rows
+    // (every column the grid shows, of 2 000 rows) hears each as the grid
+    // shows it, and the editor then closes as without a reader: the
+    // reader's cells keep one index per row in the sheet's model (with one
+    // per cell, reading took half a minute and closing minutes).
+    void readerReadCellsOfALargeWorkbook()
+    {
+        Sheet::TWorkbook* b = Book();
+        b->BeginLoad();
+        for (int r = 0; r < 100000; ++r)
+            for (int c = 0; c < 8; ++c)
+                b->SetCellValue(0, r, c, Sheet::TValue::FromNumber(r * 8 + c + 0.5));
+        b->EndLoad(true);
+        editor->SpreadSheetView->ShowBook();
+        QAccessibleTableInterface* t = QAccessible::queryAccessibleInterface(editor->SpreadSheetView->Grid)->tableInterface();
+        QCOMPARE(t->rowCount(), 100020);
+        QList<QAccessible::Id> read;
+        for (int r = 0; r < 2000; ++r)
+            for (int c = 0; c < t->columnCount(); ++c) {
+                QAccessibleInterface* cell = t->cellAt(r, c);
+                QVERIFY(cell);
+                if (c < 8 && r % 199 == 0)
+                    QCOMPARE(cell->text(QAccessible::Name), Book()->DisplayText(0, r, c));
+                if (r % 500 == 0)
+                    read << QAccessible::uniqueId(cell);
+            }
+        QCOMPARE(t->cellAt(1999, 7)->text(QAccessible::Name), QStringLiteral("15999,5"));
+        delete editor;
+        editor = nullptr;
+        for (const QAccessible::Id id : read)
+            QVERIFY(!QAccessible::accessibleInterface(id));
+    }
+
     // A sheet named with "&" ("Tabelle ändern" typed "Fehler & Wahr") shows
     // and is read by its tab as typed, not with the "&" taken as the mark
     // of a shortcut key ("Fehler _Wahr"); the workbook keeps the name.
