@@ -51,6 +51,25 @@
 //   A1 beside 9 000 formulas over C1:C300000 that do not read it.
 // - A chain Bn = B(n-1) + An of 100 000 rows loaded from a file without
 //   stored values and from LibreOffice's own save of it (with values).
+// - The export of a calculation of 100 000 rows of an offer's items (eight
+//   columns, three of them formulas): "Exportieren" of the editor's menu in
+//   a process of its own, from the entry to the file written (its file
+//   dialog answered as it opens), beside LibreOffice's store of the same
+//   workbook as .xlsx in an office started fresh for it; the first and the
+//   second of each, a load and the first export beside a load and the first
+//   store (a conversion), and the peak resident size of our process beside
+//   the office's (soffice.bin, VmHWM). Goal: within 1.5 times LibreOffice's
+//   in time and memory.
+//   Last measured (Release, 8 shared cores, load 12, 3 runs, the code before
+//   run just before it): "Exportieren" 1 618 / 1 387 ms (first / second)
+//   beside LibreOffice's store 7 762 / 4 964 ms (0.21x / 0.28x), the process
+//   at its peak 208 MB beside the office's 442 MB (0.47x). The code before:
+//   17 648 / 15 770 ms beside 7 634 / 4 940 ms (2.31x / 3.19x), 845 MB
+//   beside 445 MB (1.90x): libxlsxwriter held every cell in its tables, the
+//   sheet's part was read back as one tree to give logical values and
+//   errors their types and numbers their 17th digit, the export copied the
+//   workbook, and libzip compressed the part at its highest level (4 of the
+//   5 s left after the rest).
 // Goals: each figure within twice LibreOffice's; an unrelated edit under 1 ms;
 // "scale" gives building, saving, loading and an unrelated edit of running
 // totals at 10 000 to 100 000 rows.
@@ -58,11 +77,11 @@
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
-//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [all|editor|loads|scale|recalc|window] [rows]
+//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [all|editor|loads|scale|recalc|window|export] [rows]
 //   (default 3 runs, all figures, 100 000 rows: the workbooks' size, at
 //   least 10 000; "editor": only the editor's figures; "loads": only
 //   building, saving and loading the 100 000 formula cells, the running
-//   totals and the chain;
+//   totals and the chain; "export": only the export's figures;
 //   "scale": running totals as they grow; "recalc": only our full
 //   recalculations of the 100 000 formula cells and the running totals, with
 //   their processor time, without the office, for a profiler such as

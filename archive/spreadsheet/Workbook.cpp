@@ -2,6 +2,7 @@
 
 #include "archive/spreadsheet/SheetFormat.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QUndoStack>
 #include <algorithm>
