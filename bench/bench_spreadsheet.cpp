@@ -51,6 +51,25 @@
 //   A1 beside 9 000 formulas over C1:C300000 that do not read it.
 // - A chain Bn = B(n-1) + An of 100 000 rows loaded from a file without
 //   stored values and from LibreOffice's own save of it (with values).
+// - The export of a calculation of 100 000 rows of an offer's items (eight
+//   columns, three of them formulas): "Exportieren" of the editor's menu in
+//   a process of its own, from the entry to the file written (its file
+//   dialog answered as it opens), beside LibreOffice's store of the same
+//   workbook as .xlsx in an office started fresh for it; the first and the
+//   second of each, a load and the first export beside a load and the first
+//   store (a conversion), and the peak resident size of our process beside
+//   the office's (soffice.bin, VmHWM). Goal: within 1.5 times LibreOffice's
+//   in time and memory.
+//   Last measured (Release, 8 shared cores, load 12, 3 runs, the code before
+//   run just before it): "Exportieren" 1 618 / 1 387 ms (first / second)
+//   beside LibreOffice's store 7 762 / 4 964 ms (0.21x / 0.28x), the process
+//   at its peak 208 MB beside the office's 442 MB (0.47x). The code before:
+//   17 648 / 15 770 ms beside 7 634 / 4 940 ms (2.31x / 3.19x), 845 MB
+//   beside 445 MB (1.90x): libxlsxwriter held every cell in its tables, the
+//   sheet's part was read back as one tree to give logical values and
+//   errors their types and numbers their 17th digit, the export copied the
+//   workbook, and libzip compressed the part at its highest level (4 of the
+//   5 s left after the rest).
 // Goals: each figure within twice LibreOffice's; an unrelated edit under 1 ms;
 // "scale" gives building, saving, loading and an unrelated edit of running
 // totals at 10 000 to 100 000 rows.
@@ -58,11 +77,11 @@
 // Build and run:
 //   cmake -S . -B build-rel -G Ninja -DCMAKE_BUILD_TYPE=Release -DKC_BUILD_BENCH=ON -DBUILD_TESTING=OFF
 //   ninja -C build-rel bench_spreadsheet
-//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [all|editor|loads|scale|recalc|window] [rows]
+//   taskset -c 2-7 build-rel/bench/bench_spreadsheet [runs] [all|editor|loads|scale|recalc|window|export] [rows]
 //   (default 3 runs, all figures, 100 000 rows: the workbooks' size, at
 //   least 10 000; "editor": only the editor's figures; "loads": only
 //   building, saving and loading the 100 000 formula cells, the running
-//   totals and the chain;
+//   totals and the chain; "export": only the export's figures;
 //   "scale": running totals as they grow; "recalc": only our full
 //   recalculations of the 100 000 formula cells and the running totals, with
 //   their processor time, without the office, for a profiler such as
@@ -94,14 +113,19 @@
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "archive/spreadsheetui/Global_SpreadSheetEdit.h"
 #include "archive/spreadsheetui/SpreadSheetBookView.h"
+#include "archive/spreadsheetui/SpreadSheetExportBook.h"
+#include "toolkit/print/Global_Export.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QAction>
+#include <QTimer>
 #include <QPaintEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -291,6 +315,26 @@ void Paint(TGlobal_SpreadSheetEdit_Form& editor)
     editor.SpreadSheetView->Grid->viewport()->repaint();
 }
 
+// Loads the calculation's stream into the editor's workbook as the
+// calculation window does.
+void LoadStream(TGlobal_SpreadSheetEdit_Form& editor, const QByteArray& stream)
+{
+    TcxSpreadSheetBook* book = editor.SpreadSheetBook;
+    book->BeginUpdate();
+    book->LoadFromStream(stream);
+    book->SetProtected(true);
+    book->EndUpdate();
+}
+
+// What the calculation window does after the load, until the first paint.
+void ShowLoaded(TGlobal_SpreadSheetEdit_Form& editor)
+{
+    editor.SpreadSheetBook->SetAutoRecalc(true);
+    editor.InitParams();
+    editor.show();
+    Paint(editor);
+}
+
 // The editor's figures, in the order of the table.
 void EditorFigures(const QByteArray& stream, TFigures& figures, QTextStream& out)
 {
@@ -301,17 +345,8 @@ void EditorFigures(const QByteArray& stream, TFigures& figures, QTextStream& out
             editor = std::make_unique<TGlobal_SpreadSheetEdit_Form>();
             editor->resize(1280, 800);
         });
-        TcxSpreadSheetBook* book = editor->SpreadSheetBook;
-        loaded = Time([&] {
-            book->BeginUpdate();
-            book->LoadFromStream(stream);
-            book->SetProtected(true);
-            book->EndUpdate();
-        });
-        book->SetAutoRecalc(true);
-        editor->InitParams();
-        editor->show();
-        Paint(*editor);
+        loaded = Time([&] { LoadStream(*editor, stream); });
+        ShowLoaded(*editor);
     });
     figures.Add(QStringLiteral("editor: first screen of %1 filled cells (load + paint)").arg(Count(Rows)), first);
     figures.Add(QStringLiteral("editor: of it, making the editor"), made);
@@ -634,6 +669,24 @@ with open(os.path.join(macros, "kcbench.py"), "w") as f:
     f.write(MACRO)
 provider = ctx.ServiceManager.createInstanceWithContext(
     "com.sun.star.script.provider.MasterScriptProviderFactory", ctx).createScriptProvider("")
+def office_peak_kb():
+    # The office's own process (soffice.bin, started for this driver's pipe).
+    me = ("kcbench%d" % os.getpid()).encode()
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                cmd = f.read()
+            if b"soffice.bin" not in cmd or me not in cmd:
+                continue
+            with open("/proc/%s/status" % pid) as f:
+                for line in f:
+                    if line.startswith("VmHWM:"):
+                        return int(line.split()[1])
+        except OSError:
+            continue
+    return -1
 def inside(name, *args):
     script = provider.getScript("vnd.sun.star.script:kcbench.py$%s?language=Python&location=user" % name)
     return script.invoke(args, (), ())[0].split()
@@ -657,6 +710,8 @@ for line in sys.stdin:
                 raise ValueError("not loaded: " + w[1])
         elif w[0] == "save":  # save FILE: the open document stored as .xlsx
             doc.storeToURL(url(w[1]), (prop("FilterName", "Calc MS Excel 2007 XML"),))
+        elif w[0] == "peak":  # the office's peak resident size so far, in KB
+            answer = [str(office_peak_kb())]
         elif w[0] == "recalc":  # every formula computed again, timed inside the office
             print("ok", *inside("recalc", doc), flush=True)
             continue
@@ -1034,6 +1089,167 @@ void ScaleFigures(QTextStream& out)
     }
 }
 
+// The workbook of the export: Rows rows of an offer's items as a firm keeps
+// them (a header row above): the position, the article's text, the
+// quantity, the unit price, the net amount (=C*D), the tax (=E*19%), the
+// gross amount (=E+F) and the delivery date; amounts and dates in their
+// formats. 800 000 cells, 300 000 of them formulas whose values mostly need
+// 17 digits.
+void BuildItems(TWorkbook& book, int rows)
+{
+    book.BeginLoad();
+    TCellStyle money, date, bold;
+    money.NumberFormat = QStringLiteral("#,##0.00");
+    date.NumberFormat = QStringLiteral("DD.MM.YYYY");
+    bold.Bold = true;
+    const QStringList heads{"Pos.", "Artikel", "Menge", "Einzelpreis", "Netto", "MwSt.", "Brutto", "Liefertermin"};
+    for (int c = 0; c < heads.size(); ++c) {
+        book.SetCellValue(0, 0, c, TValue::FromText(heads[c]));
+        book.SetCellStyle(0, 0, c, bold);
+    }
+    for (int r = 1; r <= rows; ++r) {
+        book.SetCellValue(0, r, 0, TValue::FromNumber(r));
+        book.SetCellValue(0, r, 1, TValue::FromText(QStringLiteral("Artikel %1, Ausführung %2").arg(r % 977).arg(r % 13)));
+        book.SetCellValue(0, r, 2, TValue::FromNumber(1 + r % 25));
+        book.SetCellValue(0, r, 3, TValue::FromNumber(double(99 + (r * 37) % 99900) / 100));
+        book.SetCellStyle(0, r, 3, money);
+        const int n = r + 1;
+        book.SetCellFormula(0, r, 4, QStringLiteral("C%1*D%1").arg(n), TDialect::File, TValue());
+        book.SetCellFormula(0, r, 5, QStringLiteral("E%1*19%").arg(n), TDialect::File, TValue());
+        book.SetCellFormula(0, r, 6, QStringLiteral("E%1+F%1").arg(n), TDialect::File, TValue());
+        for (int c = 4; c <= 6; ++c)
+            book.SetCellStyle(0, r, c, money);
+        book.SetCellValue(0, r, 7, TValue::FromNumber(46023 + r % 365));
+        book.SetCellStyle(0, r, 7, date);
+    }
+    book.EndLoad(true);
+}
+
+// The peak resident size of this process so far (its high-water mark), in KB.
+long PeakResidentKB()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// The child's side of the export figures: the calculation's workbook (the
+// stream in file) loaded into the editor as the calculation window loads it,
+// then "Exportieren" of its menu twice, the file dialog answered with a name
+// in folder as it opens; prints the load's and each export's milliseconds
+// and the process's peak resident size in KB, or "error" and the reason.
+int ExportChild(const QString& file, const QString& folder)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "bench_spreadsheet";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QTextStream result(stdout);
+    TGlobal_SpreadSheet_Form module;
+    Global_SpreadSheet_Form = &module;
+    TGlobal_Export_Form service;
+    Global_Export_Form = &service;
+    // As the program's registration wires the export to the module.
+    service.ReplaceFormulaAndExport = [](TExportBook* iBook, const QStringList& iFormula, const QString& iFileName) {
+        auto* book = dynamic_cast<TSpreadSheetExportBook*>(iBook);
+        Archive::WithTranslatedReason([&] { Global_SpreadSheet_Form->ReplaceFormulaAndExport(book->Book, iFormula, iFileName); });
+    };
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        result << "error cannot read " << file << "\n";
+        return 1;
+    }
+    const QByteArray stream = in.readAll();
+    in.close();
+    auto editor = std::make_unique<TGlobal_SpreadSheetEdit_Form>();
+    editor->resize(1280, 800);
+    const double load = Time([&] {
+        LoadStream(*editor, stream);
+        ShowLoaded(*editor);
+    });
+    result << QString::number(load, 'f', 2);
+    for (int run = 0; run < 2; ++run) {
+        const QString target = QDir(folder).filePath(QStringLiteral("Export %1.xlsx").arg(run + 1));
+        QFile::remove(target);
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(target);
+            answered = true;
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        const double ms = Time([&] { editor->Entry(QStringLiteral("MenuExport"))->trigger(); });
+        if (!answered || QFileInfo(target).size() == 0) {
+            result << " error the export wrote no file\n";
+            return 1;
+        }
+        result << " " << QString::number(ms, 'f', 2);
+    }
+    result << " " << PeakResidentKB() << "\n";
+    Global_Export_Form = nullptr;
+    return 0;
+}
+
+// Our export beside LibreOffice's store of the same workbook. Ours in a
+// process of its own (this program with "export"): the calculation's
+// workbook loaded into the editor, then "Exportieren" from its menu to the
+// file written (the file dialog answered as it opens), a first and a
+// second time; LibreOffice in an office started fresh for it (its start
+// not counted): the file loaded, then stored as .xlsx twice. Beside each
+// other: the first and the second export and store; a load and the first
+// export beside a load and the first store (a conversion); the peak
+// resident size of our process beside the office's (soffice.bin).
+void ExportFigures(TFigures& figures, const QTemporaryDir& dir, QTextStream& out)
+{
+    const QString name = QStringLiteral("export of %1 item rows: ").arg(Count(Rows));
+    const QString file = dir.filePath(QStringLiteral("posten.xlsx"));
+    if (!QFileInfo::exists(file)) {
+        TWorkbook book;
+        BuildItems(book, Rows);
+        SaveXlsx(book, file);
+    }
+    // LibreOffice, in an office of its own (its peak is of this work alone).
+    double officeLoad = -1, officeFirst = -1, officeSecond = -1, officePeakMB = -1;
+    {
+        const QString profile = ColdProfile(dir);
+        TOffice office;
+        if (office.Start(profile)) {
+            officeLoad = office.Ms(QStringLiteral("load %1").arg(file), out);
+            officeFirst = office.Ms(QStringLiteral("save %1").arg(dir.filePath(QStringLiteral("posten-lo1.xlsx"))), out);
+            officeSecond = office.Ms(QStringLiteral("save %1").arg(dir.filePath(QStringLiteral("posten-lo2.xlsx"))), out);
+            const QStringList peak = office.Call(QStringLiteral("peak"), out);
+            if (peak.size() > 1 && peak[1].toLong() > 0)
+                officePeakMB = peak[1].toDouble() / 1024;
+        } else
+            out << "LibreOffice: a fresh office did not start\n";
+    }
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("export"), file, dir.path()});
+    child.waitForFinished(1800000);
+    const QStringList words = QString::fromUtf8(child.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+    if (child.exitCode() != 0 || words.size() < 4) {
+        out << "our export failed: " << words.join(QLatin1Char(' ')) << " " << child.readAllStandardError() << "\n";
+        return;
+    }
+    const double load = words[0].toDouble(), first = words[1].toDouble(), second = words[2].toDouble();
+    const double peakMB = words[3].toDouble() / 1024;
+    figures.Add(name + "Exportieren, first (a fresh process)", first, kLibreOffice + " store as .xlsx, first (an office started fresh)",
+                officeFirst);
+    figures.Add(name + "Exportieren, second", second, kLibreOffice + " store as .xlsx, second", officeSecond);
+    figures.Add(name + "load into the editor + first Exportieren", load + first,
+                kLibreOffice + " load + first store (a conversion)", officeLoad >= 0 && officeFirst >= 0 ? officeLoad + officeFirst : -1);
+    figures.Add(name + "peak resident size of the process, MB", peakMB, kLibreOffice + " peak of soffice.bin, MB", officePeakMB);
+}
+
 // The processor time of this thread so far (a busy machine stretches the
 // wall clock, not this).
 double ThreadCpuMs()
@@ -1073,6 +1289,8 @@ int main(int argc, char** argv)
         QCoreApplication app(argc, argv);
         return LoadChild(QString::fromLocal8Bit(argv[2]), atoi(argv[3]), atoi(argv[4]));
     }
+    if (argc > 3 && QByteArray(argv[1]) == "export")
+        return ExportChild(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     // Offscreen, but the calculation window on the display when there is one.
     const bool window = argc > 2 && QByteArray(argv[2]) == "window";
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !(window && qEnvironmentVariableIsSet("DISPLAY")))
@@ -1085,6 +1303,7 @@ int main(int argc, char** argv)
         Rows = std::max(10000, atoi(argv[3]));
     const bool editorOnly = argc > 2 && QByteArray(argv[2]) == "editor";
     const bool loadsOnly = argc > 2 && QByteArray(argv[2]) == "loads";
+    const bool exportOnly = argc > 2 && QByteArray(argv[2]) == "export";
     QTextStream out(stdout);
     if (argc > 2 && QByteArray(argv[2]) == "scale") {
         ScaleFigures(out);
@@ -1108,6 +1327,14 @@ int main(int argc, char** argv)
         out << "files kept in " << dir.path() << "\n";
     }
     TFigures figures;
+    if (exportOnly) {
+        for (int run = 0; run < runs; ++run) {
+            ExportFigures(figures, dir, out);
+            out.flush();
+        }
+        figures.Print(out, runs);
+        return 0;
+    }
     TOffice office;
     if (!editorOnly && !office.Start(dir.filePath(QStringLiteral("lo-profile"))))
         out << "LibreOffice (soffice with python3-uno) not running: figures without their reference\n";
@@ -1129,6 +1356,7 @@ int main(int argc, char** argv)
         if (!editorOnly) {
             RunningTotals(figures, dir, office, out);
             ChainLoads(figures, dir, office, out);
+            ExportFigures(figures, dir, out);
         }
         out.flush();
     }

@@ -782,6 +782,8 @@ TValue IsNA(TArgs& a)
 TValue IsNonText(TArgs& a) { return TValue::FromBool(!InfoValue(a).IsText()); }
 TValue IsNumber(TArgs& a) { return TValue::FromBool(InfoValue(a).IsNumber()); }
 TValue IsText(TArgs& a) { return TValue::FromBool(InfoValue(a).IsText()); }
+// The value "not available", as a table marks a gap on purpose.
+TValue NotAvailable(TArgs&) { return Err(TErrorCode::NA); }
 
 #undef KC_NUM_ARG
 #undef KC_TEXT_ARG
@@ -825,6 +827,8 @@ const TFunction kFunctions[] = {
     {"ISBLANK", 1, 1, false, IsBlank},  {"ISERR", 1, 1, false, IsErr},      {"ISERROR", 1, 1, false, IsError},
     {"ISLOGICAL", 1, 1, false, IsLogical}, {"ISNA", 1, 1, false, IsNA},     {"ISNONTEXT", 1, 1, false, IsNonText},
     {"ISNUMBER", 1, 1, false, IsNumber}, {"ISTEXT", 1, 1, false, IsText},
+    // Computed beside those of the formula help: the other programs' files use it.
+    {"NA", 0, 0, false, NotAvailable},
 };
 
 // The functions whose errors in arguments are their result, not a stop.

@@ -2,9 +2,11 @@
 
 #include "archive/spreadsheet/SheetFormat.h"
 
+#include <QDate>
 #include <QRegularExpression>
 #include <QUndoStack>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -469,8 +471,18 @@ void TWorkbook::Clear(const QString& firstCaption)
     emit LayoutChanged();
 }
 
+namespace {
+std::atomic<qint64> g_copies{0};
+}
+
+qint64 TWorkbook::Copies()
+{
+    return g_copies.load();
+}
+
 void TWorkbook::Assign(const TWorkbook& other)
 {
+    ++g_copies;
     m_undo->clear();
     m_styles = other.m_styles;
     m_styleIndex = other.m_styleIndex;

@@ -164,6 +164,9 @@ public:
     // A copy of another workbook's content (sheets, names, styles), without
     // its history.
     void Assign(const TWorkbook& other);
+    // How many such copies this process made (a large workbook's copy costs
+    // its memory again).
+    static qint64 Copies();
     // Takes over the content of a workbook that is thrown away afterwards
     // (a file loaded apart), with its values and formulas as they are;
     // other is left empty. Clears the history.

@@ -7,12 +7,14 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <list>
+#include <memory>
 #include <pugixml.hpp>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -124,28 +126,60 @@ uint8_t BorderStyleOf(quint8 style)
     }
 }
 
-// A cell whose value (and type) is set after libxlsxwriter wrote it.
-struct TTypedCell {
-    int Row, Col;
-    const char* Type; // "b" logical value, "e" error, null: a number (its type stays)
-    QByteArray Value;
-};
+// Appends the decimal digits of a whole number.
+void AppendInt(std::string& out, qint64 n)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, n);
+    out.append(buf, size_t(end.ptr - buf));
+}
 
-// The shortest text of the number that reads back as the same number, when
-// libxlsxwriter's 16 digits do not; empty otherwise.
-QByteArray ExactNumberText(double v)
+// Appends the shortest text of a number that reads back as the same number
+// (libxlsxwriter's 16 digits do not for a share or a sum of fractions).
+void AppendNumber(std::string& out, double v)
 {
     char buf[40];
-    const auto sixteen = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 16);
-    double back = 0;
-    std::from_chars(buf, sixteen.ptr, back);
-    if (back == v || !std::isfinite(v))
-        return {};
-    const auto shortest = std::to_chars(buf, buf + sizeof buf, v);
-    return QByteArray(buf, int(shortest.ptr - buf));
+    const auto end = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, size_t(end.ptr - buf));
 }
-void FinishFile(const QString& fileName, const std::vector<std::vector<TTypedCell>>& typed);
 
+// Appends text as the content of an element ("&", "<" and ">" as
+// references, as libxlsxwriter writes them).
+void AppendEscaped(std::string& out, const QByteArray& text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        default: out += c;
+        }
+    }
+}
+
+// The level at which the sheets' parts are compressed.
+constexpr zip_uint32_t kSheetCompression = 4;
+
+// The longest text of a cell the file format holds, in characters.
+constexpr size_t kMaxTextLength = 32767;
+
+// A cell as it is written: its place, the cell (null for a blank of a
+// merged range, in the style of the range's first cell), its format's
+// index and, for a text, its index in the shared strings.
+struct TOutCell {
+    quint64 Key;
+    const TCell* Cell;
+    int Xf;
+    int Shared; // -1: no shared string
+};
+
+// libxlsxwriter writes the workbook's frame: styles, shared strings, the
+// sheets with their columns, merged ranges, views and margins, the names.
+// The rows and cells of each sheet are written here into its part, in the
+// order of rows and columns, streamed through a file and compressed once
+// as the archive is closed: held in libxlsxwriter's tables, and read back
+// afterwards to give logical values and errors their types and numbers
+// their 17th digit, they had cost several times the workbook's own memory.
 class TXlsxWriter {
 public:
     TXlsxWriter(const TWorkbook& book, const QString& fileName) : m_book(book), m_fileName(fileName) {}
@@ -164,9 +198,13 @@ public:
         if (!m_wb)
             FailLxw(LXW_ERROR_CREATING_XLSX_FILE, QFileInfo(m_fileName).fileName());
         m_formats.assign(size_t(m_book.StyleCount()), nullptr);
+        m_xf.assign(size_t(m_book.StyleCount()), -1);
+        m_cells.resize(size_t(m_book.SheetCount()));
         try {
-            for (int s = 0; s < m_book.SheetCount(); ++s)
+            for (int s = 0; s < m_book.SheetCount(); ++s) {
                 WriteSheet(s);
+                PrepareCells(s);
+            }
             WriteNames();
         } catch (...) {
             workbook_close(m_wb);
@@ -179,12 +217,14 @@ public:
             FailLxw(e, QFileInfo(m_fileName).fileName());
         }
         try {
-            FinishFile(m_fileName, m_typed);
+            Finish();
         } catch (...) {
             QFile::remove(m_fileName);
             throw;
         }
     }
+
+    const TSaveReport& Report() const { return m_report; }
 
 private:
     lxw_format* Format(int index)
@@ -237,6 +277,18 @@ private:
         return f;
     }
 
+    // The index of a style's format among the file's formats (0: the
+    // default); the format is written with the styles when used here.
+    int Xf(int style)
+    {
+        if (style <= 0 || style >= int(m_xf.size()))
+            return 0;
+        int& xf = m_xf[size_t(style)];
+        if (xf < 0)
+            xf = std::max(0, int(lxw_format_get_xf_index(Format(style))));
+        return xf;
+    }
+
     // A step of libxlsxwriter at a place of the workbook: a sheet's caption
     // or name, or a cell.
     static void Check(lxw_error e, const QString& place)
@@ -250,6 +302,8 @@ private:
             FailLxw(e, CellPlace(m_book.Sheet(sheet).Caption, row, col));
     }
 
+    // The sheet's frame: its name, default row height, columns and merged
+    // ranges (rows and cells come in Finish).
     void WriteSheet(int index)
     {
         const TSheet& sheet = m_book.Sheet(index);
@@ -274,90 +328,63 @@ private:
                                            nullptr, &o),
                   index, 0, c);
         }
-        QSet<int> rows = sheet.HiddenRows;
-        for (auto it = sheet.RowHeights.constBegin(); it != sheet.RowHeights.constEnd(); ++it)
-            rows.insert(it.key());
-        for (int r : rows) {
-            lxw_row_col_options o{};
-            o.hidden = sheet.HiddenRows.contains(r);
-            Check(worksheet_set_row_opt(ws, lxw_row_t(r), sheet.RowHeights.value(r, LXW_DEF_ROW_HEIGHT), nullptr, &o), index,
-                  r, 0);
-        }
-        for (const TRange& m : sheet.Merges) {
-            const TCell* c = sheet.Find(m.Top, m.Left);
+        // The merged ranges' blanks libxlsxwriter makes here are not
+        // written: Finish writes each sheet's cells.
+        for (const TRange& m : sheet.Merges)
             Check(worksheet_merge_range(ws, lxw_row_t(m.Top), lxw_col_t(m.Left), lxw_row_t(m.Bottom), lxw_col_t(m.Right), "",
-                                        Format(c ? c->Style : 0)),
+                                        nullptr),
                   index, m.Top, m.Left);
-        }
-        for (auto it = sheet.Cells.constBegin(); it != sheet.Cells.constEnd(); ++it)
-            WriteCell(ws, index, TSheet::RowOf(it.key()), TSheet::ColOf(it.key()), it.value());
     }
 
-    void WriteCell(lxw_worksheet* ws, int sheet, int row, int col, const TCell& c)
+    // Whether a cell of the workbook is written: a value, a formula or a
+    // style of its own.
+    static bool Written(const TCell& c, int xf)
     {
-        lxw_format* f = Format(c.Style);
-        const lxw_row_t r = lxw_row_t(row);
-        const lxw_col_t k = lxw_col_t(col);
-        const TValue& v = c.Value;
-        if (c.Formula) {
-            const QByteArray formula = (QLatin1Char('=') + m_book.FormulaText(sheet, row, col, TDialect::File)).toUtf8();
-            if (v.IsText()) {
-                Check(worksheet_write_formula_str(ws, r, k, formula.constData(), f, v.Text.toUtf8().constData()), sheet, row, col);
-            } else if (v.IsError() && v.Error != TErrorCode::Circular) {
-                const QByteArray text = ErrorText(v.Error).toUtf8();
-                Check(worksheet_write_formula_str(ws, r, k, formula.constData(), f, text.constData()), sheet, row, col);
-                Retype(sheet, row, col, "e", text);
-            } else {
-                // A circle has no value of the file format's errors: its cells keep 0.
-                Check(worksheet_write_formula_num(ws, r, k, formula.constData(), f, v.IsNumber() || v.IsBool() ? v.Number : 0), sheet, row, col);
-                if (v.IsBool())
-                    Retype(sheet, row, col, "b", v.Number != 0 ? "1" : "0");
-                else if (v.IsNumber())
-                    KeepExact(sheet, row, col, v.Number);
+        if (c.Formula || xf > 0)
+            return true;
+        return !c.Value.IsEmpty() && !(c.Value.IsText() && c.Value.Text.isEmpty());
+    }
+
+    // The cells of the sheet in the order they are written, with their
+    // formats and shared strings (both are written with the frame).
+    void PrepareCells(int index)
+    {
+        const TSheet& sheet = m_book.Sheet(index);
+        std::vector<TOutCell>& out = m_cells[size_t(index)];
+        out.reserve(size_t(sheet.Cells.size()));
+        for (auto it = sheet.Cells.constBegin(); it != sheet.Cells.constEnd(); ++it) {
+            const TCell& c = it.value();
+            const int xf = Xf(c.Style);
+            if (!Written(c, xf))
+                continue;
+            int shared = -1;
+            if (!c.Formula && c.Value.IsText() && !c.Value.Text.isEmpty()) {
+                const QByteArray text = c.Value.Text.toUtf8();
+                if (lxw_utf8_strlen(text.constData()) > kMaxTextLength)
+                    Check(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED, index, TSheet::RowOf(it.key()), TSheet::ColOf(it.key()));
+                const sst_element* element = lxw_get_sst_index(m_wb->sst, text.constData(), LXW_FALSE);
+                if (!element)
+                    FailLxw(LXW_ERROR_MEMORY_MALLOC_FAILED, QString());
+                shared = int(element->index);
             }
-            return;
+            out.push_back({it.key(), &c, xf, shared});
         }
-        switch (v.Kind) {
-        case TValue::TKind::Number:
-            Check(worksheet_write_number(ws, r, k, v.Number, f), sheet, row, col);
-            KeepExact(sheet, row, col, v.Number);
-            break;
-        case TValue::TKind::Bool: Check(worksheet_write_boolean(ws, r, k, v.Number != 0, f), sheet, row, col); break;
-        case TValue::TKind::Text:
-            if (v.Text.isEmpty())
-                Check(worksheet_write_blank(ws, r, k, f), sheet, row, col);
-            else
-                Check(worksheet_write_string(ws, r, k, v.Text.toUtf8().constData(), f), sheet, row, col);
-            break;
-        case TValue::TKind::Error: {
-            const QByteArray text = ErrorText(v.Error).toUtf8();
-            Check(worksheet_write_string(ws, r, k, text.constData(), f), sheet, row, col);
-            Retype(sheet, row, col, "e", text);
-            break;
+        // The other cells of a merged range are blanks in the style of its
+        // first cell.
+        for (const TRange& m : sheet.Merges) {
+            const TCell* first = sheet.Find(m.Top, m.Left);
+            const int xf = first ? Xf(first->Style) : 0;
+            if (xf == 0)
+                continue;
+            for (int r = m.Top; r <= m.Bottom; ++r)
+                for (int c = m.Left; c <= m.Right; ++c)
+                    if (const TCell* own = sheet.Find(r, c); !own || !Written(*own, Xf(own->Style)))
+                        out.push_back({TSheet::Key(r, c), nullptr, xf, -1});
         }
-        case TValue::TKind::Empty:
-            if (f)
-                Check(worksheet_write_blank(ws, r, k, f), sheet, row, col);
-            break;
-        }
-    }
-
-    // libxlsxwriter writes a logical value of a formula as a number and an
-    // error as a text: the cell is given the file format's own type
-    // afterwards (FinishFile).
-    void Retype(int sheet, int row, int col, const char* type, const QByteArray& value)
-    {
-        if (m_typed.size() <= size_t(sheet))
-            m_typed.resize(size_t(sheet) + 1);
-        m_typed[size_t(sheet)].push_back({row, col, type, value});
-    }
-
-    // libxlsxwriter writes numbers with 16 significant digits: a number that
-    // needs 17 (a share, a sum of fractions) is set exactly afterwards.
-    void KeepExact(int sheet, int row, int col, double v)
-    {
-        if (const QByteArray exact = ExactNumberText(v); !exact.isEmpty())
-            Retype(sheet, row, col, nullptr, exact);
+        std::sort(out.begin(), out.end(), [](const TOutCell& a, const TOutCell& b) { return a.Key < b.Key; });
+        // Ranges that overlap give a blank once.
+        out.erase(std::unique(out.begin(), out.end(), [](const TOutCell& a, const TOutCell& b) { return a.Key == b.Key; }),
+                  out.end());
     }
 
     void WriteNames()
@@ -375,12 +402,274 @@ private:
         }
     }
 
+    // The letters of a column.
+    const std::string& ColumnLetters(int col)
+    {
+        if (size_t(col) >= m_columnNames.size())
+            m_columnNames.resize(size_t(col) + 1);
+        std::string& name = m_columnNames[size_t(col)];
+        if (name.empty())
+            name = ColumnName(col).toStdString();
+        return name;
+    }
+
+    void AppendCell(std::string& out, int sheet, const TOutCell& c)
+    {
+        const int row = TSheet::RowOf(c.Key), col = TSheet::ColOf(c.Key);
+        out += "<c r=\"";
+        out += ColumnLetters(col);
+        AppendInt(out, row + 1);
+        out += '"';
+        if (c.Xf > 0) {
+            out += " s=\"";
+            AppendInt(out, c.Xf);
+            out += '"';
+        }
+        ++m_report.CellsWritten;
+        if (!c.Cell) {
+            out += "/>";
+            return;
+        }
+        const TValue& v = c.Cell->Value;
+        // A number that is none (infinite) is the error other programs give it.
+        const bool noNumber = v.IsNumber() && !std::isfinite(v.Number);
+        if (c.Cell->Formula) {
+            const bool error = (v.IsError() && v.Error != TErrorCode::Circular) || noNumber;
+            if (v.IsText())
+                out += " t=\"str\"";
+            else if (error)
+                out += " t=\"e\"";
+            else if (v.IsBool())
+                out += " t=\"b\"";
+            out += "><f>";
+            AppendEscaped(out, m_book.FormulaText(sheet, row, col, TDialect::File).toUtf8());
+            out += "</f><v>";
+            if (v.IsText())
+                AppendEscaped(out, v.Text.toUtf8());
+            else if (error)
+                out += ErrorText(noNumber ? TErrorCode::Num : v.Error).toStdString();
+            else if (v.IsBool())
+                out += v.Number != 0 ? '1' : '0';
+            else // a circle has no value of the file format's errors: its cells keep 0
+                AppendNumber(out, v.IsNumber() ? v.Number : 0);
+            out += "</v></c>";
+            return;
+        }
+        switch (v.Kind) {
+        case TValue::TKind::Number:
+            if (noNumber) {
+                out += " t=\"e\"><v>";
+                out += ErrorText(TErrorCode::Num).toStdString();
+            } else {
+                out += "><v>";
+                AppendNumber(out, v.Number);
+            }
+            out += "</v></c>";
+            return;
+        case TValue::TKind::Bool:
+            out += v.Number != 0 ? " t=\"b\"><v>1</v></c>" : " t=\"b\"><v>0</v></c>";
+            return;
+        case TValue::TKind::Text:
+            if (c.Shared < 0)
+                break;
+            out += " t=\"s\"><v>";
+            AppendInt(out, c.Shared);
+            out += "</v></c>";
+            return;
+        case TValue::TKind::Error:
+            out += " t=\"e\"><v>";
+            out += ErrorText(v.Error).toStdString();
+            out += "</v></c>";
+            return;
+        case TValue::TKind::Empty: break;
+        }
+        out += "/>";
+    }
+
+    // The sheet's part: libxlsxwriter's frame with the range the cells take
+    // and its rows put in, into file.
+    void WriteSheetPart(int index, const std::string& frame, QFile& file)
+    {
+        const QString unwritable = QStringLiteral("Die Datei kann nicht geschrieben werden.");
+        const TSheet& sheet = m_book.Sheet(index);
+        const std::vector<TOutCell>& cells = m_cells[size_t(index)];
+        const size_t data = frame.find("<sheetData");
+        if (data == std::string::npos)
+            Fail(unwritable);
+        size_t dataEnd = frame.compare(data, 12, "<sheetData/>") == 0 ? data + 12 : frame.find("</sheetData>", data);
+        if (dataEnd == std::string::npos)
+            Fail(unwritable);
+        if (frame.compare(dataEnd, 12, "</sheetData>") == 0)
+            dataEnd += 12;
+        std::string out;
+        out.reserve((1 << 20) + 4096);
+        const auto flush = [&] {
+            m_report.LargestText = std::max(m_report.LargestText, qint64(out.size()));
+            if (file.write(out.data(), qint64(out.size())) != qint64(out.size()))
+                Fail(unwritable);
+            out.clear();
+        };
+        // The range the cells take.
+        size_t from = 0;
+        const std::string dimension = "<dimension ref=\"";
+        if (const size_t at = frame.find(dimension); at != std::string::npos && at < data) {
+            const size_t value = at + dimension.size();
+            const size_t close = frame.find('"', value);
+            out.append(frame, 0, value);
+            if (cells.empty()) {
+                out += "A1";
+            } else {
+                int top = kMaxRows, left = kMaxCols, bottom = 0, right = 0;
+                for (const TOutCell& c : cells) {
+                    top = std::min(top, TSheet::RowOf(c.Key));
+                    bottom = std::max(bottom, TSheet::RowOf(c.Key));
+                    left = std::min(left, TSheet::ColOf(c.Key));
+                    right = std::max(right, TSheet::ColOf(c.Key));
+                }
+                out += CellName(top, left).toStdString();
+                if (top != bottom || left != right)
+                    out += ':' + CellName(bottom, right).toStdString();
+            }
+            from = close;
+        }
+        out.append(frame, from, data - from);
+        // Rows with cells, and rows of a height of their own or hidden.
+        std::vector<int> shaped(sheet.HiddenRows.begin(), sheet.HiddenRows.end());
+        for (auto it = sheet.RowHeights.constBegin(); it != sheet.RowHeights.constEnd(); ++it)
+            shaped.push_back(it.key());
+        std::sort(shaped.begin(), shaped.end());
+        shaped.erase(std::unique(shaped.begin(), shaped.end()), shaped.end());
+        if (cells.empty() && shaped.empty()) {
+            out += "<sheetData/>";
+        } else {
+            out += "<sheetData>";
+            size_t i = 0, o = 0;
+            constexpr int kNone = std::numeric_limits<int>::max();
+            while (i < cells.size() || o < shaped.size()) {
+                const int cellRow = i < cells.size() ? TSheet::RowOf(cells[i].Key) : kNone;
+                const int row = std::min(cellRow, o < shaped.size() ? shaped[o] : kNone);
+                if (o < shaped.size() && shaped[o] == row)
+                    ++o;
+                out += "<row r=\"";
+                AppendInt(out, row + 1);
+                out += '"';
+                if (const auto height = sheet.RowHeights.constFind(row); height != sheet.RowHeights.constEnd()) {
+                    out += " ht=\"";
+                    AppendNumber(out, height.value());
+                    out += "\" customHeight=\"1\"";
+                }
+                if (sheet.HiddenRows.contains(row))
+                    out += " hidden=\"1\"";
+                if (cellRow != row) {
+                    out += "/>";
+                } else {
+                    out += '>';
+                    for (; i < cells.size() && TSheet::RowOf(cells[i].Key) == row; ++i)
+                        AppendCell(out, index, cells[i]);
+                    out += "</row>";
+                }
+                if (out.size() >= (1 << 20))
+                    flush();
+            }
+            out += "</sheetData>";
+        }
+        out.append(frame, dataEnd, std::string::npos);
+        flush();
+    }
+
+    // What libxlsxwriter did not write, put into its parts: each sheet's
+    // rows and cells, and a workbook that does not ask for everything to be
+    // calculated when it is opened (its values are current, and a full
+    // calculation of running totals costs minutes).
+    void Finish()
+    {
+        const QString unwritable = QStringLiteral("Die Datei kann nicht geschrieben werden.");
+        int error = 0;
+        zip_t* zip = zip_open(QFile::encodeName(m_fileName).constData(), 0, &error);
+        if (!zip)
+            Fail(unwritable);
+        // The new parts, alive until the archive is closed.
+        std::list<std::string> texts;
+        std::vector<std::unique_ptr<QTemporaryFile>> files;
+        const auto locate = [&](const QString& part, zip_stat_t& st) {
+            const zip_int64_t index = zip_name_locate(zip, part.toUtf8().constData(), 0);
+            if (index < 0 || zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+                Fail(unwritable);
+            return zip_uint64_t(index);
+        };
+        const auto read = [&](zip_uint64_t index, const zip_stat_t& st) {
+            std::string text(size_t(st.size), '\0');
+            zip_file_t* f = zip_fopen_index(zip, index, 0);
+            const zip_int64_t got = f ? zip_fread(f, text.data(), st.size) : -1;
+            if (f)
+                zip_fclose(f);
+            if (got != zip_int64_t(st.size))
+                Fail(unwritable);
+            return text;
+        };
+        const auto replace = [&](zip_uint64_t index, zip_source_t* source) {
+            if (!source)
+                Fail(unwritable);
+            if (zip_file_replace(zip, index, source, 0) < 0) {
+                zip_source_free(source);
+                Fail(unwritable);
+            }
+        };
+        try {
+            zip_stat_t st;
+            const zip_uint64_t workbook = locate(QStringLiteral("xl/workbook.xml"), st);
+            std::string text = read(workbook, st);
+            const std::string ask = " fullCalcOnLoad=\"1\"";
+            if (const size_t at = text.find(ask); at != std::string::npos)
+                text.erase(at, ask.size());
+            texts.push_back(std::move(text));
+            replace(workbook, zip_source_buffer(zip, texts.back().data(), texts.back().size(), 0));
+            for (int sheet = 0; sheet < m_book.SheetCount(); ++sheet) {
+                // libxlsxwriter names the sheets' parts by their position.
+                const QString name = QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet + 1);
+                const zip_uint64_t index = locate(name, st);
+                const std::string frame = read(index, st);
+                auto file = std::make_unique<QTemporaryFile>(QDir(QDir::tempPath()).filePath(QStringLiteral("kc-sheet-XXXXXX.xml")));
+                if (!file->open())
+                    FailLxw(LXW_ERROR_CREATING_TMPFILE, QString());
+                WriteSheetPart(sheet, frame, *file);
+                if (!file->flush())
+                    Fail(unwritable);
+                // Added anew: libzip compresses a replaced part at the level
+                // of its highest compression whatever level it is given.
+                zip_source_t* source = zip_source_file(zip, QFile::encodeName(file->fileName()).constData(), 0, -1);
+                if (!source || zip_delete(zip, index) < 0)
+                    Fail(unwritable);
+                const zip_int64_t added = zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+                if (added < 0) {
+                    zip_source_free(source);
+                    Fail(unwritable);
+                }
+                // A middle level: the sheet's text is most of the time of a
+                // save (the highest level took seven times as long for a file
+                // 10 % smaller).
+                if (zip_set_file_compression(zip, zip_uint64_t(added), ZIP_CM_DEFLATE, kSheetCompression) < 0)
+                    Fail(unwritable);
+                files.push_back(std::move(file));
+            }
+        } catch (...) {
+            zip_discard(zip);
+            throw;
+        }
+        if (zip_close(zip) != 0) {
+            zip_discard(zip);
+            Fail(unwritable);
+        }
+    }
+
     const TWorkbook& m_book;
     QString m_fileName;
     lxw_workbook* m_wb = nullptr;
     std::vector<lxw_format*> m_formats;
-    // The cells of each sheet (by index) whose type is set afterwards.
-    std::vector<std::vector<TTypedCell>> m_typed;
+    std::vector<int> m_xf; // by style: its format's index, -1 not asked yet
+    std::vector<std::vector<TOutCell>> m_cells; // by sheet
+    std::vector<std::string> m_columnNames;
+    TSaveReport m_report;
 };
 
 // Reading.
@@ -807,100 +1096,6 @@ private:
     int m_defaultXf = 0;
 };
 
-struct TStringWriter : pugi::xml_writer {
-    std::string Text;
-    void write(const void* data, size_t size) override { Text.append(static_cast<const char*>(data), size); }
-};
-
-// What libxlsxwriter cannot write, set in its parts afterwards: the file
-// does not ask for everything to be calculated when it is opened (the
-// workbook's values are current, and a full calculation of running totals
-// costs minutes); logical values and errors of the cells get the file
-// format's own types, and numbers their exact text.
-void FinishFile(const QString& fileName, const std::vector<std::vector<TTypedCell>>& typed)
-{
-    const QString unwritable = QStringLiteral("Die Datei kann nicht geschrieben werden.");
-    std::list<std::string> parts; // the new parts, alive until the archive is closed
-    int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(fileName).constData(), 0, &error);
-    if (!zip)
-        Fail(unwritable);
-    // Replaces a part by what change makes of its text.
-    auto replace = [&](const QString& part, const std::function<void(std::string&)>& change) {
-        const QByteArray name = part.toUtf8();
-        zip_stat_t st;
-        const zip_int64_t index = zip_name_locate(zip, name.constData(), 0);
-        if (index < 0 || zip_stat_index(zip, zip_uint64_t(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
-            Fail(unwritable);
-        std::string text(size_t(st.size), '\0');
-        zip_file_t* f = zip_fopen_index(zip, zip_uint64_t(index), 0);
-        const zip_int64_t got = f ? zip_fread(f, text.data(), st.size) : -1;
-        if (f)
-            zip_fclose(f);
-        if (got != zip_int64_t(st.size))
-            Fail(unwritable);
-        change(text);
-        parts.push_back(std::move(text));
-        zip_source_t* source = zip_source_buffer(zip, parts.back().data(), parts.back().size(), 0);
-        if (!source)
-            Fail(unwritable);
-        if (zip_file_replace(zip, zip_uint64_t(index), source, 0) < 0) {
-            zip_source_free(source);
-            Fail(unwritable);
-        }
-    };
-    try {
-        replace(QStringLiteral("xl/workbook.xml"), [](std::string& text) {
-            const std::string ask = " fullCalcOnLoad=\"1\"";
-            if (const size_t at = text.find(ask); at != std::string::npos)
-                text.erase(at, ask.size());
-        });
-        for (size_t sheet = 0; sheet < typed.size(); ++sheet) {
-            if (typed[sheet].empty())
-                continue;
-            // libxlsxwriter names the sheets' parts by their position.
-            replace(QStringLiteral("xl/worksheets/sheet%1.xml").arg(sheet + 1), [&](std::string& text) {
-                pugi::xml_document doc;
-                if (!doc.load_buffer(text.data(), text.size(),
-                                     pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata))
-                    Fail(unwritable);
-                QHash<quint64, const TTypedCell*> byCell;
-                for (const TTypedCell& c : typed[sheet])
-                    byCell.insert(TSheet::Key(c.Row, c.Col), &c);
-                for (pugi::xml_node r : Child(doc.document_element(), "sheetData").children())
-                    for (pugi::xml_node c : r.children()) {
-                        int row = 0, col = 0;
-                        if (!ParseCellName(Text(Attr(c, "r")), row, col))
-                            continue;
-                        const TTypedCell* t = byCell.value(TSheet::Key(row, col));
-                        if (!t)
-                            continue;
-                        if (t->Type) {
-                            pugi::xml_attribute type = c.attribute("t");
-                            if (!type)
-                                type = c.append_attribute("t");
-                            type.set_value(t->Type);
-                        }
-                        pugi::xml_node v = c.child("v");
-                        if (!v)
-                            v = c.append_child("v");
-                        v.text().set(t->Value.constData());
-                    }
-                TStringWriter out;
-                doc.save(out, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-                text = std::move(out.Text);
-            });
-        }
-    } catch (...) {
-        zip_discard(zip);
-        throw;
-    }
-    if (zip_close(zip) != 0) {
-        zip_discard(zip);
-        Fail(unwritable);
-    }
-}
-
 void ReadXlsx(TWorkbook& book, const QString& fileName, TLoadReport& report)
 {
     TXlsxReader(book, fileName, report).Run();
@@ -909,9 +1104,12 @@ void ReadXlsx(TWorkbook& book, const QString& fileName, TLoadReport& report)
 } // namespace
 } // namespace FileParts
 
-void SaveXlsx(const TWorkbook& book, const QString& fileName)
+void SaveXlsx(const TWorkbook& book, const QString& fileName, TSaveReport* report)
 {
-    FileParts::TXlsxWriter(book, fileName).Run();
+    FileParts::TXlsxWriter writer(book, fileName);
+    writer.Run();
+    if (report)
+        *report = writer.Report();
 }
 
 namespace {

@@ -63,7 +63,15 @@ struct TLoadReport {
 // Before the loaded workbook replaces the old one: false keeps the old one.
 using TLoadConfirm = std::function<bool(const TLoadReport&)>;
 
-void SaveXlsx(const TWorkbook& book, const QString& fileName);
+// What a save did: the cells written (the blanks of merged ranges with
+// them) and the most text of a sheet's cells held at a time (the cells are
+// written through a buffer, never a sheet's text whole).
+struct TSaveReport {
+    qint64 CellsWritten = 0;
+    qint64 LargestText = 0;
+};
+
+void SaveXlsx(const TWorkbook& book, const QString& fileName, TSaveReport* report = nullptr);
 void LoadXlsx(TWorkbook& book, const QString& fileName, TLoadReport* report = nullptr);
 void LoadOds(TWorkbook& book, const QString& fileName, TLoadReport* report = nullptr);
 // .xlsx or .ods, as the file's content says. With confirm, it is asked when

@@ -857,6 +857,12 @@ namespace {
 
 const QString kLockPrefix = QStringLiteral("'<!>");
 
+// Whether the list names any function.
+bool NamesAny(const QStringList& names)
+{
+    return std::any_of(names.begin(), names.end(), [](const QString& n) { return !n.isEmpty(); });
+}
+
 bool NamesAny(const QString& text, const QStringList& names, Qt::CaseSensitivity cs)
 {
     for (const QString& n : names)
@@ -868,6 +874,10 @@ bool NamesAny(const QString& text, const QStringList& names, Qt::CaseSensitivity
 // Locks or unlocks the cells of every sheet; the caller brackets it.
 void LockCells(Sheet::TWorkbook* book, const QStringList& names, bool lock, Qt::CaseSensitivity cs)
 {
+    // Without a name no cell is locked, and none is unlocked: a cell that
+    // holds a locked formula's text is written only by a lock.
+    if (!NamesAny(names))
+        return;
     for (int s = 0; s < book->SheetCount(); ++s) {
         QList<quint64> keys = book->Sheet(s).Cells.keys();
         for (quint64 k : keys) {
@@ -952,6 +962,18 @@ void TGlobal_SpreadSheet_Form::ReplaceFormulaAndExport(TcxSpreadSheetBook* iBook
                                                        const QString& iFileName)
 {
     TWaitCursor wait;
+    if (!NamesAny(iFormula)) {
+        // No formula can call a custom function: nothing is locked or
+        // replaced, and the workbook is written as it is, without a copy
+        // (a workbook of 100 000 rows held twice), recalculated first when
+        // it does not recalculate itself.
+        if (!iBook->AutoRecalc())
+            iBook->Book()->Recalculate();
+        if (QFile::exists(iFileName))
+            QFile::remove(iFileName);
+        iBook->SaveToFile(iFileName);
+        return;
+    }
     // The workbook itself stays untouched: the lock and the replacement work
     // on a copy, so that a failure leaves it, and its history, as it was.
     TcxSpreadSheetBook copy;

@@ -307,7 +307,9 @@ void TSpreadSheetBookView::ShowTabs()
     while (Tabs->count() > m_book->PageCount())
         Tabs->removeTab(Tabs->count() - 1);
     for (int i = 0; i < m_book->PageCount(); ++i) {
-        const QString caption = m_book->Book()->Sheet(i).Caption;
+        // A tab takes "&" as the mark of its shortcut key: the sheet's own
+        // "&" is doubled, so that the tab shows the name as it was typed.
+        const QString caption = QString(m_book->Book()->Sheet(i).Caption).replace(QLatin1Char('&'), QLatin1String("&&"));
         if (i < Tabs->count())
             Tabs->setTabText(i, caption);
         else

@@ -29,6 +29,24 @@ namespace {
 
 class TAccessibleItemView;
 
+// A cell's place as the key of the view's children, hashed as a whole (Qt's
+// hash of a model index gives a wide table's cells the same few values).
+struct TCellKey {
+    int Row = -1, Column = -1;
+    quintptr Id = 0;
+    bool operator==(const TCellKey& other) const = default;
+};
+
+size_t qHash(const TCellKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.Row, key.Column, key.Id);
+}
+
+TCellKey KeyOf(const QModelIndex& index)
+{
+    return {index.row(), index.column(), index.internalId()};
+}
+
 TAccessibleItemView* AccessibleViewOf(QAbstractItemView* view);
 
 // A part of a view (a cell, a header's section): no object of its own, no
@@ -48,15 +66,30 @@ public:
     QPointer<QAbstractItemView> View;
 };
 
-// One cell of a view.
+// One cell of a view. It follows its row (kept as the row's first cell,
+// which all cells of the row share): a model keeps its persistent indexes
+// under Qt's hash of a model index (16 times the row plus the column),
+// which gives the cells of a table wider than 16 columns so few values
+// that a reader's thousands of cells turned each step on them into a walk
+// through all (a workbook of 100 000 rows took minutes to close).
 class TAccessibleViewCell : public TAccessibleViewPart, public QAccessibleTableCellInterface {
 public:
     TAccessibleViewCell(QAbstractItemView* view, const QModelIndex& index, QAccessible::Role role)
-        : TAccessibleViewPart(view), Index(index), m_role(role)
+        : TAccessibleViewPart(view), Row(index.siblingAtColumn(0)), Column(index.column()), m_role(role)
     {
     }
 
-    bool isValid() const override { return View && View->model() && Index.isValid() && Index.model() == View->model(); }
+    // The cell's index now; invalid once its row is gone.
+    QModelIndex Index() const
+    {
+        const QModelIndex row = Row;
+        return row.isValid() ? row.siblingAtColumn(Column) : QModelIndex();
+    }
+    bool isValid() const override
+    {
+        return View && View->model() && Row.isValid() && Row.model() == View->model() && Column >= 0
+               && Column < View->model()->columnCount(Row.parent());
+    }
     QString text(QAccessible::Text t) const override;
     QRect rect() const override;
     QAccessible::Role role() const override;
@@ -68,7 +101,7 @@ public:
 
     bool isSelected() const override
     {
-        return isValid() && View->selectionModel() && View->selectionModel()->isSelected(Index);
+        return isValid() && View->selectionModel() && View->selectionModel()->isSelected(Index());
     }
     QList<QAccessibleInterface*> columnHeaderCells() const override;
     QList<QAccessibleInterface*> rowHeaderCells() const override;
@@ -78,7 +111,8 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override { return parent(); }
 
-    QPersistentModelIndex Index;
+    QPersistentModelIndex Row;
+    int Column;
 
 private:
     QAccessible::Role m_role;
@@ -345,7 +379,7 @@ private:
     mutable QHash<QModelIndex, int> m_rowOf;
     // The children made: each cell under the index it stood for when it was
     // last placed, the headers by orientation and section.
-    mutable QHash<QModelIndex, QAccessible::Id> m_cellIds;
+    mutable QHash<TCellKey, QAccessible::Id> m_cellIds;
     mutable QList<QAccessible::Id> m_cells;
     mutable QHash<qint64, QAccessible::Id> m_headerIds;
 };
@@ -361,17 +395,18 @@ QString TAccessibleViewCell::text(QAccessible::Text t) const
 {
     if (!isValid())
         return {};
+    const QModelIndex index = Index();
     if (t == QAccessible::Description)
-        return Index.data(Qt::AccessibleDescriptionRole).toString();
+        return index.data(Qt::AccessibleDescriptionRole).toString();
     if (t != QAccessible::Name)
         return {};
-    const QString spoken = Index.data(Qt::AccessibleTextRole).toString();
+    const QString spoken = index.data(Qt::AccessibleTextRole).toString();
     if (!spoken.isEmpty())
         return spoken;
     // The text as the view writes it (numbers and dates the German way).
-    const QVariant shown = Index.data(Qt::DisplayRole);
+    const QVariant shown = index.data(Qt::DisplayRole);
     if (shown.metaType().id() != QMetaType::QString)
-        if (auto* delegate = qobject_cast<QStyledItemDelegate*>(View->itemDelegateForIndex(Index)))
+        if (auto* delegate = qobject_cast<QStyledItemDelegate*>(View->itemDelegateForIndex(index)))
             return delegate->displayText(shown, View->locale());
     return shown.toString();
 }
@@ -381,9 +416,10 @@ QAccessible::Role TAccessibleViewCell::role() const
     // A cell with a check box is read as one, checked or not (a reader
     // that knows no checkable cells says nothing of an unticked one); a
     // tree's node keeps its role.
-    if (isValid() && Index.data(Qt::CheckStateRole).isValid()) {
+    const QModelIndex index = Index();
+    if (isValid() && index.data(Qt::CheckStateRole).isValid()) {
         auto* tree = qobject_cast<QTreeView*>(View.data());
-        if (!tree || Index.column() != tree->header()->logicalIndex(0))
+        if (!tree || index.column() != tree->header()->logicalIndex(0))
             return QAccessible::CheckBox;
     }
     return m_role;
@@ -393,7 +429,7 @@ QRect TAccessibleViewCell::rect() const
 {
     if (!isValid())
         return {};
-    const QRect r = View->visualRect(Index);
+    const QRect r = View->visualRect(Index());
     if (r.isNull())
         return {};
     return r.translated(View->viewport()->mapToGlobal(QPoint(0, 0)));
@@ -404,27 +440,28 @@ QAccessible::State TAccessibleViewCell::state() const
     QAccessible::State st;
     if (!isValid())
         return st;
+    const QModelIndex index = Index();
     const QRect shown = View->viewport()->rect();
-    st.invisible = !View->isVisible() || !View->visualRect(Index).intersects(shown);
+    st.invisible = !View->isVisible() || !View->visualRect(index).intersects(shown);
     QItemSelectionModel* selection = View->selectionModel();
-    if (selection && selection->isSelected(Index))
+    if (selection && selection->isSelected(index))
         st.selected = true;
     // The focus of a row whose current column is not shown stands on the
     // row's first shown cell.
     if (selection && selection->currentIndex().isValid()) {
         const QModelIndex current = selection->currentIndex();
-        if (current == Index)
+        if (current == index)
             st.focused = true;
         else if (TAccessibleItemView* table = AccessibleViewOf(View))
-            st.focused = table->ChildOf(current, true) == table->ChildOf(Index) && table->ChildOf(Index) >= 0;
+            st.focused = table->ChildOf(current, true) == table->ChildOf(index) && table->ChildOf(index) >= 0;
     }
-    const QVariant check = Index.data(Qt::CheckStateRole);
+    const QVariant check = index.data(Qt::CheckStateRole);
     if (check.isValid()) {
         st.checkable = true;
         st.checked = check.toInt() == Qt::Checked;
         st.checkStateMixed = check.toInt() == Qt::PartiallyChecked;
     }
-    const Qt::ItemFlags flags = Index.flags();
+    const Qt::ItemFlags flags = index.flags();
     if (flags & Qt::ItemIsSelectable) {
         st.selectable = true;
         st.focusable = true;
@@ -434,7 +471,7 @@ QAccessible::State TAccessibleViewCell::state() const
     st.editable = flags & Qt::ItemIsEditable;
     st.disabled = !(flags & Qt::ItemIsEnabled);
     if (auto* tree = qobject_cast<QTreeView*>(View.data())) {
-        const QModelIndex node = Index.sibling(Index.row(), 0);
+        const QModelIndex node = index.sibling(index.row(), 0);
         st.expandable = tree->model()->hasChildren(node);
         st.expanded = st.expandable && tree->isExpanded(node);
     }
@@ -446,7 +483,7 @@ QList<QAccessibleInterface*> TAccessibleViewCell::columnHeaderCells() const
     TAccessibleItemView* table = AccessibleViewOf(View);
     if (!table || !isValid())
         return {};
-    QAccessibleInterface* header = table->child(table->ShownColumnOf(Index.column()));
+    QAccessibleInterface* header = table->child(table->ShownColumnOf(Column));
     return header && header->role() == QAccessible::ColumnHeader ? QList<QAccessibleInterface*>{header}
                                                                  : QList<QAccessibleInterface*>{};
 }
@@ -454,8 +491,8 @@ QList<QAccessibleInterface*> TAccessibleViewCell::columnHeaderCells() const
 QList<QAccessibleInterface*> TAccessibleViewCell::rowHeaderCells() const
 {
     TAccessibleItemView* table = AccessibleViewOf(View);
-    const int cell = table && isValid() ? table->ChildOf(Index) : -1;
-    const int column = cell >= 0 ? table->ShownColumnOf(Index.column()) : -1;
+    const int cell = table && isValid() ? table->ChildOf(Index()) : -1;
+    const int column = cell >= 0 ? table->ShownColumnOf(Column) : -1;
     QAccessibleInterface* header = column >= 0 ? table->child(cell - column - 1) : nullptr;
     return header && header->role() == QAccessible::RowHeader ? QList<QAccessibleInterface*>{header}
                                                               : QList<QAccessibleInterface*>{};
@@ -464,13 +501,13 @@ QList<QAccessibleInterface*> TAccessibleViewCell::rowHeaderCells() const
 int TAccessibleViewCell::columnIndex() const
 {
     TAccessibleItemView* table = AccessibleViewOf(View);
-    return table && isValid() ? table->ShownColumnOf(Index.column()) : -1;
+    return table && isValid() ? table->ShownColumnOf(Column) : -1;
 }
 
 int TAccessibleViewCell::rowIndex() const
 {
     TAccessibleItemView* table = AccessibleViewOf(View);
-    return table && isValid() ? table->ShownRowOf(Index) : -1;
+    return table && isValid() ? table->ShownRowOf(Index()) : -1;
 }
 
 // ------------------------------------------------------------ the view
@@ -496,13 +533,29 @@ void TAccessibleItemView::Attach() const
     QObject::connect(model, &QAbstractItemModel::rowsRemoved, context, rows);
     QObject::connect(model, &QAbstractItemModel::rowsMoved, context, rows);
     QObject::connect(model, &QAbstractItemModel::layoutChanged, context, rows);
-    const auto columns = [this] {
-        DeleteChildren(false, true);
-        Follow(false);
+    // The cells know their column by its number: it moves with columns
+    // inserted or removed before it; cells of removed or moved columns go.
+    const auto columns = [this](int sign) {
+        return [this, sign](const QModelIndex& parent, int first, int last) {
+            DeleteChildren(false, true);
+            for (const QAccessible::Id id : std::as_const(m_cells)) {
+                auto* cell = static_cast<TAccessibleViewCell*>(QAccessible::accessibleInterface(id));
+                if (!cell || cell->Row.parent() != parent || cell->Column < first)
+                    continue;
+                if (sign < 0 && cell->Column <= last)
+                    cell->Column = -1;
+                else
+                    cell->Column += sign * (last - first + 1);
+            }
+            Follow(false);
+        };
     };
-    QObject::connect(model, &QAbstractItemModel::columnsInserted, context, columns);
-    QObject::connect(model, &QAbstractItemModel::columnsRemoved, context, columns);
-    QObject::connect(model, &QAbstractItemModel::columnsMoved, context, columns);
+    QObject::connect(model, &QAbstractItemModel::columnsInserted, context, columns(1));
+    QObject::connect(model, &QAbstractItemModel::columnsRemoved, context, columns(-1));
+    QObject::connect(model, &QAbstractItemModel::columnsMoved, context, [this] {
+        DeleteChildren(true, true);
+        ForgetRows();
+    });
     QObject::connect(model, &QAbstractItemModel::modelReset, context, [this] { Follow(true); });
     if (auto* tree = qobject_cast<QTreeView*>(view)) {
         QObject::connect(tree, &QTreeView::expanded, context, [this] { ForgetRows(); });
@@ -533,12 +586,12 @@ void TAccessibleItemView::Follow(bool iAll) const
         auto* cell = static_cast<TAccessibleViewCell*>(QAccessible::accessibleInterface(id));
         if (!cell)
             continue;
-        const QModelIndex index = cell->Index;
-        if (!index.isValid() || m_cellIds.contains(index)) {
+        const QModelIndex index = cell->Index();
+        if (!cell->isValid() || m_cellIds.contains(KeyOf(index))) {
             QAccessible::deleteAccessibleInterface(id);
             continue;
         }
-        m_cellIds.insert(index, id);
+        m_cellIds.insert(KeyOf(index), id);
         kept.append(id);
     }
     m_cells = kept;
@@ -563,12 +616,12 @@ void TAccessibleItemView::DeleteChildren(bool iCells, bool iHeaders) const
 
 TAccessibleViewCell* TAccessibleItemView::Cell(const QModelIndex& index) const
 {
-    if (const auto it = m_cellIds.constFind(index); it != m_cellIds.cend())
-        if (auto* cell = static_cast<TAccessibleViewCell*>(QAccessible::accessibleInterface(*it)); cell && cell->Index == index)
+    if (const auto it = m_cellIds.constFind(KeyOf(index)); it != m_cellIds.cend())
+        if (auto* cell = static_cast<TAccessibleViewCell*>(QAccessible::accessibleInterface(*it)); cell && cell->Index() == index)
             return cell;
     auto* cell = new TAccessibleViewCell(View(), index, IsTree() ? QAccessible::TreeItem : QAccessible::Cell);
     const QAccessible::Id id = QAccessible::registerAccessibleInterface(cell);
-    m_cellIds.insert(index, id);
+    m_cellIds.insert(KeyOf(index), id);
     m_cells.append(id);
     return cell;
 }
@@ -757,7 +810,7 @@ int TAccessibleItemView::indexOfChild(const QAccessibleInterface* child) const
 {
     Attach();
     if (auto* cell = dynamic_cast<const TAccessibleViewCell*>(child))
-        return cell->View == View() ? ChildOf(cell->Index) : -1;
+        return cell->View == View() ? ChildOf(cell->Index()) : -1;
     auto* header = dynamic_cast<const TAccessibleViewHeader*>(child);
     if (!header || header->View != View())
         return -1;

@@ -4,6 +4,7 @@
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
 #include "core/layout/Global_Layout.h"
+#include "core/util/FileNames.h"
 #include "core/util/IBConnector.h"
 #include "core/util/Tenant.h"
 #include "platform/forms/Guard.h"
@@ -222,7 +223,7 @@ TEX_ImportAddress_Form::TEX_ImportAddress_Form(QWidget* parent) : TDialogForm(pa
                 const QString name = QFileDialog::getSaveFileName(this, TGlobal_Layout_Form::SaveDialogTitle(), QString(),
                                                                   FileFilters("Parameter Datei", "*.par").join(QStringLiteral(";;")));
                 if (!name.isEmpty())
-                    SaveParam(QFileInfo(name).suffix().isEmpty() ? name + QStringLiteral(".par") : name);
+                    SaveParam(FileTypeSuffix(name, {QStringLiteral("par")}).isEmpty() ? name + QStringLiteral(".par") : name);
             }));
     connect(load, &QAction::triggered, this, Guarded([this] {
                 const QString name = QFileDialog::getOpenFileName(this, TGlobal_Layout_Form::OpenDialogTitle(), QString(),

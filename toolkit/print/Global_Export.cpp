@@ -2,6 +2,7 @@
 
 #include "platform/ib/IBExact.h"
 #include "core/util/FileHelpers.h"
+#include "core/util/FileNames.h"
 
 #include <QPainter>
 #include <QSvgGenerator>
@@ -27,6 +28,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QStyledItemDelegate>
@@ -35,6 +37,7 @@
 #include <QTreeView>
 #include <QXmlStreamWriter>
 #include <filesystem>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -511,6 +514,29 @@ void CloseCompletionsWith(QFileDialog* dialog)
     });
 }
 
+// The dialog gives a name the ending of the file type chosen in it in place
+// of the part after its last dot: "Angebot v1.2" became "Angebot v1.xlsx".
+// Only an ending that names a kind of file gives way ("Plan.ods" becomes
+// "Plan.xlsx"); another name is put back as it was, and the export gives it
+// the type's ending.
+void KeepNameDotsAtTypeChange(QFileDialog* dialog)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return;
+    // The name before the last change and now.
+    auto names = std::make_shared<std::pair<QString, QString>>(edit->text(), edit->text());
+    QObject::connect(edit, &QLineEdit::textChanged, dialog, [names](const QString& text) {
+        names->first = names->second;
+        names->second = text;
+    });
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [edit, names] {
+        const QString before = names->first;
+        if (edit->text() != before && !QFileInfo(before).suffix().isEmpty() && FileTypeSuffix(before).isEmpty())
+            edit->setText(before);
+    });
+}
+
 } // namespace
 
 // The file dialogs are made at their first use and kept (they remember the
@@ -526,6 +552,7 @@ QFileDialog* TGlobal_Export_Form::SaveDialog()
         // The question before replacing comes after the extension is settled.
         m_saveDialog->setOption(QFileDialog::DontConfirmOverwrite, true);
         m_saveDialog->setSizeGripEnabled(true);
+        KeepNameDotsAtTypeChange(m_saveDialog);
     }
     return m_saveDialog;
 }
@@ -554,12 +581,16 @@ TGlobal_Export_Form::~TGlobal_Export_Form()
 QString TGlobal_Export_Form::ExportFileName(const QString& chosen, const QString& typeExtension,
                                             const QString& ownExtension)
 {
+    // Only an ending that names a kind of file counts as one: the dots of
+    // "Angebot v1.2" belong to the name.
     QString name = chosen;
-    if (QFileInfo(name).suffix().isEmpty())
+    QString suffix = FileTypeSuffix(name, {typeExtension, ownExtension});
+    if (suffix.isEmpty()) {
         name += u'.' + typeExtension;
+        suffix = typeExtension;
+    }
     if (ownExtension.isEmpty())
         return name;
-    const QString suffix = QFileInfo(name).suffix();
     return name.left(name.size() - suffix.size()) + ownExtension;
 }
 
@@ -596,7 +627,7 @@ bool TGlobal_Export_Form::AskSaveName(const QList<FileType>& types, const QStrin
     // A proposal with another type's extension ("Kalkulation.xls") gets the
     // extension of the type the file will be written as.
     QString proposal = ValidFileName(suggested);
-    const QString suffix = QFileInfo(proposal).suffix();
+    const QString suffix = FileTypeSuffix(proposal, {types[shown].Extension});
     if (!suffix.isEmpty() && suffix.compare(types[shown].Extension, Qt::CaseInsensitive) != 0)
         proposal = proposal.left(proposal.size() - suffix.size()) + types[shown].Extension;
     dialog->selectFile(proposal);
@@ -617,7 +648,7 @@ QString TGlobal_Export_Form::AskTargetName(const QList<FileType>& types, const Q
     const QString fileName = ExportFileName(name, t.Extension, t.Own);
     // Another ending typed ("Plan.ods" for a workbook) gives way to the one
     // of the format written, and the user learns the name of the file.
-    const QString typed = QFileInfo(name).suffix();
+    const QString typed = FileTypeSuffix(name, {t.Extension, t.Own});
     if (!t.Own.isEmpty() && !typed.isEmpty() && typed.compare(t.Own, Qt::CaseInsensitive) != 0)
         ShowMessage(TranslateFormat(QStringLiteral("Die Datei wird als %s unter dem Namen \"%s\" gespeichert."),
                                     {TranslateText(QString::fromUtf8(t.Label)), QFileInfo(fileName).fileName()}));

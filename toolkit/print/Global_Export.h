@@ -117,8 +117,9 @@ public:
     // written, or an empty text.
     QString ExportTableTo(const TExportSource& iSource, const QString& iChosenName, int iType);
 
-    // The chosen name with typeExtension appended when it has none; then,
-    // when ownExtension is given, its extension replaced by that one.
+    // The chosen name with typeExtension appended when it has no ending
+    // that names a kind of file (FileTypeSuffix: "Angebot v1.2" has none);
+    // then, when ownExtension is given, that ending replaced by this one.
     static QString ExportFileName(const QString& chosen, const QString& typeExtension,
                                   const QString& ownExtension = QString());
 

@@ -297,6 +297,22 @@ private slots:
         row("=ISNUMBER(B2)", B(false));
         row("=ISTEXT(B2)", B(true));
         row("=ISTEXT(A5)", B(false));
+        // NA: the gap marked on purpose, seen by the IS functions and
+        // passed on by what reads it.
+        row("=NA()", E(TErrorCode::NA));
+        row("=NA()+1", E(TErrorCode::NA));
+        row("=SUM(A1:A3;NA())", E(TErrorCode::NA));
+        row("=NA(1)", E(TErrorCode::Value));
+        row("=IF(A1>5;NA();A1*2)", N(2));
+        row("=IF(A3>2;NA();A3*2)", E(TErrorCode::NA));
+        row("=ISNA(NA())", B(true));
+        row("=ISERR(NA())", B(false));
+        row("=ISERROR(NA())", B(true));
+        row("=ISBLANK(NA())", B(false));
+        row("=ISLOGICAL(NA())", B(false));
+        row("=ISNONTEXT(NA())", B(true));
+        row("=ISNUMBER(NA())", B(false));
+        row("=ISTEXT(NA())", B(false));
         // Names, unknown names and functions, references.
         row("=NOSUCHNAME+1", E(TErrorCode::Name));
         row("=NOSUCHFUNCTION(1)", E(TErrorCode::Name));
@@ -322,7 +338,7 @@ private slots:
     void functionsCovered()
     {
         const QStringList names = FunctionNames();
-        QCOMPARE(names.size(), 81);
+        QCOMPARE(names.size(), 82);
     }
 
     void operators_data()

@@ -223,6 +223,48 @@ private slots:
         QCOMPARE(back.UndoStack()->count(), 1);
     }
 
+    // A sheet's cells are written in the order of rows and columns through a
+    // buffer, never held whole as text: 40 000 rows of a calculation (more
+    // than 3 MB of the sheet's text) are written 1 MB at a time, each cell
+    // once, the blanks of a merged range with them; a hidden row keeps no
+    // height of its own. Read back, every value is the same, a fraction to
+    // its last digit.
+    void cellsWrittenThroughABuffer()
+    {
+        TWorkbook book;
+        book.BeginLoad();
+        const int rows = 40000;
+        for (int r = 0; r < rows; ++r) {
+            book.SetCellValue(0, r, 0, TValue::FromNumber(r + 1));
+            book.SetCellValue(0, r, 1, TValue::FromText(QStringLiteral("Artikel %1").arg(r % 500)));
+            book.SetCellValue(0, r, 2, TValue::FromNumber(1.0 / (r + 3)));
+            book.SetCellFormula(0, r, 3, QStringLiteral("A%1*C%1").arg(r + 1), TDialect::File, TValue());
+        }
+        book.EndLoad(true);
+        TCellStyle framed;
+        framed.Borders[EdgeTop].Style = 1;
+        book.SetCellStyle(0, rows + 1, 0, framed);
+        book.MergeCells(0, TRange{book.Sheet(0).Id, rows + 1, 0, rows + 2, 2});
+        book.SetHidden(0, true, rows + 5, rows + 5, true);
+        const QString file = dir.filePath(QStringLiteral("gross.xlsx"));
+        TSaveReport report;
+        SaveXlsx(book, file, &report);
+        QCOMPARE(report.CellsWritten, qint64(rows) * 4 + 6);
+        QVERIFY2(report.LargestText <= (1 << 20) + 4096, qPrintable(QString::number(report.LargestText)));
+        QVERIFY(ZipPart(file, QStringLiteral("xl/worksheets/sheet1.xml")).size() > 3 * (1 << 20));
+        TWorkbook back;
+        LoadXlsx(back, file);
+        for (int r = 0; r < rows; r += 997)
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(back.Value(0, r, c), book.Value(0, r, c));
+        QCOMPARE(back.CellText(0, rows - 1, 3), QStringLiteral("=A%1*C%1").arg(rows));
+        QCOMPARE(back.Value(0, rows - 1, 2).Number, 1.0 / (rows + 2));
+        QVERIFY(back.MergeAt(0, rows + 2, 2));
+        QCOMPARE(back.CellStyle(0, rows + 2, 1).Borders[EdgeTop].Style, quint8(1));
+        QVERIFY(back.IsHidden(0, true, rows + 5));
+        QVERIFY(back.Sheet(0).RowHeights.isEmpty());
+    }
+
     // Numbers with decimals keep their value through the stored workbook and
     // show and copy with a decimal comma, while the C library's numbers are
     // German too; the file says them with a decimal point, so that other
@@ -313,11 +355,11 @@ private slots:
     }
 
     // A formula of another program's file that calls a function the engine
-    // does not compute (=NA(), a function of another program) keeps the
-    // value the file gave it, through every recalculation, also one the
-    // file asks for, and it is written back with that value; the cells that
-    // read it read that value. Typed anew, or copied elsewhere, it has none
-    // and gives #NAME?.
+    // does not compute (a function of another program) keeps the value the
+    // file gave it, through every recalculation, also one the file asks
+    // for, and it is written back with that value; the cells that read it
+    // read that value. Typed anew, or copied elsewhere, it has none and
+    // gives #NAME?. (NA() is computed: its #N/A comes from the engine.)
     void unknownFunctionKeepsTheFilesValue_data()
     {
         QTest::addColumn<QString>("calc");
@@ -330,7 +372,7 @@ private slots:
         QFETCH(QString, calc);
         const QString file = dir.filePath(QStringLiteral("unbekannt.xlsx"));
         const QString rows = QStringLiteral(
-            "'<row r=\"1\"><c r=\"A1\" t=\"e\"><f>NA()</f><v>#N/A</v></c></row>"
+            "'<row r=\"1\"><c r=\"A1\" t=\"e\"><f>OTHERNA()</f><v>#N/A</v></c></row>"
             "<row r=\"2\"><c r=\"A2\"><f>ISNA(A1)*1</f><v>1</v></c></row>"
             "<row r=\"3\"><c r=\"A3\"><f>OTHER(A4)*2</f><v>8</v></c></row>"
             "<row r=\"4\"><c r=\"A4\"><v>4</v></c></row>"
@@ -362,20 +404,94 @@ private slots:
         QCOMPARE(OpenpyxlValues(saved, {QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A3"), QStringLiteral("A5")}),
                  QStringList({QStringLiteral("'#N/A'"), QStringLiteral("1"), QStringLiteral("8"), QStringLiteral("'Text'")}));
         const QByteArray sheet = ZipPart(saved, QStringLiteral("xl/worksheets/sheet1.xml"));
-        QVERIFY2(sheet.contains("t=\"e\"><f>NA()</f><v>#N/A</v>"), sheet.constData());
+        QVERIFY2(sheet.contains("t=\"e\"><f>OTHERNA()</f><v>#N/A</v>"), sheet.constData());
         TWorkbook back;
         LoadXlsx(back, saved);
         back.Recalculate();
         QCOMPARE(values(back), kept);
 
         // Typed, or copied to another cell: no value of a file.
-        back.SetCellText(0, 0, 1, QStringLiteral("=NA()"));
+        back.SetCellText(0, 0, 1, QStringLiteral("=OTHERNA()"));
         QCOMPARE(back.Value(0, 0, 1), TValue::FromError(TErrorCode::Name));
         back.Paste(0, 2, 1, back.Copy(0, TRange{back.Sheet(0).Id, 2, 0, 2, 0}, false));
         QCOMPARE(back.Value(0, 2, 1), TValue::FromError(TErrorCode::Name));
         // Moved, it keeps it.
         back.Paste(0, 9, 0, back.Copy(0, TRange{back.Sheet(0).Id, 0, 0, 0, 0}, true));
         QCOMPARE(back.Value(0, 9, 0), TValue::FromError(TErrorCode::NA));
+    }
+
+    // NA() gives #N/A and the IS functions see it, whatever the file
+    // stored: a formula that calls it is computed from its inputs like any
+    // other (an IF that gave 6 gives #N/A once its input is 7), also from
+    // a file without stored values (#N/A, not #NAME?), and it is written
+    // and read back with that value.
+    void notAvailableIsComputed_data()
+    {
+        QTest::addColumn<QString>("calc");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("values stored") << QString() << true;
+        QTest::newRow("no values stored") << QString() << false;
+        QTest::newRow("full calculation asked") << QStringLiteral("<calcPr fullCalcOnLoad=\"1\"/>") << true;
+    }
+
+    void notAvailableIsComputed()
+    {
+        QFETCH(QString, calc);
+        QFETCH(bool, stored);
+        // B2 3; A2 =IF(B2>5;NA();B2*2); C2 =ISNA(A2); D2 =NA(); E2 to J2
+        // the other IS functions of D2.
+        const auto cell = [stored](const char* ref, const char* formula, const char* type, const char* value) {
+            const QString t = stored && *type ? QStringLiteral(" t=\\\"%1\\\"").arg(QLatin1String(type)) : QString();
+            const QString v = stored ? QStringLiteral("<v>%1</v>").arg(QLatin1String(value)) : QString();
+            return QStringLiteral("<c r=\\\"%1\\\"%2><f>%3</f>%4</c>").arg(QLatin1String(ref), t, QLatin1String(formula), v);
+        };
+        const QString rows = QStringLiteral("'<row r=\"2\"><c r=\"B2\"><v>3</v></c>") + cell("A2", "IF(B2&gt;5,NA(),B2*2)", "", "6")
+                             + cell("C2", "ISNA(A2)", "b", "0") + cell("D2", "NA()", "e", "#N/A")
+                             + cell("E2", "ISERR(D2)", "b", "0") + cell("F2", "ISERROR(D2)", "b", "1")
+                             + cell("G2", "ISNUMBER(D2)", "b", "0") + cell("H2", "ISTEXT(D2)", "b", "0")
+                             + cell("I2", "ISNONTEXT(D2)", "b", "1") + cell("J2", "ISLOGICAL(D2)", "b", "0")
+                             + QStringLiteral("</row>'");
+        const QString file = dir.filePath(QStringLiteral("nv.xlsx"));
+        QCOMPARE(WriteZip(file, XlsxParts(calc, rows)), QString());
+        TWorkbook book;
+        LoadXlsx(book, file);
+        const TValue na = TValue::FromError(TErrorCode::NA);
+        const auto row = [](const TWorkbook& b) {
+            QList<TValue> v;
+            for (int col = 0; col < 10; ++col)
+                if (col != 1)
+                    v << b.Value(0, 1, col);
+            return v;
+        };
+        const auto expected = [&](const TValue& a2) {
+            return QList<TValue>{a2, TValue::FromBool(a2.IsError()), na, TValue::FromBool(false), TValue::FromBool(true),
+                                 TValue::FromBool(false), TValue::FromBool(false), TValue::FromBool(true),
+                                 TValue::FromBool(false)};
+        };
+        QCOMPARE(row(book), expected(TValue::FromNumber(6)));
+        QCOMPARE(book.DisplayText(0, 1, 3), QStringLiteral("#N/V"));
+        QCOMPARE(book.DisplayText(0, 1, 2), QStringLiteral("FALSCH"));
+        book.SetCellText(0, 1, 1, QStringLiteral("7"));
+        QCOMPARE(row(book), expected(na));
+        QCOMPARE(book.DisplayText(0, 1, 2), QStringLiteral("WAHR"));
+        book.Recalculate();
+        QCOMPARE(row(book), expected(na));
+
+        const QString saved = dir.filePath(QStringLiteral("nv-gespeichert.xlsx"));
+        SaveXlsx(book, saved);
+        QCOMPARE(OpenpyxlValues(saved, {QStringLiteral("A2"), QStringLiteral("C2"), QStringLiteral("D2")}),
+                 QStringList({QStringLiteral("'#N/A'"), QStringLiteral("True"), QStringLiteral("'#N/A'")}));
+        TWorkbook back;
+        LoadXlsx(back, saved);
+        QCOMPARE(back.CellText(0, 1, 0), QStringLiteral("=IF(B2>5;NA();B2*2)"));
+        QCOMPARE(row(back), expected(na));
+        back.SetCellText(0, 1, 1, QStringLiteral("4"));
+        QCOMPARE(row(back), expected(TValue::FromNumber(8)));
+        // Typed, it is computed too.
+        back.SetCellText(0, 2, 0, QStringLiteral("=NA()"));
+        QCOMPARE(back.Value(0, 2, 0), na);
+        back.SetCellText(0, 2, 1, QStringLiteral("=ISNA(A3)"));
+        QCOMPARE(back.Value(0, 2, 1), TValue::FromBool(true));
     }
 
     // Logical values and errors are stored as the file format's own types

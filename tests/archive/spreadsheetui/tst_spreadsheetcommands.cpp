@@ -396,6 +396,44 @@ private slots:
         QVERIFY(wb->UndoStack()->canUndo());
     }
 
+    // Without custom functions (the program's empty list) nothing is
+    // replaced: the workbook is written as it is, without a copy of it, and
+    // recalculated first when it does not recalculate itself; it keeps its
+    // cells and its history.
+    void exportWithoutCustomFormulasWritesTheWorkbook_data()
+    {
+        QTest::addColumn<bool>("autoRecalc");
+        QTest::newRow("automatic recalculation") << true;
+        QTest::newRow("automatic recalculation off") << false;
+    }
+
+    void exportWithoutCustomFormulasWritesTheWorkbook()
+    {
+        QFETCH(bool, autoRecalc);
+        Sheet::TWorkbook* wb = book->Book();
+        wb->SetCellText(0, 0, 0, QStringLiteral("2"));
+        wb->SetCellText(0, 1, 0, QStringLiteral("=ABS(A1)*3"));
+        wb->SetCellText(0, 2, 0, QStringLiteral("=IF(A1>5;NA();A1*2)"));
+        book->SetAutoRecalc(autoRecalc);
+        wb->SetCellText(0, 0, 0, QStringLiteral("7"));
+        const int steps = wb->UndoStack()->count();
+        const qint64 copies = Sheet::TWorkbook::Copies();
+        const QString file = dir.filePath(QStringLiteral("ohne.xlsx"));
+        module->ReplaceFormulaAndExport(book, CustomFormulaNames(), file);
+        QCOMPARE(Sheet::TWorkbook::Copies(), copies);
+        Sheet::TWorkbook written;
+        Sheet::LoadXlsx(written, file);
+        QCOMPARE(written.CellText(0, 1, 0), QStringLiteral("=ABS(A1)*3"));
+        QCOMPARE(written.Value(0, 1, 0), Sheet::TValue::FromNumber(21));
+        QCOMPARE(written.Value(0, 2, 0), Sheet::TValue::FromError(Sheet::TErrorCode::NA));
+        QCOMPARE(wb->Value(0, 1, 0), Sheet::TValue::FromNumber(21));
+        QCOMPARE(wb->UndoStack()->count(), steps);
+        QVERIFY(wb->UndoStack()->canUndo());
+        // With a custom function the replacement works on a copy.
+        module->ReplaceFormulaAndExport(book, {QStringLiteral("ABS")}, file);
+        QCOMPARE(Sheet::TWorkbook::Copies(), copies + 1);
+    }
+
     // A failure while writing leaves the workbook, and its history, as it was.
     void exportFailureKeepsWorkbook()
     {
@@ -463,8 +501,8 @@ private slots:
         QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("TempCopy.xlsx")));
     }
 
-    // The catalogue: the engine computes every function it names; the mended
-    // templates.
+    // The catalogue: the engine computes every function it names (and NA
+    // beside them); the mended templates.
     void catalogue()
     {
         module->InitFormula();
@@ -487,6 +525,9 @@ private slots:
         QCOMPARE(groups, (QStringList{"Mathematik", "Statistik", "Logik", "Datum/Zeit", "Text", "Prüfung", "Operatoren"}));
         functions.sort();
         QStringList engine = Sheet::FunctionNames();
+        // NA is computed for the files of other programs; the catalogue
+        // does not offer it.
+        QVERIFY(engine.removeOne(QStringLiteral("NA")));
         engine.sort();
         QCOMPARE(functions, engine);
         QCOMPARE(syntax.value("LOG"), QStringLiteral("=LOG(Zahl;Basis)"));

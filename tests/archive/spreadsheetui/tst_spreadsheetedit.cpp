@@ -24,10 +24,12 @@
 #include "archive/spreadsheetui/Global_SpreadSheetPainter.h"
 #include "archive/spreadsheetui/SpreadSheetBookView.h"
 #include "archive/spreadsheetui/SpreadSheetExportBook.h"
+#include "core/layout/Global_Caption.h"
 #include "platform/forms/Forms.h"
 #include "toolkit/print/Global_Export.h"
 #include "toolkit/print/Global_Print.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QImage>
 #include <QPageLayout>
@@ -1297,66 +1299,151 @@ private slots:
         QVERIFY(boxes->Texts.isEmpty());
     }
 
-    // An .xlsx of another program holding =NA() (a function the engine does
-    // not compute, with the value #N/A the file gives it) imported,
-    // recalculated and exported: the cell shows and the file written holds
-    // #N/A with the formula, not #NAME?.
-    void importedUnknownFunctionExportedWithItsValue()
+    // An .xlsx of another program with =IF(B1>5;NA();B1*2) (6 stored), its
+    // ISNA, and a function the engine does not compute (#N/A stored):
+    // imported, B1 typed 7 and "Neu rechnen", exported and read back. NA()
+    // is computed from its input (#N/A, ISNA WAHR) and written so; the
+    // unknown function keeps the value its file gave it.
+    void importedNotAvailableRecalculatedAndExported()
     {
         TGlobal_Export_Form service;
         WireExport(service);
         QTemporaryDir dir;
         const QString fixture = dir.filePath(QStringLiteral("fremd.xlsx"));
+        const Sheet::TValue na = Sheet::TValue::FromError(Sheet::TErrorCode::NA);
         {
             Sheet::TWorkbook other;
             other.BeginLoad();
-            QVERIFY(other.SetCellFormula(0, 0, 0, QStringLiteral("NA()"), Sheet::TDialect::File,
-                                         Sheet::TValue::FromError(Sheet::TErrorCode::NA)));
+            QVERIFY(other.SetCellFormula(0, 0, 0, QStringLiteral("IF(B1>5,NA(),B1*2)"), Sheet::TDialect::File,
+                                         Sheet::TValue::FromNumber(6)));
             other.SetCellValue(0, 0, 1, Sheet::TValue::FromNumber(3));
+            QVERIFY(other.SetCellFormula(0, 0, 2, QStringLiteral("ISNA(A1)"), Sheet::TDialect::File,
+                                         Sheet::TValue::FromBool(false)));
+            QVERIFY(other.SetCellFormula(0, 1, 0, QStringLiteral("OTHERNA()"), Sheet::TDialect::File, na));
             other.EndLoad(true);
             Sheet::SaveXlsx(other, fixture);
         }
         AnswerFileDialog(fixture);
         editor->Entry(QStringLiteral("MenuImport"))->trigger();
-        QCOMPARE(Text("A1"), QStringLiteral("=NA()"));
+        QCOMPARE(Text("A1"), QStringLiteral("=IF(B1>5;NA();B1*2)"));
+        QCOMPARE(Book()->DisplayText(0, 0, 0), QStringLiteral("6"));
+        editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor));
+        Run({"select B1", "type 7", "key Enter"});
+        QCOMPARE(Text("B1"), QStringLiteral("7"));
         editor->Entry(QStringLiteral("MenuRecalc"))->trigger();
         QCOMPARE(Book()->DisplayText(0, 0, 0), QStringLiteral("#N/V"));
+        QCOMPARE(Book()->DisplayText(0, 0, 2), QStringLiteral("WAHR"));
+        QCOMPARE(Book()->DisplayText(0, 1, 0), QStringLiteral("#N/V"));
         const QString file = dir.filePath(QStringLiteral("Kalkulation.xlsx"));
         AnswerFileDialog(file);
         editor->Entry(QStringLiteral("MenuExport"))->trigger();
         QCOMPARE(boxes->Texts, QStringList());
         Sheet::TWorkbook back;
         Sheet::LoadXlsx(back, file);
-        QCOMPARE(back.CellText(0, 0, 0), QStringLiteral("=NA()"));
-        QCOMPARE(back.Value(0, 0, 0), Sheet::TValue::FromError(Sheet::TErrorCode::NA));
-        QCOMPARE(Book()->DisplayText(0, 0, 0), QStringLiteral("#N/V"));
+        QCOMPARE(back.CellText(0, 0, 0), QStringLiteral("=IF(B1>5;NA();B1*2)"));
+        QCOMPARE(back.Value(0, 0, 0), na);
+        QCOMPARE(back.Value(0, 0, 2), Sheet::TValue::FromBool(true));
+        QCOMPARE(back.CellText(0, 1, 0), QStringLiteral("=OTHERNA()"));
+        QCOMPARE(back.Value(0, 1, 0), na);
+        back.SetCellText(0, 0, 1, QStringLiteral("2"));
+        QCOMPARE(back.Value(0, 0, 0), Sheet::TValue::FromNumber(4));
+        QCOMPARE(back.Value(0, 0, 2), Sheet::TValue::FromBool(false));
         Global_Export_Form = nullptr;
+    }
+
+    // A screen reader that read the cells of a workbook of 100 000 rows
+    // (every column the grid shows, of 2 000 rows) hears each as the grid
+    // shows it, and the editor then closes as without a reader: the
+    // reader's cells keep one index per row in the sheet's model (with one
+    // per cell, reading took half a minute and closing minutes).
+    void readerReadCellsOfALargeWorkbook()
+    {
+        Sheet::TWorkbook* b = Book();
+        b->BeginLoad();
+        for (int r = 0; r < 100000; ++r)
+            for (int c = 0; c < 8; ++c)
+                b->SetCellValue(0, r, c, Sheet::TValue::FromNumber(r * 8 + c + 0.5));
+        b->EndLoad(true);
+        editor->SpreadSheetView->ShowBook();
+        QAccessibleTableInterface* t = QAccessible::queryAccessibleInterface(editor->SpreadSheetView->Grid)->tableInterface();
+        QCOMPARE(t->rowCount(), 100020);
+        QList<QAccessible::Id> read;
+        for (int r = 0; r < 2000; ++r)
+            for (int c = 0; c < t->columnCount(); ++c) {
+                QAccessibleInterface* cell = t->cellAt(r, c);
+                QVERIFY(cell);
+                if (c < 8 && r % 199 == 0)
+                    QCOMPARE(cell->text(QAccessible::Name), Book()->DisplayText(0, r, c));
+                if (r % 500 == 0)
+                    read << QAccessible::uniqueId(cell);
+            }
+        QCOMPARE(t->cellAt(1999, 7)->text(QAccessible::Name), QStringLiteral("15999,5"));
+        delete editor;
+        editor = nullptr;
+        for (const QAccessible::Id id : read)
+            QVERIFY(!QAccessible::accessibleInterface(id));
+    }
+
+    // A sheet named with "&" ("Tabelle ändern" typed "Fehler & Wahr") shows
+    // and is read by its tab as typed, not with the "&" taken as the mark
+    // of a shortcut key ("Fehler _Wahr"); the workbook keeps the name.
+    void tabShowsTheNameAsTyped()
+    {
+        KcTest::OnNextModal([](QWidget* w) {
+            auto* dialog = qobject_cast<TGlobal_Caption_Form*>(w);
+            QVERIFY(dialog);
+            dialog->EditCaption->setText(QStringLiteral("Fehler & Wahr"));
+            dialog->BitBtnOK->click();
+        });
+        editor->Entry(QStringLiteral("MenuEditTable"))->trigger();
+        QCOMPARE(Book()->Sheet(0).Caption, QStringLiteral("Fehler & Wahr"));
+        QTabBar* tabs = editor->SpreadSheetView->Tabs;
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(tabs);
+        QVERIFY(bar && bar->childCount() >= 1);
+        QCOMPARE(bar->child(0)->text(QAccessible::Name), QStringLiteral("Fehler & Wahr"));
+        // What the tab paints: the text with its "&&" shown as one "&".
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Fehler && Wahr"));
+        Book()->AddSheet(QStringLiteral("A&B && C"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("A&&B &&&& C"));
+        QCOMPARE(bar->child(1)->text(QAccessible::Name), QStringLiteral("A&B && C"));
     }
 
     // "Speichern unter" with a name ending in ".ods": the workbook is
     // written as what it is, an .xlsx under the name with that ending, and
-    // the user is told the name; no file that claims another format.
+    // the user is told the name; no file that claims another format. A name
+    // whose dots belong to it ("Angebot v1.2") keeps every one and gets
+    // ".xlsx" without a message.
     void exportWithAnotherEnding_data()
     {
         QTest::addColumn<QString>("entry");
-        QTest::newRow("Exportieren") << "MenuExport";
-        QTest::newRow("Export (ohne Konvertierung)") << "MenuExportNative";
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("message");
+        const QString told = QStringLiteral("Die Datei wird als XLSX Datei unter dem Namen \"Plan.xlsx\" gespeichert.");
+        QTest::newRow("Exportieren, .ods") << "MenuExport" << "Plan.ods" << "Plan.xlsx" << told;
+        QTest::newRow("Export (ohne Konvertierung), .ods") << "MenuExportNative" << "Plan.ods" << "Plan.xlsx" << told;
+        QTest::newRow("Exportieren, dots of the name") << "MenuExport" << "Angebot v1.2" << "Angebot v1.2.xlsx" << "";
+        QTest::newRow("Export (ohne Konvertierung), dots of the name")
+            << "MenuExportNative" << "Angebot v1.2" << "Angebot v1.2.xlsx" << "";
     }
 
     void exportWithAnotherEnding()
     {
         QFETCH(QString, entry);
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(QString, message);
         TGlobal_Export_Form service;
         WireExport(service);
         Put("A1", QStringLiteral("12,5"));
         QTemporaryDir dir;
-        AnswerFileDialog(dir.filePath(QStringLiteral("Plan.ods")));
+        AnswerFileDialog(dir.filePath(typed));
         editor->Entry(entry)->trigger();
-        QCOMPARE(boxes->Texts, QStringList{QStringLiteral("Die Datei wird als XLSX Datei unter dem Namen \"Plan.xlsx\" "
-                                                          "gespeichert.")});
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Plan.xlsx")});
+        QCOMPARE(boxes->Texts, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
         Sheet::TWorkbook back;
-        QVERIFY(Sheet::LoadWorkbookFile(back, dir.filePath(QStringLiteral("Plan.xlsx"))));
+        QVERIFY(Sheet::LoadWorkbookFile(back, dir.filePath(written)));
         QCOMPARE(back.Value(0, 0, 0), Sheet::TValue::FromNumber(12.5));
         Global_Export_Form = nullptr;
     }

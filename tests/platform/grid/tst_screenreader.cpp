@@ -13,10 +13,14 @@
 #include "platform/grid/TreeList.h"
 #include "platform/ib/DataSetModel.h"
 
+#include <QAbstractTableModel>
 #include <QAccessible>
 #include <QHeaderView>
 #include <QTableView>
 #include <QTreeView>
+
+#include <memory>
+#include <vector>
 
 using KcTest::PeopleTable;
 
@@ -143,6 +147,44 @@ void Report(QAccessibleEvent* event)
     installed(event);
 }
 
+// A table wider than 16 columns whose cells say their row's and column's
+// names ("12:7"); rows and columns can be inserted and removed; it tells
+// how many persistent indexes it keeps.
+class TWideModel : public QAbstractTableModel {
+public:
+    TWideModel(int rows, int cols)
+    {
+        for (int r = 0; r < rows; ++r)
+            m_rows.push_back(r);
+        for (int c = 0; c < cols; ++c)
+            m_cols.push_back(c);
+    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_cols.size()); }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        return QStringLiteral("%1:%2").arg(m_rows[size_t(index.row())]).arg(m_cols[size_t(index.column())]);
+    }
+    int Persistent() const { return int(persistentIndexList().size()); }
+    void RemoveRows(int first, int count)
+    {
+        beginRemoveRows({}, first, first + count - 1);
+        m_rows.erase(m_rows.begin() + first, m_rows.begin() + first + count);
+        endRemoveRows();
+    }
+    void InsertColumn(int at, int name)
+    {
+        beginInsertColumns({}, at, at);
+        m_cols.insert(m_cols.begin() + at, name);
+        endInsertColumns();
+    }
+
+private:
+    std::vector<int> m_rows, m_cols;
+};
+
 } // namespace
 
 class TestScreenReader : public KcTest::TestBase {
@@ -157,6 +199,7 @@ private slots:
     void focusAndSelectionNameTheCellsShown_data();
     void focusAndSelectionNameTheCellsShown();
     void cellsReadFollowTheirRecords();
+    void wideTablesKeepARowOnceForItsCells();
 };
 
 void TestScreenReader::viewsReadTheColumnsShown_data()
@@ -384,6 +427,53 @@ void TestScreenReader::cellsReadFollowTheirRecords()
     QAccessibleInterface* gone = QAccessible::accessibleInterface(albers);
     QVERIFY(!gone || !gone->isValid());
     QCOMPARE(t->rowCount(), 4);
+}
+
+// A reader that read every cell of a table of 40 columns (Qt's hash of a
+// model index gives such cells few values) leaves one persistent index per
+// row in the model, not one per cell: with one per cell each step on them
+// walked through all, and a workbook of 100 000 rows took minutes to close
+// after a reader had read its cells. The cells still follow their rows and
+// columns, and go with the view.
+void TestScreenReader::wideTablesKeepARowOnceForItsCells()
+{
+    const int rows = 600, cols = 40;
+    TWideModel model(rows, cols);
+    auto view = std::make_unique<QTableView>();
+    view->setModel(&model);
+    view->resize(800, 600);
+    view->show();
+    QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+    const int before = model.Persistent();
+    QAccessibleTableInterface* t = QAccessible::queryAccessibleInterface(view.get())->tableInterface();
+    QCOMPARE(t->columnCount(), cols);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            QAccessibleInterface* cell = t->cellAt(r, c);
+            QVERIFY(cell);
+            if (r % 97 == 0 && c % 13 == 0)
+                QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("%1:%2").arg(r).arg(c));
+        }
+    QVERIFY2(model.Persistent() <= before + rows, qPrintable(QString::number(model.Persistent())));
+    // The same cell asked again is the same interface.
+    QAccessibleInterface* read = t->cellAt(250, 7);
+    QCOMPARE(t->cellAt(250, 7), read);
+    // Rows removed above it: it follows its row; a cell of a removed row goes.
+    const QAccessible::Id gone = QAccessible::uniqueId(t->cellAt(105, 3));
+    model.RemoveRows(100, 10);
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("250:7"));
+    QCOMPARE(read->tableCellInterface()->rowIndex(), 240);
+    QCOMPARE(t->cellAt(240, 7), read);
+    QAccessibleInterface* removed = QAccessible::accessibleInterface(gone);
+    QVERIFY(!removed || !removed->isValid());
+    // A column inserted before it: it follows its column.
+    model.InsertColumn(0, 99);
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("250:7"));
+    QCOMPARE(read->tableCellInterface()->columnIndex(), 8);
+    QCOMPARE(t->cellAt(240, 8), read);
+    QCOMPARE(t->cellAt(240, 0)->text(QAccessible::Name), QStringLiteral("250:99"));
+    view.reset();
+    QCOMPARE(model.Persistent(), 0);
 }
 
 KC_TEST_MAIN(TestScreenReader)

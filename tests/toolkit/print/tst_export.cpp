@@ -12,12 +12,14 @@
 #include "platform/grid/GridTableView.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QHeaderView>
 #include <QImage>
+#include <QLineEdit>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QStandardPaths>
@@ -240,6 +242,13 @@ private slots:
         QTest::newRow("scheduler xml") << "termine" << "xml" << "xml" << "termine.xml";
         QTest::newRow("chart keeps the name") << "bild.jpg" << "bmp" << "" << "bild.jpg";
         QTest::newRow("dot in a folder") << "/a.b/liste" << "xlsx" << "xlsx" << "/a.b/liste.xlsx";
+        QTest::newRow("dots of the name kept") << "Angebot v1.2" << "xlsx" << "xlsx" << "Angebot v1.2.xlsx";
+        QTest::newRow("dots of the name before the ending") << "Angebot v1.2.xlsx" << "xlsx" << "xlsx"
+                                                            << "Angebot v1.2.xlsx";
+        QTest::newRow("a date in the name") << "/a.b/Stand 03.2024" << "txt" << "txt" << "/a.b/Stand 03.2024.txt";
+        QTest::newRow("another kind's ending over the dots") << "Plan 1.5.ods" << "xlsx" << "xlsx" << "Plan 1.5.xlsx";
+        QTest::newRow("a picture without ending") << "Diagramm 2.1" << "bmp" << "" << "Diagramm 2.1.bmp";
+        QTest::newRow("an ending in capitals") << "LISTE.TXT" << "txt" << "txt" << "LISTE.txt";
     }
     void fileNames()
     {
@@ -272,6 +281,51 @@ private slots:
         QCOMPARE(types, QStringList({"Text Datei (*.txt)", "XLSX Datei (*.xlsx)", "XLSX Datei, Native Format (*.xlsx)",
                                      "XML Datei (*.xml)", "HTML Datei (*.html)"}));
         QVERIFY(QFile::exists(Path("dialog.html")));
+    }
+
+    // A list exported under a name whose dots belong to it ("Angebot v1.2")
+    // is offered with every dot, keeps them when the user picks the type in
+    // the dialog, and is written with the type's ending, without a message;
+    // no "Angebot v1.xlsx". A name ending as another kind of file gets the
+    // ending of the type picked.
+    void typedNameKeepsItsDots_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("dots of the name") << "Angebot v1.2" << "Angebot v1.2" << "Angebot v1.2.xlsx";
+        QTest::newRow("another kind's ending") << "Plan 1.5.ods" << "Plan 1.5.xlsx" << "Plan 1.5.xlsx";
+    }
+
+    void typedNameKeepsItsDots()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, written);
+        BoxAnswerer boxes;
+        QString offered, afterPick;
+        QTimer::singleShot(0, this, [&] {
+            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            offered = d->selectedFiles().value(0);
+            auto* edit = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* types = d->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(edit && types);
+            // The user's keys: the name, then "XLSX Datei" below "Text Datei".
+            edit->clear();
+            QTest::keyClicks(edit, Path(typed));
+            types->setCurrentIndex(0);
+            QTest::keyClick(types, Qt::Key_Down);
+            QCOMPARE(types->currentIndex(), 1);
+            afterPick = edit->text();
+            QMetaObject::invokeMethod(d, "accept");
+        });
+        m_service.ExportGrid(&m_view, QStringLiteral("Angebot v1.2"));
+        QCOMPARE(QFileInfo(offered).fileName(), QStringLiteral("Angebot v1.2"));
+        QCOMPARE(afterPick, Path(shown));
+        QVERIFY2(QFile::exists(Path(written)), qPrintable(QDir(Path("")).entryList().join(u'|')));
+        QVERIFY(!QFile::exists(Path("Angebot v1.xlsx")));
+        QVERIFY(boxes.Texts.isEmpty());
     }
 
     // A proposal carrying another type's extension is offered with the
