@@ -112,6 +112,10 @@ private slots:
     void fullDiskEndsTheStartWithItsMessage();
     void killedWhileWritingThePiecesBuildsTheIndexOnce();
     void killedInsideTheDefinitionsCommitStartsFromTheCopy();
+    void fileInPlaceOfTheAttemptsIsKept_data();
+    void fileInPlaceOfTheAttemptsIsKept();
+    void killedBuildingTheIndexLeavesNoNoteOverTheWork();
+    void killedWhileTheCopyGoesBackLeavesTheDatabaseFound();
     void statusWindowStaysInFrontOfTheProgramOnly();
     void serverUpgradeOnlyByTheAdministrator();
     void serverUpgradeKeepsForcedWrites();
@@ -1454,10 +1458,14 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage_data()
     // even with the failed file gone, and the copy itself takes the file's
     // place.
     QTest::addColumn<bool>("copyStays");
-    QTest::newRow("search pieces, owner only") << 2048 << "Suchbegriffe" << 0600 << false << false << true;
-    QTest::newRow("search pieces, the group reads") << 2048 << "Suchbegriffe" << 0640 << true << false << true;
-    QTest::newRow("definitions") << 2048 << "Definitionen" << 0600 << false << true << true;
-    QTest::newRow("the disk filled while the copy goes back") << 2048 << "Suchbegriffe" << 0640 << true << false << false;
+    // Whether the user then frees the room the message names and starts
+    // again.
+    QTest::addColumn<bool>("roomFreed");
+    QTest::newRow("search pieces, owner only") << 2048 << "Suchbegriffe" << 0600 << false << false << true << true;
+    QTest::newRow("search pieces, the group reads") << 2048 << "Suchbegriffe" << 0640 << true << false << true << false;
+    QTest::newRow("definitions") << 2048 << "Definitionen" << 0600 << false << true << true << false;
+    QTest::newRow("the disk filled while the copy goes back")
+        << 2048 << "Suchbegriffe" << 0640 << true << false << false << true;
 }
 
 // An installation's file of 1.17.0 on a disk that fills while the upgrade
@@ -1474,6 +1482,7 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     QFETCH(bool, group);
     QFETCH(bool, index);
     QFETCH(bool, copyStays);
+    QFETCH(bool, roomFreed);
     KcTest::TestDatabase copy;
     IBTransaction* tr = copy.Transaction();
     AddAddresses(tr, 20000);
@@ -1485,16 +1494,18 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
         IBSQL::Exec(tr, "drop index " + SearchPiecesIndex());
         tr->Commit();
         tr->StartTransaction();
-        IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
-        tr->Commit();
-        tr->StartTransaction();
     }
+    // The search pieces of every address, as an installed database has them.
+    IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
+    tr->Commit();
+    tr->StartTransaction();
     MakeVersion117(tr);
     copy.Database()->Close();
     const QString source = copy.FileName();
     const qint64 size = QFileInfo(source).size();
-    // The file, its copy and what the file system needs for itself.
-    KcTest::SmallFileSystem disk(2 * size + size / 4 + (16 << 20));
+    // The file, its copy, what the file system needs for itself, and the
+    // room the message names (held by other files until the user frees it).
+    KcTest::SmallFileSystem disk(5 * size + (16 << 20));
     if (disk.Path().isEmpty())
         QSKIP(qPrintable(disk.Reason()));
     const QString file = disk.Path() + "/Data/kelmar_cm.FB";
@@ -1518,8 +1529,10 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     QTimer filling;
     if (!copyStays) {
         QObject::connect(&filling, &QTimer::timeout, [&] {
+            // Past its first block of 8 MB (a busy machine may serve the
+            // window first at a later one).
             if (filler.isOpen() || !Global_Status_Form || Global_Status_Form->Label3->text() != "Zurückspielen"
-                || !Global_Status_Form->Label4->text().startsWith("8 von"))
+                || Global_Status_Form->Label4->text().section(' ', 0, 0).toInt() < 8)
                 return;
             // All there is (the copy writes beside it meanwhile).
             QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -1538,10 +1551,10 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     KcTest::BoxAnswerer boxes;
     StartAsTheProgram(disk.Path(), *seen);
     filling.stop();
-    QCOMPARE(filler.isOpen(), !copyStays);
+    QVERIFY2(filler.isOpen() == !copyStays, seen->Text());
     QVERIFY(QuitRequested);
     QVERIFY2(seen->Steps().mid(seen->Steps().size() - 2) == QStringList({step, "Zurückspielen"}), seen->Text());
-    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.size() == 1, qPrintable(boxes.Texts.join("\n----\n") + "\n" + seen->Text()));
     const QString message = boxes.Texts.value(0);
     for (const QString& part : {QString("bleibt auf der Version 1.17.0. Mit dieser Version der Datenbank kann das "
                                         "Programm nicht arbeiten; es wird beendet."),
@@ -1564,6 +1577,34 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     QCOMPARE(QDir(disk.Path() + "/Data").entryList(QDir::Files).filter("kelmar_cm.FB.").size(), copyStays ? 1 : 0);
     Attach(file, "SYSDBA");
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.17.0"));
+    MainConnector.Database->Close();
+    if (!roomFreed)
+        return;
+
+    // The user frees the room the message names (from the other program's
+    // file first, then from the rest): the next start upgrades. The room
+    // counts only the copies there (none where the copy itself was put back).
+    const QRegularExpressionMatch named = QRegularExpression("mindestens ([0-9.]+) MB freien Platz").match(message);
+    QVERIFY2(named.hasMatch(), qPrintable(message));
+    qint64 toFree = QString(named.captured(1)).remove('.').toLongLong() << 20;
+    QCOMPARE(toFree, ((2 * size + (1 << 20) - 1) >> 20) << 20);
+    for (const QString& name : {disk.Path() + "/Filler", disk.Path() + "/Ballast"}) {
+        const qint64 held = QFileInfo(name).size();
+        const qint64 freed = std::min(held, toFree);
+        if (name.endsWith("Filler") && filler.isOpen())
+            filler.close();
+        QVERIFY(!QFileInfo::exists(name) || QFile::resize(name, held - freed));
+        toFree -= freed;
+    }
+    QCOMPARE(toFree, qint64(0));
+    seen.emplace();
+    boxes.Texts.clear();
+    StartAsTheProgram(disk.Path(), *seen);
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join("\n")));
+    QVERIFY(!QuitRequested);
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("20000"));
+    MainConnector.Database->Close();
 }
 
 void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
@@ -1646,6 +1687,84 @@ namespace {
 // The upgrade harness beside the test program (tests/data/support).
 QString UpgradeHarness() { return QCoreApplication::applicationDirPath() + "/kc_upgrade_harness"; }
 
+// The single-user upgrade of the file in a process of its own, killed with
+// kill -9 once its window shows what step begins with (after ms there);
+// failing: a script after the delivered ones that makes it fail at its end.
+bool UpgradeKilledAt(const QString& file, const QString& step, int ms = 0, const QString& failing = QString())
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!failing.isEmpty())
+        env.insert("KC_HARNESS_FAILING_SCRIPT", failing);
+    child.setProcessEnvironment(env);
+    QStringList arguments{file, "SingleUser", step, "kill"};
+    if (ms > 0)
+        arguments << QString::number(ms);
+    child.start(UpgradeHarness(), arguments);
+    return child.waitForFinished(120000) && child.exitStatus() == QProcess::CrashExit;
+}
+
+// The file of the folder's Data/kelmar_cm.FB as 1.17.0 made it: a copy of
+// the test's database, its rows committed.
+QString InstalledAt117(KcTest::TestDatabase& copy, const QTemporaryDir& program)
+{
+    MakeVersion117(copy.Transaction());
+    copy.Database()->Close();
+    const QString file = program.filePath("Data/kelmar_cm.FB");
+    if (!QDir().mkpath(program.filePath("Data")) || !QFile::copy(copy.FileName(), file))
+        return {};
+    return file;
+}
+
+// A database of 3000 addresses with long notes (forced writes on) installed
+// at 1.17.0 in the folder's Data/kelmar_cm.FB, its upgrade killed at the
+// step given (see UpgradeKilledAt): the file's name, empty where that failed.
+QString InstalledAt117AndKilledAt(const QTemporaryDir& program, const QString& step,
+                                  const QString& failing = QString())
+{
+    KcTest::TestDatabase copy;
+    FillForTheWindow(copy);
+    const QString file = InstalledAt117(copy, program);
+    return !file.isEmpty() && UpgradeKilledAt(file, step, 0, failing) ? file : QString();
+}
+
+// The start, as the program makes it, of the program in folder, which tells
+// nothing and shows no window: the database as it was left.
+void StartsQuietly(const QString& folder)
+{
+    std::optional<TStatusSeen> seen(std::in_place);
+    KcTest::BoxAnswerer boxes;
+    StartAsTheProgram(folder, *seen);
+    QVERIFY(!QuitRequested);
+    QCOMPARE(boxes.Texts, QStringList());
+    QCOMPARE(seen->Shown, QStringList());
+}
+
+// A program of the same name as the test's (gbak) run to its end; its
+// output where it failed.
+QString Run(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0)
+        return {};
+    return program + ": " + QString::fromLocal8Bit(p.readAll()) + p.errorString();
+}
+
+// The rows of the file's table, read as SYSDBA.
+QString CountIn(const QString& file, const QString& sql)
+{
+    const std::unique_ptr<IBDatabase> db = KcTest::OpenDatabaseFile(file);
+    IBTransaction read;
+    read.SetDefaultDatabase(db.get());
+    read.StartTransaction();
+    const QString value = Scalar(&read, sql);
+    read.Commit();
+    db->Close();
+    return value;
+}
+
 // The window's raises: how often it came to the front.
 class TRaises : public QObject {
 public:
@@ -1713,10 +1832,12 @@ void TestUpgrade::killedWhileWritingThePiecesBuildsTheIndexOnce()
 // An upgrade killed inside the commit of its definitions (which builds the
 // index of the search pieces, missing here) leaves a file that is not
 // trusted: it ran with forced writes off, and files left so failed every
-// later attempt in the same statement. The next start, as the program
-// makes it, puts the copy of the state before the attempt in the file's
-// place and upgrades from there, without a message; the copy stays as it
-// was, and no other copy is left.
+// later attempt in the same statement. Where the user moved the copy away,
+// the start says so with the way back and ends, the file as it was (no copy
+// of it made under the copy's name). With the copy back, the next start,
+// as the program makes it, puts the copy of the state before the attempt
+// in the file's place and upgrades from there, without a message; the copy
+// stays as it was, and no other copy is left.
 void TestUpgrade::killedInsideTheDefinitionsCommitStartsFromTheCopy()
 {
     QVERIFY2(QFile::exists(UpgradeHarness()), qPrintable(UpgradeHarness()));
@@ -1763,7 +1884,36 @@ void TestUpgrade::killedInsideTheDefinitionsCommitStartsFromTheCopy()
         db->Close();
     }
 
-    // The next start, as the program makes it.
+    // The user moved the copy away meanwhile: the start leaves the file as
+    // it is, makes no copy of it, tells that the copy is missing and the way
+    // back, and ends.
+    const QString away = program.filePath("Sicherung.bak");
+    QVERIFY(QFile::rename(backup, away));
+    {
+        std::optional<TStatusSeen> seen(std::in_place);
+        KcTest::BoxAnswerer boxes;
+        StartAsTheProgram(program.path(), *seen);
+        QVERIFY(QuitRequested);
+        QCOMPARE(boxes.Texts.size(), 1);
+        const QString message = boxes.Texts.value(0);
+        for (const QString& part : {"der Datei \"" + file + "\" ist deshalb nicht zu trauen",
+                                    "Ihre Sicherungskopie \"" + backup + "\" mit dem Zustand vor jenem Versuch",
+                                    QString("ist nicht mehr da. Die Datei bleibt, wie sie ist; das Programm wird beendet."),
+                                    "So kommen Sie zurück: Legen Sie, während das Programm nicht läuft, die "
+                                    "Sicherungskopie wieder unter dem Namen \"" + backup + "\" ab"})
+            QVERIFY2(message.contains(part), qPrintable(message));
+        QVERIFY2(!message.contains("wieder im Zustand"), qPrintable(message));
+        QCOMPARE(seen->Shown, QStringList());
+        MainConnector.Database->Close();
+        QCOMPARE(CountIn(file, "select VERSIO from T_SY10000"), QString("1.17.0"));
+        QCOMPARE(CountIn(file, "select count(*) from RDB$INDICES where RDB$INDEX_NAME = '" + SearchPiecesIndex() + "'"),
+                 QString("0"));
+        QCOMPARE(QDir(program.filePath("Data")).entryList(QDir::Files),
+                 QStringList({"kelmar_cm.FB", "kelmar_cm.FB.upgrading"}));
+    }
+    QVERIFY(QFile::rename(away, backup));
+
+    // The copy back, the next start, as the program makes it.
     std::optional<TStatusSeen> seen(std::in_place);
     KcTest::BoxAnswerer boxes;
     StartAsTheProgram(program.path(), *seen);
@@ -1788,6 +1938,209 @@ void TestUpgrade::killedInsideTheDefinitionsCommitStartsFromTheCopy()
     MainConnector.Database->Close();
     QCOMPARE(FileHash(backup), first);
     QCOMPARE(QDir(program.filePath("Data")).entryList(QDir::Files), QStringList({"kelmar_cm.FB", "kelmar_cm.FB.1.17.0.bak"}));
+}
+
+void TestUpgrade::fileInPlaceOfTheAttemptsIsKept_data()
+{
+    // How the user put his own database in the file's place: "gbak" restored
+    // from his backup (a database made anew), "copy" copied over the file
+    // (the same file on the disk, the same database's bytes: only the
+    // attempt's mark tells them apart).
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("version"); // of the user's database
+    QTest::newRow("restored by gbak") << "gbak" << "1.63.0";
+    QTest::newRow("copied over it") << "copy" << "1.63.0";
+    QTest::newRow("copied, at the program's version") << "copy" << Current;
+}
+
+// An upgrade of 1.17.0 killed while it writes the search pieces leaves its
+// note beside the file. The user then puts his own database in the file's
+// place: the state before the attempt, worked on since (500 addresses more,
+// by a program of its version). The next start, as the program makes it,
+// keeps his file and opens or upgrades it as it is, with every row; the
+// copy named in the note is not put back but set aside, unchanged, and the
+// message that says so names it. The note and the attempt's mark are gone,
+// and the start after says nothing.
+void TestUpgrade::fileInPlaceOfTheAttemptsIsKept()
+{
+    QFETCH(QString, how);
+    QFETCH(QString, version);
+    QVERIFY2(QFile::exists(UpgradeHarness()), qPrintable(UpgradeHarness()));
+    QTemporaryDir program;
+    const QString file = InstalledAt117AndKilledAt(program, "Suchbegriffe");
+    QVERIFY(!file.isEmpty());
+    const QString backup = UpgradeBackupName(file, "1.17.0");
+    QVERIFY(QFile::exists(UpgradeAttemptName(file)));
+    const QByteArray first = FileHash(backup);
+    QVERIFY(!first.isEmpty());
+
+    const QString own = program.filePath("eigene.FB");
+    QVERIFY(QFile::copy(backup, own));
+    {
+        const std::unique_ptr<IBDatabase> db = KcTest::OpenDatabaseFile(own);
+        IBTransaction tr;
+        tr.SetDefaultDatabase(db.get());
+        tr.StartTransaction();
+        IBSQL::Exec(&tr, "execute block as declare i integer = 10001; begin while (i <= 10500) do begin "
+                         "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, :i, 'Eigene ' || :i); "
+                         "i = i + 1; end end");
+        IBSQL::Exec(&tr, "update T_SY10000 set VERSIO = '" + version + "'");
+        tr.Commit();
+        db->Close();
+    }
+    if (how == "gbak") {
+        const QString saved = program.filePath("eigene.fbk");
+        QString failed = Run("gbak", {"-b", "-user", "SYSDBA", own, saved});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVERIFY(QFile::remove(file));
+        failed = Run("gbak", {"-c", "-user", "SYSDBA", saved, file});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    } else {
+        QFile source(own);
+        QFile target(file);
+        QVERIFY(source.open(QIODevice::ReadOnly) && target.open(QIODevice::WriteOnly));
+        QVERIFY(target.write(source.readAll()) == source.size());
+    }
+
+    std::optional<TStatusSeen> seen(std::in_place);
+    {
+        KcTest::BoxAnswerer boxes;
+        StartAsTheProgram(program.path(), *seen);
+        QVERIFY(!QuitRequested);
+        QCOMPARE(boxes.Texts.size(), 1);
+        const QString message = boxes.Texts.value(0);
+        const QString aside = file + ".1.17.0.aside.bak";
+        for (const QString& part : {"Neben der Datenbank \"" + file + "\" lag die Notiz einer Aktualisierung",
+                                    QString("nicht mehr die, die jener Versuch hinterlassen hat"),
+                                    version == Current ? QString("Sie bleibt, wie sie ist, und wird geöffnet.")
+                                                       : "Sie bleibt, wie sie ist, und wird auf die Version "
+                                                             + Current + " aktualisiert.",
+                                    "nicht zurückgespielt; sie liegt unverändert unter \"" + aside + "\"."})
+            QVERIFY2(message.contains(part), qPrintable(message));
+        QVERIFY2(!seen->Steps().contains("Zurückspielen"), seen->Text());
+        QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+        QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("3500"));
+        QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001 where NACNAM starting with 'Eigene '"), QString("500"));
+        QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME starting with 'KC_'"),
+                 QString("0"));
+        MainConnector.Database->Close();
+        QCOMPARE(FileHash(aside), first);
+        QVERIFY(!QFile::exists(UpgradeAttemptName(file)));
+        QVERIFY(!QFile::exists(backup));
+    }
+    StartsQuietly(program.path());
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("3500"));
+}
+
+// Killed while it builds the index of the search pieces, the upgrade leaves
+// the file at the program's version with the index off, and its note. With
+// the copy moved away, the start builds the index and opens the database:
+// it is whole at the program's version, and the note goes with the
+// attempt's mark. The copy back later, a start leaves what was worked on
+// since as it is.
+void TestUpgrade::killedBuildingTheIndexLeavesNoNoteOverTheWork()
+{
+    QVERIFY2(QFile::exists(UpgradeHarness()), qPrintable(UpgradeHarness()));
+    QTemporaryDir program;
+    const QString file = InstalledAt117AndKilledAt(program, "Suchindex");
+    QVERIFY(!file.isEmpty());
+    QVERIFY(QFile::exists(UpgradeAttemptName(file)));
+    QCOMPARE(CountIn(file, "select VERSIO from T_SY10000"), Current);
+    {
+        const std::unique_ptr<IBDatabase> db = KcTest::OpenDatabaseFile(file);
+        QCOMPARE(IndexesLeftOff(db.get()), QStringList{SearchPiecesIndex()});
+        db->Close();
+    }
+    const QString backup = UpgradeBackupName(file, "1.17.0");
+    const QString away = program.filePath("Sicherung.bak");
+    QVERIFY(QFile::rename(backup, away));
+
+    std::optional<TStatusSeen> seen(std::in_place);
+    {
+        KcTest::BoxAnswerer boxes;
+        StartAsTheProgram(program.path(), *seen);
+        QVERIFY(!QuitRequested);
+        QCOMPARE(boxes.Texts, QStringList());
+        QCOMPARE(seen->Steps(), QStringList({"Suchindex", "Festschreiben"}));
+        QCOMPARE(seen->Captions, QSet<QString>{" Datenbank fertigstellen"});
+        QVERIFY(!QFile::exists(UpgradeAttemptName(file)));
+        QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME starting with 'KC_'"),
+                 QString("0"));
+        // The user works.
+        IBSQL::Exec(Tr(), "execute block as declare i integer = 10001; begin while (i <= 10500) do begin "
+                          "insert into T_AD00001 (MANDAT, ADRNUM, NACNAM) values (1, :i, 'Danach ' || :i); "
+                          "i = i + 1; end end");
+        Tr()->CommitRetaining();
+        MainConnector.Database->Close();
+    }
+
+    QVERIFY(QFile::rename(away, backup));
+    StartsQuietly(program.path());
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001 where NACNAM starting with 'Danach '"), QString("500"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("3500"));
+}
+
+// A failed attempt puts its copy back: the failed file renamed aside, the
+// copy written beside under "<file>.part". Killed meanwhile (kill -9 while
+// the copy is being written), it leaves no file of the database's name. The
+// next start names that file (not another the user never had), what lies
+// beside it and the way back, where the copy named in the note is gone;
+// with the copy there, it puts the copy in the file's place and upgrades
+// from it, the failed file and the half copy gone.
+void TestUpgrade::killedWhileTheCopyGoesBackLeavesTheDatabaseFound()
+{
+    QVERIFY2(QFile::exists(UpgradeHarness()), qPrintable(UpgradeHarness()));
+    QTemporaryDir program;
+    const QString file = InstalledAt117AndKilledAt(
+        program, "Zurückspielen|8 von ",
+        "CREATE TABLE T_ZZ00001 (A INTEGER);\nINSERT INTO T_ZZ00001 (A) VALUES ('keine Zahl');");
+    QVERIFY(!file.isEmpty());
+    const QString backup = UpgradeBackupName(file, "1.17.0");
+    // Copied in blocks of 8 MB: killed while a later one was written.
+    QVERIFY(QFileInfo(backup).size() > (16 << 20));
+    QCOMPARE(QDir(program.filePath("Data")).entryList(QDir::Files),
+             QStringList({"kelmar_cm.FB.1.17.0.bak", "kelmar_cm.FB.failed", "kelmar_cm.FB.part",
+                          "kelmar_cm.FB.upgrading"}));
+    const QByteArray first = FileHash(backup);
+
+    // The copy moved away: told, with the names and the way back.
+    const QString away = program.filePath("Sicherung.bak");
+    QVERIFY(QFile::rename(backup, away));
+    {
+        std::optional<TStatusSeen> seen(std::in_place);
+        KcTest::BoxAnswerer boxes;
+        StartAsTheProgram(program.path(), *seen);
+        QVERIFY(QuitRequested);
+        QCOMPARE(boxes.Texts.size(), 1);
+        const QString message = boxes.Texts.value(0);
+        for (const QString& part : {"Die Datenbankdatei \"" + file + "\" fehlt.",
+                                    QString("Eine Aktualisierung der Datenbank wurde abgebrochen"),
+                                    "Ihre Sicherungskopie \"" + backup + "\" mit dem Zustand vor jenem Versuch ist nicht "
+                                                                        "mehr da.",
+                                    "Die Datei eines fehlgeschlagenen Versuchs liegt unter \"" + file + ".failed\".",
+                                    "\"" + file + ".part\" ist eine unvollständige Kopie",
+                                    "So kommen Sie zurück: Legen Sie, während das Programm nicht läuft, eine Sicherung "
+                                    "der Datenbank unter dem Namen \"" + file + "\" ab"})
+            QVERIFY2(message.contains(part), qPrintable(message));
+        QVERIFY2(!message.contains("wurde nicht gefunden") && !message.contains(".IB"), qPrintable(message));
+        QCOMPARE(QDir(program.filePath("Data")).entryList(QDir::Files).size(), 3);
+    }
+    QVERIFY(QFile::rename(away, backup));
+
+    // The copy there: found and used.
+    std::optional<TStatusSeen> seen(std::in_place);
+    KcTest::BoxAnswerer boxes;
+    StartAsTheProgram(program.path(), *seen);
+    QVERIFY(!QuitRequested);
+    QCOMPARE(boxes.Texts, QStringList());
+    QVERIFY2(seen->Steps().value(0) == "Zurückspielen" && seen->Steps().contains("Definitionen"), seen->Text());
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("3000"));
+    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ZZ00001'"), QString("0"));
+    MainConnector.Database->Close();
+    QCOMPARE(FileHash(backup), first);
+    QCOMPARE(QDir(program.filePath("Data")).entryList(QDir::Files),
+             QStringList({"kelmar_cm.FB", "kelmar_cm.FB.1.17.0.bak"}));
 }
 
 // The upgrade's status window is modal to the program: it comes to the
