@@ -133,16 +133,36 @@ function(kc_add_tests)
     set_property(GLOBAL PROPERTY KC_TEST_PROGRAM_${_name} ${_target})
     set_tests_properties(${_name} PROPERTIES
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;QTWEBENGINE_CHROMIUM_FLAGS=--disable-gpu --single-process;KC_TEMPLATE_DB=${KC_TEMPLATE_DB};KC_DELIVERED_DB=${KC_DELIVERED_DB};KC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      TIMEOUT 300
       LABELS "${KC_DIR};${KC_LABELS}")
+    kc_tests_timeout(600 ${_name})
   endforeach()
   if(_shared)
     _kc_test_program(${_program} ${_shared})
   endif()
 endfunction()
 
+# The limit of the tests given, in seconds: CTest's, and QtTest's own for a
+# test function (QTEST_FUNCTION_TIMEOUT, 300 s unless set), which must not
+# come first: on a machine loaded far beyond its cores QtTest's watchdog
+# may miss the end of a function and count on over the next ones (it ended
+# the change order with "Test function timed out" after 420 s at a load of
+# 21 on 8 cores). 600 s for each test of kc_add_tests: a test that takes
+# under a minute on idle cores takes up to five on a machine loaded so.
+function(kc_tests_timeout seconds)
+  math(EXPR _ms "${seconds} * 1000")
+  foreach(_t ${ARGN})
+    get_test_property(${_t} ENVIRONMENT _env)
+    if(NOT _env)
+      set(_env "")
+    endif()
+    list(FILTER _env EXCLUDE REGEX "^QTEST_FUNCTION_TIMEOUT=")
+    list(APPEND _env "QTEST_FUNCTION_TIMEOUT=${_ms}")
+    set_tests_properties(${_t} PROPERTIES TIMEOUT ${seconds} ENVIRONMENT "${_env}")
+  endforeach()
+endfunction()
+
 # Runs tests of kc_add_tests once more in another time zone (test name
-# "<test>@<zone>"), with their environment, labels and locks.
+# "<test>@<zone>"), with their environment, limit, labels and locks.
 function(kc_add_zone_tests zone)
   string(REGEX REPLACE ".*/" "" _short ${zone})
   foreach(_t ${ARGN})
@@ -153,9 +173,10 @@ function(kc_add_zone_tests zone)
     get_test_property(${_t} ENVIRONMENT _env)
     get_test_property(${_t} LABELS _labels)
     get_test_property(${_t} RESOURCE_LOCK _lock)
+    get_test_property(${_t} TIMEOUT _timeout)
     add_test(NAME ${_t}@${_short} COMMAND ${_program} ${_t})
     set_tests_properties(${_t}@${_short} PROPERTIES ENVIRONMENT "${_env};TZ=${zone}" LABELS "${_labels};zone"
-                         TIMEOUT 300)
+                         TIMEOUT ${_timeout})
     if(_lock)
       set_tests_properties(${_t}@${_short} PROPERTIES RESOURCE_LOCK "${_lock}")
     endif()

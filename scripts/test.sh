@@ -65,6 +65,8 @@ unset LC_ALL LC_NUMERIC LC_TIME LC_CTYPE LC_COLLATE LC_MONETARY LC_MESSAGES LANG
 export LANG=de_DE.UTF-8 TZ=Europe/Berlin
 cd "$BUILD"
 export JOBS
+# Each test has its limit from tests/CMakeLists.txt (600 s, more for the long
+# ones); --timeout is that of a test without one (the check of the includes).
 dbus-run-session -- bash -c '
   echo -n kc-test | XDG_DATA_HOME="$KEYRING_HOME" gnome-keyring-daemon --unlock --components=secrets >/dev/null
   ctest --output-on-failure --parallel "$JOBS" --timeout 600 "$@"' ctest-session "$@"

@@ -1,6 +1,7 @@
 #include "data/connection/DB_Upgrade.h"
 #include "data/connection/DB_ForcedWrites.h"
 #include "data/connection/DB_StatusWindow.h"
+#include "data/connection/DB_UpgradeNote.h"
 
 #include "core/language/Global_Language.h"
 #include "core/language/Translation.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,9 +93,11 @@ TFileAccess FileAccess(const QString& file)
 // ("Kopie" where none is given) and how many megabytes are copied. The
 // reads, writes and the sync run as long work of servedBy (IBLongWork): the
 // window stays served, also while the disk takes the whole file at the end.
+// beforeRename, where given, is told the whole copy's name right before it
+// takes the name to.
 bool CopyWhole(const IBDatabase* servedBy, const QString& from, const QString& to, const TFileAccess& access,
                QString* reason, bool* noRoom = nullptr, TDatabaseStatusWindow* status = nullptr,
-               const QString& step = QString())
+               const QString& step = QString(), const std::function<void(const QString&)>& beforeRename = {})
 {
     const QString part = to + QStringLiteral(".part");
     const QByteArray partName = QFile::encodeName(part);
@@ -166,6 +170,8 @@ bool CopyWhole(const IBDatabase* servedBy, const QString& from, const QString& t
     fd = -1;
     if (closed != 0)
         return fail(errno);
+    if (beforeRename)
+        beforeRename(part);
     if (::rename(partName.constData(), QFile::encodeName(to).constData()) != 0)
         return fail(errno);
     return true;
@@ -201,54 +207,49 @@ bool SyncFile(const QString& file)
 // (a commit of the definitions cut short left files that failed every later
 // attempt in the same statement, which no repair mended). From its copy on
 // until it has ended (completed with its pages on the disk, or its copy
-// put back) the attempt keeps a note beside the file that names the copy of
-// the state before it. A start that finds the note puts that copy in the
-// file's place before anything else works on the file: no program of this
-// version worked on it since (each start ends below its version, and the
-// login leaves it alone).
+// put back) the attempt keeps a note beside the file (DB_UpgradeNote.h)
+// that names the copy of the state before it and the file it works on: its
+// place on the disk and the mark the attempt wrote into it first. A start
+// that finds the note and that file puts the copy in the file's place
+// before anything else works on the file: no program of this version worked
+// on it since (each start ends below its version, and the login leaves it
+// alone). A file put there since (a backup restored, a file copied in) is
+// not the attempt's: it is kept, and the copy is set aside.
 
-// The note's one line: the name of the copy, in the file's folder.
-bool WriteAttemptNote(const QString& file, const QString& copy, const TFileAccess& access)
+bool DiskFull(const QString& reason, const QString& file);
+
+// The attempt's mark in the database (db, opened here and left open), on
+// the disk, then the note that names its copy and the file so marked.
+// False, with the reason, where either cannot be written; the file keeps
+// no mark then where it can be taken away.
+bool MarkAttempt(IBDatabase* db, const QString& file, const QString& copy, QString* reason, bool* noRoom)
 {
-    const QString note = UpgradeAttemptName(file);
-    const QString part = note + QStringLiteral(".part");
-    const QByteArray partName = QFile::encodeName(part);
-    QFile::remove(part);
-    const int fd = ::open(partName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, access.Mode);
-    if (fd < 0)
-        return false;
-    if (access.Group != gid_t(-1))
-        (void)::fchown(fd, uid_t(-1), access.Group);
-    const QByteArray line = QFile::encodeName(QFileInfo(copy).fileName()) + '\n';
-    const bool written = ::write(fd, line.constData(), size_t(line.size())) == ssize_t(line.size()) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(partName.constData(), QFile::encodeName(note).constData()) != 0) {
-        QFile::remove(part);
+    const QString mark = NewUpgradeMark();
+    TUpgradeNote note;
+    note.Present = true;
+    note.Copy = copy;
+    TUpgradeLeftFile left;
+    try {
+        if (!db->Connected())
+            db->Open();
+        SetUpgradeMark(db, mark);
+    } catch (const EIBError& e) {
+        *reason = e.Message();
+        *noRoom = DiskFull(*reason, file);
         return false;
     }
-    SyncFolderOf(note);
-    return true;
-}
-
-// The copy the note of an attempt cut short names, where the note stands
-// and the copy is there; empty otherwise (a note whose copy was removed by
-// hand is left to the attempt that follows, which replaces it).
-QString CutShortCopy(const QString& file)
-{
-    QFile note(UpgradeAttemptName(file));
-    if (!note.open(QIODevice::ReadOnly))
-        return {};
-    const QString name = QFile::decodeName(note.readLine().trimmed());
-    if (name.isEmpty() || name.contains(QLatin1Char('/')))
-        return {};
-    const QString copy = QFileInfo(file).absoluteDir().filePath(name);
-    return QFileInfo(copy).isFile() ? copy : QString();
-}
-
-void RemoveAttemptNote(const QString& file)
-{
-    if (QFile::remove(UpgradeAttemptName(file)))
-        SyncFolderOf(file);
+    // The mark on the disk before the note names it, also where the
+    // file's forced writes are off.
+    IBLongWork::Run(db, [&file] { SyncFile(file); });
+    if (UpgradeLeftFileOf(file, mark, &left)) {
+        note.Left << left;
+        if (WriteUpgradeNote(file, note))
+            return true;
+    }
+    *noRoom = DiskFull(QString(), file);
+    *reason = QString::fromLocal8Bit(std::strerror(*noRoom ? ENOSPC : EIO));
+    DropUpgradeMark(db);
+    return false;
 }
 
 // Whether the failure is that of a full disk: the system's text of it in
@@ -337,7 +338,9 @@ bool UpgradeFollows(IBDatabase* db)
     if (!SingleUser())
         return false;
     // An attempt cut short: its copy takes the file's place.
-    if (!CutShortCopy(db->DatabaseName).isEmpty())
+    const TUpgradeNoteVerdict note = JudgeUpgradeNote(db->DatabaseName, db);
+    if (note.CopyThere
+        && (note.File == TUpgradeNoteFile::LeftByAttempt || note.File == TUpgradeNoteFile::CopyPutBack))
         return true;
     try {
         IBOwnTransaction tr(db, {QStringLiteral("read"), QStringLiteral("read_committed"),
@@ -387,12 +390,27 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     c.Transaction->EnsureStarted();
     QString current = ReadSchemaVersion(c.Transaction);
     const QString file = c.Database->DatabaseName;
-    // Single-user, an attempt that ended before its end left its note: its
-    // copy takes the file's place first, whatever version the file shows
-    // (the attempt may have ended after its data, while building an index).
-    const QString cutShort = SingleUser() ? CutShortCopy(file) : QString();
+    // Single-user, an attempt that ended before its end left its note. Where
+    // the file is the one that attempt left, the attempt's copy takes its
+    // place first, whatever version the file shows (the attempt may have
+    // ended after its data, while building an index); where the copy took
+    // it already, the copy stays this attempt's. Another file put there
+    // since is upgraded as it is, the copy set aside.
+    const TUpgradeNoteVerdict note = SingleUser() ? JudgeUpgradeNote(file, c.Database) : TUpgradeNoteVerdict();
+    const bool putBackAlready = note.File == TUpgradeNoteFile::CopyPutBack && note.CopyThere;
+    const QString cutShort =
+        (note.File == TUpgradeNoteFile::LeftByAttempt && note.CopyThere) || putBackAlready ? note.Note.Copy : QString();
     if (cutShort.isEmpty() && CompareSchemaVersions(current, version) >= 0)
         return TDatabaseUpgrade::UpToDate;
+    // The file of an attempt cut short whose copy is gone stays as it is:
+    // no copy of it stands for the state before that attempt.
+    if (note.File == TUpgradeNoteFile::LeftByAttempt && !note.CopyThere) {
+        if (message)
+            *message = CutShortCopyMissingText(note.Note.Copy, file);
+        return TDatabaseUpgrade::Failed;
+    }
+    if (note.File == TUpgradeNoteFile::Other && note.CopyThere)
+        SetUpgradeCopyAside(file, note.Note);
     if (!SingleUser() && !IsSYSDBA(c.User)) {
         if (message)
             *message = FormatText(
@@ -438,16 +456,18 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     // The copies and the file put back get the database file's access.
     const TFileAccess access = FileAccess(file);
     qint64 size = QFileInfo(file).size();
-    if (!cutShort.isEmpty()) {
+    if (!cutShort.isEmpty() && !putBackAlready) {
         // The file of the attempt cut short is given up for the copy of the
         // state before it, which stays as this attempt's copy (the note
-        // keeps naming it). Without room for it beside the file, the file
+        // keeps naming it, and the copy put back, before it takes the
+        // file's place). Without room for it beside the file, the file
         // stays until there is room: nothing works on it meanwhile.
         status.Show(TranslateText(QStringLiteral("Zurückspielen")));
         QString reason;
         bool noRoom = false;
         if (!CopyWhole(&db, cutShort, file, access, &reason, &noRoom, &status,
-                       TranslateText(QStringLiteral("Zurückspielen")))) {
+                       TranslateText(QStringLiteral("Zurückspielen")),
+                       [&file](const QString& whole) { NoteCopyPutBack(file, whole); })) {
             if (message)
                 *message = CutShortNotPutBackText(cutShort, file, reason, noRoom);
             try {
@@ -456,6 +476,8 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             }
             return TDatabaseUpgrade::Failed;
         }
+    }
+    if (!cutShort.isEmpty()) {
         Reopen(c);
         current = ReadSchemaVersion(c.Transaction);
         LetGo(c);
@@ -471,26 +493,35 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     const QString backup = UpgradeBackupName(file, current);
     const QString retry = UpgradeRetryBackupName(file, current);
     const bool retried = cutShort.isEmpty() ? QFileInfo(backup).isFile() : cutShort == retry;
-    if (SingleUser() && cutShort.isEmpty()) {
+    if (SingleUser()) {
+        const QString copy = cutShort.isEmpty() ? (retried ? retry : backup) : cutShort;
         QString reason;
         bool noRoom = false;
-        bool made = CopyWhole(&db, file, retried ? retry : backup, access, &reason, &noRoom, &status);
-        // The note from here until the attempt has ended; a copy without it
-        // (no room left for the note) goes again.
-        if (made && !WriteAttemptNote(file, retried ? retry : backup, access)) {
-            QFile::remove(retried ? retry : backup);
+        bool made = !cutShort.isEmpty() || CopyWhole(&db, file, copy, access, &reason, &noRoom, &status);
+        // The mark and the note from here until the attempt has ended; a
+        // copy without them (no room left for the note) goes again.
+        if (made && !MarkAttempt(&db, file, copy, &reason, &noRoom)) {
             made = false;
-            noRoom = DiskFull(QString(), file);
-            reason = QString::fromLocal8Bit(std::strerror(noRoom ? ENOSPC : EIO));
+            if (cutShort.isEmpty())
+                QFile::remove(copy);
         }
         if (!made) {
+            try {
+                db.Close();
+            } catch (const EIBError&) {
+            }
             Reopen(c);
             ForcedWritesBack(c);
             if (message)
-                *message = BackupFailedText(retried ? retry : backup, size, reason, retried ? backup : QString(),
-                                            noRoom ? DiskFullText(QFileInfo(file).absolutePath(), size, true)
-                                                   : QString(),
-                                            file);
+                *message = cutShort.isEmpty()
+                    ? BackupFailedText(copy, size, reason, retried ? backup : QString(),
+                                       noRoom ? DiskFullText(QFileInfo(file).absolutePath(), size, TUpgradeRoom::CopyAndWork)
+                                              : QString(),
+                                       file)
+                    : UpgradeFailedText(shown, version, reason, true, true, cutShort, file,
+                                        retried ? backup : QString(),
+                                        noRoom ? DiskFullText(QFileInfo(file).absolutePath(), size, TUpgradeRoom::Work)
+                                               : QString());
             return TDatabaseUpgrade::Failed;
         }
     }
@@ -499,7 +530,8 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         std::optional<TForcedWritesOff> forcedWritesOff;
         std::optional<TPlainIndexesOff> indexesOff;
         try {
-            db.Open();
+            if (!db.Connected())
+                db.Open();
             // Written as the import writes (the search pieces of every
             // address anew, as there): with forced writes off meanwhile,
             // single-user only, where the copy above stands beside it. A
@@ -580,8 +612,13 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
     if (error && SingleUser()) {
         diskFull = DiskFull(Reason(error), file);
         status.Show(TranslateText(QStringLiteral("Zurückspielen")));
+        // The note names each copy before it takes the file's place: a
+        // start after a kill meanwhile finds the file it was written about
+        // (the attempt's, or the copy put back).
+        const auto noteCopy = [&file](const QString& whole) { NoteCopyPutBack(file, whole); };
         if (retried) {
             // This attempt's own copy takes the file's place at once.
+            noteCopy(retry);
             restored = ::rename(QFile::encodeName(retry).constData(), QFile::encodeName(file).constData()) == 0;
         } else {
             // The copy goes back; the failed file is dropped only once it
@@ -594,11 +631,12 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             QFile::remove(failed);
             if (QFile::rename(file, failed)) {
                 const QString putBack = TranslateText(QStringLiteral("Zurückspielen"));
-                restored = CopyWhole(&db, backup, file, access, nullptr, nullptr, &status, putBack);
+                restored = CopyWhole(&db, backup, file, access, nullptr, nullptr, &status, putBack, noteCopy);
                 if (!restored && QFileInfo(backup).size() == size) {
                     QFile::remove(failed);
-                    restored = CopyWhole(&db, backup, file, access, nullptr, nullptr, &status, putBack);
+                    restored = CopyWhole(&db, backup, file, access, nullptr, nullptr, &status, putBack, noteCopy);
                     if (!restored) {
+                        noteCopy(backup);
                         restored = ::rename(QFile::encodeName(backup).constData(), QFile::encodeName(file).constData()) == 0;
                         copyTaken = restored;
                     }
@@ -612,11 +650,11 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         // Put back, the file is that before the attempt: the note goes. Not
         // put back, it stays, so that the next start puts the copy back.
         if (restored)
-            RemoveAttemptNote(file);
+            RemoveUpgradeNote(file);
     } else if (!error && SingleUser()) {
         // The attempt has ended once its pages are on the disk.
         IBLongWork::Run(&db, [&file] { SyncFile(file); });
-        RemoveAttemptNote(file);
+        RemoveUpgradeNote(file);
         if (retried)
             QFile::remove(retry);
     }
@@ -626,8 +664,14 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
         if (!error)
             throw;
     }
-    if (!error)
+    if (!error) {
+        // Its mark goes after the note that names it.
+        if (SingleUser()) {
+            IBLongWork markGoes(c.Database);
+            DropUpgradeMark(c.Database);
+        }
         return TDatabaseUpgrade::Upgraded;
+    }
     if (restored)
         ForcedWritesBack(c);
     if (message) {
@@ -643,7 +687,10 @@ TDatabaseUpgrade UpgradeDatabase(TIBConnector& c, const QList<TSchemaScript>& sc
             *message = UpgradeFailedText(shown, version, Reason(error), SingleUser(), restored,
                                          retried ? retry : copyTaken ? QString() : backup, file,
                                          retried ? backup : QString(),
-                                         diskFull ? DiskFullText(QFileInfo(file).absolutePath(), size) : QString());
+                                         diskFull ? DiskFullText(QFileInfo(file).absolutePath(), size,
+                                                                 copyTaken ? TUpgradeRoom::CopyAndWork
+                                                                           : TUpgradeRoom::AnotherCopyAndWork)
+                                                  : QString());
     }
     return TDatabaseUpgrade::Failed;
 }
@@ -666,9 +713,10 @@ QString UpgradeRunningText()
                                         "Programm wird beendet; bitte melden Sie sich in einer Minute erneut an."));
 }
 
-QString DiskFullText(const QString& folder, qint64 size, bool withCopy)
+QString DiskFullText(const QString& folder, qint64 size, TUpgradeRoom room)
 {
-    if (withCopy)
+    switch (room) {
+    case TUpgradeRoom::CopyAndWork:
         return FormatText(TranslateText(QStringLiteral("Auf dem Laufwerk ist kein Platz mehr frei (Ordner \"%s\"). "
                                                        "Die Aktualisierung braucht dort neben der Datenbank "
                                                        "mindestens %s MB freien Platz, zweimal so viel, wie die "
@@ -676,6 +724,18 @@ QString DiskFullText(const QString& folder, qint64 size, bool withCopy)
                                                        "Arbeit. Geben Sie so viel Platz frei; beim nächsten Start "
                                                        "wird die Aktualisierung erneut versucht.")),
                           {folder, Megabytes(2 * size)});
+    case TUpgradeRoom::AnotherCopyAndWork:
+        return FormatText(TranslateText(QStringLiteral("Auf dem Laufwerk ist kein Platz mehr frei (Ordner \"%s\"). "
+                                                       "Die Aktualisierung braucht dort neben der Datenbank und ihrer "
+                                                       "Sicherungskopie mindestens %s MB freien Platz, zweimal so "
+                                                       "viel, wie die Datenbank groß ist: für eine weitere "
+                                                       "Sicherungskopie und für ihre Arbeit. Geben Sie so viel Platz "
+                                                       "frei; beim nächsten Start wird die Aktualisierung erneut "
+                                                       "versucht.")),
+                          {folder, Megabytes(2 * size)});
+    case TUpgradeRoom::Work:
+        break;
+    }
     return FormatText(TranslateText(QStringLiteral("Auf dem Laufwerk ist kein Platz mehr frei (Ordner \"%s\"). Die "
                                                    "Aktualisierung braucht dort neben der Datenbank und ihrer "
                                                    "Sicherungskopie mindestens %s MB freien Platz, so viel, wie die "
@@ -806,6 +866,195 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
                               : QString());
 }
 
+QString CutShortCopyMissingText(const QString& copy, const QString& file)
+{
+    return FormatText(TranslateText(QStringLiteral("Eine frühere Aktualisierung der Datenbank wurde abgebrochen, "
+                                                   "bevor sie fertig war (das Programm wurde beendet); der Datei "
+                                                   "\"%s\" ist deshalb nicht zu trauen. Ihre Sicherungskopie \"%s\" "
+                                                   "mit dem Zustand vor jenem Versuch, die an die Stelle der Datei "
+                                                   "kommen sollte, ist nicht mehr da. Die Datei bleibt, wie sie ist; "
+                                                   "das Programm wird beendet.")),
+                      {file, copy})
+           + QStringLiteral("\r\n\r\n")
+           + FormatText(TranslateText(QStringLiteral("So kommen Sie zurück: Legen Sie, während das Programm nicht "
+                                                     "läuft, die Sicherungskopie wieder unter dem Namen \"%s\" ab; "
+                                                     "beim nächsten Start kommt sie an die Stelle der Datei, und die "
+                                                     "Aktualisierung wird erneut versucht. Oder ersetzen Sie die "
+                                                     "Datei \"%s\" durch eine eigene Sicherung der Datenbank (eine "
+                                                     "mit gbak gesicherte holen Sie mit gbak -c zurück); sie wird "
+                                                     "dann behalten und aktualisiert. Haben Sie keine von beiden, "
+                                                     "wenden Sie sich mit dieser Meldung an Ihren Administrator.")),
+                        {copy, file});
+}
+
+QString KeptInsteadText(const QString& file, const QString& copy, const QString& version)
+{
+    return FormatText(TranslateText(QStringLiteral("Neben der Datenbank \"%s\" lag die Notiz einer Aktualisierung, "
+                                                   "die abgebrochen wurde, bevor sie fertig war. Die Datei ist aber "
+                                                   "nicht mehr die, die jener Versuch hinterlassen hat: Sie wurde "
+                                                   "seitdem ersetzt (etwa aus einer Sicherung zurückgeholt oder "
+                                                   "hineinkopiert).")),
+                      {file})
+           + QLatin1Char(' ')
+           + (version.isEmpty()
+                  ? TranslateText(QStringLiteral("Sie bleibt, wie sie ist, und wird geöffnet."))
+                  : FormatText(TranslateText(QStringLiteral("Sie bleibt, wie sie ist, und wird auf die Version %s "
+                                                            "aktualisiert.")),
+                               {version}))
+           + QStringLiteral("\r\n\r\n")
+           + FormatText(TranslateText(QStringLiteral("Die Sicherungskopie mit dem Zustand vor jenem Versuch wurde "
+                                                     "nicht zurückgespielt; sie liegt unverändert unter \"%s\". "
+                                                     "Brauchen Sie sie nicht mehr, können Sie sie löschen.")),
+                        {copy});
+}
+
+namespace {
+
+// The copies of the database file beside it ("<file>.*.bak"), the newest
+// first.
+QStringList CopiesBeside(const QString& file)
+{
+    const QFileInfo info(file);
+    QStringList copies;
+    for (const QFileInfo& copy : info.absoluteDir().entryInfoList({info.fileName() + QStringLiteral(".*.bak")},
+                                                                  QDir::Files, QDir::Time))
+        copies << copy.absoluteFilePath();
+    return copies;
+}
+
+} // namespace
+
+bool UpgradeLeftovers(const QString& databaseFile)
+{
+    return QFileInfo::exists(UpgradeAttemptName(databaseFile))
+           || QFileInfo::exists(databaseFile + QStringLiteral(".failed"))
+           || QFileInfo::exists(databaseFile + QStringLiteral(".part")) || !CopiesBeside(databaseFile).isEmpty();
+}
+
+QString MissingDatabaseText(const QString& file, const QString& reason)
+{
+    if (!UpgradeLeftovers(file))
+        return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" wurde nicht gefunden.")), {file});
+    const TUpgradeNote note = ReadUpgradeNote(file);
+    const bool copyThere = !note.Copy.isEmpty() && QFileInfo(note.Copy).isFile();
+    QString text = FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" fehlt.")), {file});
+    const auto add = [&text](const QString& sentence) { text += QLatin1Char(' ') + sentence; };
+    if (note.Present)
+        add(TranslateText(QStringLiteral("Eine Aktualisierung der Datenbank wurde abgebrochen, bevor sie fertig war.")));
+    if (copyThere)
+        add(FormatText(TranslateText(QStringLiteral("Ihre Sicherungskopie mit dem Zustand vor jenem Versuch liegt "
+                                                    "unter \"%s\".")),
+                       {note.Copy}));
+    else if (!note.Copy.isEmpty())
+        add(FormatText(TranslateText(QStringLiteral("Ihre Sicherungskopie \"%s\" mit dem Zustand vor jenem Versuch "
+                                                    "ist nicht mehr da.")),
+                       {note.Copy}));
+    QStringList others = CopiesBeside(file);
+    others.removeAll(note.Copy);
+    if (!others.isEmpty()) {
+        QStringList quoted;
+        for (const QString& other : std::as_const(others))
+            quoted << QLatin1Char('"') + other + QLatin1Char('"');
+        add(FormatText(TranslateText(QStringLiteral("Sicherungskopien früherer Stände liegen unter %s.")),
+                       {quoted.join(QStringLiteral(", "))}));
+    }
+    const QString failed = file + QStringLiteral(".failed");
+    const bool failedThere = QFileInfo::exists(failed);
+    if (failedThere)
+        add(FormatText(TranslateText(QStringLiteral("Die Datei eines fehlgeschlagenen Versuchs liegt unter \"%s\".")),
+                       {failed}));
+    const QString part = file + QStringLiteral(".part");
+    if (QFileInfo::exists(part))
+        add(FormatText(TranslateText(QStringLiteral("\"%s\" ist eine unvollständige Kopie und kann gelöscht werden.")),
+                       {part}));
+    text += QStringLiteral("\r\n\r\n");
+    const QString ownBackup =
+        FormatText(TranslateText(QStringLiteral("Haben Sie eine neuere Sicherung der Datenbank, legen Sie stattdessen "
+                                                "sie unter dem Namen \"%s\" ab (eine mit gbak gesicherte holen Sie "
+                                                "mit gbak -c zurück).")),
+                   {file});
+    if (copyThere)
+        text += FormatText(TranslateText(QStringLiteral("So kommen Sie zurück: Legen Sie, während das Programm nicht "
+                                                        "läuft, eine Kopie von \"%s\" unter dem Namen \"%s\" ab; beim "
+                                                        "nächsten Start wird sie aktualisiert.")),
+                           {note.Copy, file})
+                + QLatin1Char(' ') + ownBackup;
+    else if (!others.isEmpty())
+        text += FormatText(TranslateText(QStringLiteral("So kommen Sie zurück: Legen Sie, während das Programm nicht "
+                                                        "läuft, eine Kopie von \"%s\" unter dem Namen \"%s\" ab; beim "
+                                                        "nächsten Start wird sie geöffnet oder aktualisiert. Was seit "
+                                                        "dieser Sicherungskopie in der Datenbank geändert wurde, fehlt "
+                                                        "darin.")),
+                           {others.first(), file})
+                + QLatin1Char(' ') + ownBackup;
+    else if (failedThere)
+        text += FormatText(TranslateText(QStringLiteral("So kommen Sie zurück: Legen Sie, während das Programm nicht "
+                                                        "läuft, eine Sicherung der Datenbank unter dem Namen \"%s\" "
+                                                        "ab (eine mit gbak gesicherte holen Sie mit gbak -c zurück). "
+                                                        "Haben Sie keine, können Sie die Datei \"%s\" dort ablegen; der "
+                                                        "nächste Start versucht die Aktualisierung dann mit ihr. "
+                                                        "Schlägt sie wieder fehl, wenden Sie sich mit dieser Meldung "
+                                                        "an Ihren Administrator.")),
+                           {file, failed});
+    else
+        text += FormatText(TranslateText(QStringLiteral("So kommen Sie zurück: Legen Sie, während das Programm nicht "
+                                                        "läuft, eine Sicherung der Datenbank unter dem Namen \"%s\" "
+                                                        "ab (eine mit gbak gesicherte holen Sie mit gbak -c zurück), "
+                                                        "oder wenden Sie sich mit dieser Meldung an Ihren "
+                                                        "Administrator.")),
+                           {file});
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + TranslateText(QStringLiteral("Meldung des Systems:")) + QStringLiteral("\r\n")
+                + reason;
+    return text;
+}
+
+bool PutBackMissingDatabase(const QString& file, QString* error)
+{
+    if (!SingleUser() || QFileInfo::exists(file))
+        return true;
+    const TUpgradeNote note = ReadUpgradeNote(file);
+    if (!note.Present || note.Copy.isEmpty() || !QFileInfo(note.Copy).isFile())
+        return true;
+    // The copy of the state before the attempt takes the place of the file
+    // that attempt gave up (a kill while it went back): named in the note
+    // first, as at the end of a failed attempt. Served while it is written.
+    TDatabaseStatusWindow status(TranslateText(QStringLiteral("Datenbank aktualisieren")));
+    IBDatabase served;
+    IBLongWork work(&served);
+    const QString step = TranslateText(QStringLiteral("Zurückspielen"));
+    status.Show(step);
+    const QString failed = file + QStringLiteral(".failed");
+    // The failed file beside it is the attempt's (where the note names it):
+    // it goes once the copy is back, first where the copy finds no room.
+    const bool failedIsTheAttempts = QFileInfo(failed).isFile() && UpgradeNoteNamesFile(note, failed);
+    const auto noteCopy = [&file](const QString& whole) { NoteCopyPutBack(file, whole); };
+    const TFileAccess access = FileAccess(note.Copy);
+    QString reason;
+    bool noRoom = false;
+    bool back = CopyWhole(&served, note.Copy, file, access, &reason, &noRoom, &status, step, noteCopy);
+    if (!back && noRoom && failedIsTheAttempts) {
+        QFile::remove(failed);
+        back = CopyWhole(&served, note.Copy, file, access, &reason, &noRoom, &status, step, noteCopy);
+    }
+    if (!back && noRoom) {
+        // The copy itself takes the file's place: a rename needs no room.
+        noteCopy(note.Copy);
+        back = ::rename(QFile::encodeName(note.Copy).constData(), QFile::encodeName(file).constData()) == 0;
+        if (!back)
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    if (!back) {
+        if (error)
+            *error = MissingDatabaseText(file, reason);
+        return false;
+    }
+    if (failedIsTheAttempts)
+        QFile::remove(failed);
+    SyncFolderOf(file);
+    return true;
+}
+
 void FinishInterruptedWriting(IBDatabase* db)
 {
     // A single-user database below the program's version is upgraded right
@@ -837,13 +1086,36 @@ bool UpgradeMainDatabase()
     // Nearly every start finds the database current: the delivered scripts
     // (compressed in the program) are read only when it is not.
     MainConnector.Transaction->EnsureStarted();
-    if (CompareSchemaVersions(ReadSchemaVersion(MainConnector.Transaction), QStringLiteral(KC_DATABASE_VERSION)) >= 0
-        && (!SingleUser() || CutShortCopy(MainConnector.Database->DatabaseName).isEmpty()))
+    const QString version = QStringLiteral(KC_DATABASE_VERSION);
+    const bool current = CompareSchemaVersions(ReadSchemaVersion(MainConnector.Transaction), version) >= 0;
+    if (!SingleUser() && current)
         return true;
+    if (SingleUser()) {
+        IBDatabase* db = MainConnector.Database;
+        const QString file = db->DatabaseName;
+        const TUpgradeNoteVerdict note = JudgeUpgradeNote(file, db);
+        // Another file stands where the attempt cut short left its own (the
+        // user put it there): it is kept, and he is told where the copy of
+        // the state before that attempt lies, set aside.
+        if (note.File == TUpgradeNoteFile::Other && note.CopyThere)
+            ShowMessage(KeptInsteadText(file, SetUpgradeCopyAside(file, note.Note), current ? QString() : version));
+        const bool putBack = note.CopyThere && (note.File == TUpgradeNoteFile::LeftByAttempt
+                                                || note.File == TUpgradeNoteFile::CopyPutBack);
+        if (current && !putBack) {
+            // A whole database at the program's version (what an attempt
+            // left off finished by the login): the note has served, and the
+            // mark after it.
+            if (note.Note.Present && IndexesLeftOff(db).isEmpty() && !ForcedWritesLeftOff(db)) {
+                RemoveUpgradeNote(file);
+                DropUpgradeMark(db);
+            }
+            return true;
+        }
+    }
     QString message;
     std::optional<TDatabaseStatusWindow> window;
-    const TDatabaseUpgrade result = UpgradeDatabase(MainConnector, DeliveredSchemaScripts(),
-                                                    QStringLiteral(KC_DATABASE_VERSION), &message, &window);
+    const TDatabaseUpgrade result =
+        UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), version, &message, &window);
     if (result == TDatabaseUpgrade::Refused || result == TDatabaseUpgrade::Failed) {
         if (window)
             window->Tell(message);

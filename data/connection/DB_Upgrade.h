@@ -6,8 +6,9 @@
 // file is copied beside itself first ("<file>.<old version>.bak", a copy
 // that stays; an attempt after one that did not complete copies to
 // "<file>.<old version>.retry.bak") and put back when the upgrade fails; an
-// attempt that ended before its end (its note still beside the file) is
-// followed by its copy put back before the next attempt.
+// attempt that ended before its end (its note still beside the file that
+// attempt left) is followed by its copy put back before the next attempt. A
+// file put in place of the attempt's since is kept, the copy set aside.
 // Multi-user: only the administrator upgrades; any other user is told to
 // have him log in once. An upgrade that fails ends the start (the program
 // does not work on a database below its version); so does one that meets
@@ -52,10 +53,17 @@ QString UpgradeFailedText(const QString& current, const QString& version, const 
                           bool restored, const QString& backup, const QString& file,
                           const QString& firstBackup = QString(), const QString& cause = QString());
 
+// The room the next attempt needs beside the database and the copies that
+// stay: for its work alone (it goes on from a copy that stays as its own),
+// for a copy (none stays) and its work, or for a copy of its own beside the
+// one that stays (the copy of the state before the first attempt stays as
+// it is) and its work.
+enum class TUpgradeRoom { Work, CopyAndWork, AnotherCopyAndWork };
+
 // The paragraph of a full disk: the folder, and the room the upgrade needs
-// there (as much as the database of size bytes; twice as much withCopy,
-// where its copy could not be made).
-QString DiskFullText(const QString& folder, qint64 size, bool withCopy = false);
+// there (as much as the database of size bytes for its work, as much again
+// for a copy it makes).
+QString DiskFullText(const QString& folder, qint64 size, TUpgradeRoom room);
 
 // The message when another workplace upgrades the database (or an upgrade
 // whose program ended still ends on the server): log in again in a minute.
@@ -73,6 +81,33 @@ QString FirstBackupText(const QString& firstBackup, const QString& file);
 // of the database file: the file stays and the program ends; what the user
 // can do (noRoom: the room the copy needs), then the system's reason.
 QString CutShortNotPutBackText(const QString& copy, const QString& file, const QString& reason, bool noRoom);
+
+// The message when the file of an attempt cut short stands and the copy its
+// note names is gone: the file stays and the program ends; the way back.
+QString CutShortCopyMissingText(const QString& copy, const QString& file);
+
+// The message when another file stands where an attempt cut short left its
+// own: it is kept, opened (version empty) or upgraded to version; the copy
+// of the state before that attempt lies at copy.
+QString KeptInsteadText(const QString& file, const QString& copy, const QString& version);
+
+// Whether an upgrade left anything beside the database file (its note, the
+// file of a failed attempt, a copy, a copy half written).
+bool UpgradeLeftovers(const QString& databaseFile);
+
+// The message of a missing database file: what lies beside it (the note of
+// an upgrade cut short, its copy or that the copy is gone, copies of earlier
+// states, the file of a failed attempt, a copy half written) and the way
+// back; the system's reason last, where given. "… wurde nicht gefunden."
+// where nothing lies beside it.
+QString MissingDatabaseText(const QString& file, const QString& reason = QString());
+
+// Single-user, before the login attaches the file: where the file is
+// missing and the note of an upgrade names a copy that is there (a kill
+// while the copy went back), the copy takes the file's place (served in the
+// upgrade's window); the upgrade that follows goes on from it. False, with
+// the message, where it cannot be put there.
+bool PutBackMissingDatabase(const QString& file, QString* error);
 
 // The message when the single-user upgrade cannot copy the database file
 // (of size bytes) to backup first: nothing changed and the program ends,
@@ -96,9 +131,10 @@ QString UpgradeBackupName(const QString& databaseFile, const QString& version);
 QString UpgradeRetryBackupName(const QString& databaseFile, const QString& version);
 // The note beside the file while a single-user attempt is under way, from
 // its copy until it has ended (completed and on the disk, or its copy put
-// back); it names that copy. A start that finds it puts the copy in the
-// file's place and upgrades from there: the file of an attempt cut short is
-// not trusted.
+// back); it names that copy and the file the attempt works on
+// (DB_UpgradeNote.h). A start that finds it beside that file puts the copy
+// in the file's place and upgrades from there: the file of an attempt cut
+// short is not trusted.
 QString UpgradeAttemptName(const QString& databaseFile);
 
 // The start-up's step: upgrades MainConnector's database with the delivered

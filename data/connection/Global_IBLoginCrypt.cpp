@@ -15,7 +15,6 @@
 #include "platform/ib/IBError.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -24,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 const QString DatabaseBaseName = QStringLiteral("kelmar_cm");
 TGlobal_IBLoginCrypt_Form* Global_IBLoginCrypt_Form = nullptr;
@@ -33,11 +33,22 @@ QString SingleUserDatabaseName()
     const QString programData = ProgramFolder + QStringLiteral("/Data/") + DatabaseBaseName;
     QString name = programData + QStringLiteral(".IB");
     const QString dataBase = DataFolder + QLatin1Char('/') + DatabaseBaseName;
-    for (const QString& candidate : {dataBase + QStringLiteral(".FB"), dataBase + QStringLiteral(".IB"),
-                                     programData + QStringLiteral(".FB"), programData + QStringLiteral(".IB")}) {
-        if (QFile::exists(candidate))
+    const QStringList candidates = {dataBase + QStringLiteral(".FB"), dataBase + QStringLiteral(".IB"),
+                                    programData + QStringLiteral(".FB"), programData + QStringLiteral(".IB")};
+    bool found = false;
+    for (const QString& candidate : candidates) {
+        if (QFile::exists(candidate)) {
             name = candidate;
+            found = true;
+        }
     }
+    // No file: the one an upgrade left something beside (its note, the file
+    // of a failed attempt, a copy), so that the start puts the copy back or
+    // names what lies there, under the name the database had.
+    if (!found)
+        for (const QString& candidate : candidates)
+            if (UpgradeLeftovers(candidate))
+                name = candidate;
     return name;
 }
 
@@ -70,8 +81,7 @@ QString ConnectionErrorText(const EIBError& e, const TIBConnector& c)
         return TranslateText(QStringLiteral("Die Datenbank wird gerade von einem anderen Programm benutzt. "
                                             "Bitte beenden Sie das andere Programm und versuchen Sie es erneut."));
     if (local && !QFile::exists(c.DatabaseName))
-        return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" wurde nicht gefunden.")),
-                          {c.DatabaseName});
+        return MissingDatabaseText(c.DatabaseName);
     if (e.HasCode(IoOpenError) || e.HasCode(IoAccessError))
         return FormatText(TranslateText(QStringLiteral("Die Datenbankdatei \"%s\" kann nicht geöffnet werden.")),
                           {c.DatabaseName});
@@ -161,6 +171,10 @@ bool ConnectDatabase(const QString& iPassword, QString* error)
     IBDatabase* db = c.Database;
     db->Close();
     if (!SetUpConnection(c, db, iPassword, error))
+        return false;
+    // Single-user, a copy that was going back in the place of the file when
+    // the program ended goes there first.
+    if (ConnectionMode == QLatin1String("SingleUser") && !PutBackMissingDatabase(c.DatabaseName, error))
         return false;
     try {
         db->Open();
@@ -356,9 +370,11 @@ void LoadLogin()
     Global_IBLoginCrypt_Form = &form;
     form.LoadLogin();
     Global_IBLoginCrypt_Form = nullptr;
+    // The start ends by QuitRequested alone: the message loop has not run
+    // yet, and an exit asked for now would make every dialog shown after it
+    // return at once.
     if (LastDialogResult != DialogResult::OK || !MainConnector.Database->Connected()) {
         QuitRequested = true;
-        QCoreApplication::exit(0);
         return;
     }
     // The program does not work on a database below its version: a failed

@@ -5,6 +5,7 @@
 #include "support/MessageBoxes.h"
 #include "support/SmallFileSystem.h"
 #include "support/TestMain.h"
+#include "data/support/UpgradeStarts.h"
 
 #include "core/app/Global_Status.h"
 #include "core/util/Globals.h"
@@ -44,15 +45,13 @@
 #include <memory>
 #include <optional>
 
-namespace {
+using namespace KcUpgradeTest;
 
-const QString Current = QStringLiteral(KC_DATABASE_VERSION);
+namespace {
 
 // A trigger body as an older program delivered it.
 const char* StaleTrigger = "create or alter trigger TR_TI00001BIU for T_TI00001 active before insert or update "
                            "position 0 as begin end";
-
-QString Scalar(IBTransaction* tr, const QString& sql) { return IBSQL::SelectValue(tr, sql).toString().trimmed(); }
 
 // The delivered scripts with one put in before the script named.
 QList<TSchemaScript> WithScript(const QString& before, const TSchemaScript& extra)
@@ -112,8 +111,6 @@ private slots:
     void attemptOnAFullDiskKeepsTheFirstCopy();
     void fullDiskEndsTheStartWithItsMessage_data();
     void fullDiskEndsTheStartWithItsMessage();
-    void killedWhileWritingThePiecesBuildsTheIndexOnce();
-    void killedInsideTheDefinitionsCommitStartsFromTheCopy();
     void statusWindowStaysInFrontOfTheProgramOnly();
     void serverUpgradeOnlyByTheAdministrator();
     void serverUpgradeKeepsForcedWrites();
@@ -156,29 +153,6 @@ void TestUpgrade::Attach(const QString& connect, const QString& user, const QStr
     Tr()->StartTransaction();
 }
 
-namespace {
-
-// The database of the transaction, its rows committed, made one of version
-// 1.17.0 (the search pieces with their second index); the transaction ends.
-void MakeVersion117(IBTransaction* tr)
-{
-    IBSQL::Exec(tr, "update T_SY10000 set VERSIO = '1.17.0'");
-    tr->Commit();
-    tr->StartTransaction();
-    IBSQL::Exec(tr, "create index I_AD00090B on T_AD00090 (MANDAT, ADRNUM)");
-    tr->Commit();
-}
-
-// Addresses 1 to count of tenant 1, each with its own name and firm.
-void AddAddresses(IBTransaction* tr, int count)
-{
-    IBSQL::Exec(tr, QString("execute block as declare i integer = 1; begin while (i <= %1) do begin "
-                            "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, FIRNAM, ORT_01) values (1, :i, "
-                            "'Hans', 'Quappenfaenger ' || :i, 'Zwirbel und Söhne ' || :i, 'Köln'); i = i + 1; end end")
-                        .arg(count));
-}
-
-} // namespace
 
 // The copy, its rows committed, made a database of version 1.17.0 and
 // attached as the main database.
@@ -455,115 +429,6 @@ void TestUpgrade::upgradeWritesWithoutForcedWrites()
                                                          "values (1, 'QUA', 7)"));
 }
 
-namespace {
-
-// The database's forced writes on, as an installed database writes (the
-// copy's transaction committed and started again).
-void ForcedWritesOn(KcTest::TestDatabase& copy)
-{
-    copy.Database()->Close();
-    IBDatabase on;
-    on.DatabaseName = copy.Database()->DatabaseName;
-    on.Params = copy.Database()->Params;
-    on.Params.insert(QStringLiteral("force_write"), QStringLiteral("1"));
-    on.Open();
-    on.Close();
-    copy.Database()->Open();
-    copy.Transaction()->StartTransaction();
-}
-
-// 3000 addresses with long notes (their search pieces come with them), and
-// the database's forced writes on.
-void FillForTheWindow(KcTest::TestDatabase& copy)
-{
-    IBTransaction* tr = copy.Transaction();
-    IBSQL::Exec(tr, "execute block as declare i integer = 1; begin while (i <= 3000) do begin "
-                    "insert into T_AD00001 (MANDAT, ADRNUM, VORNAM, NACNAM, NOTICE) values (1, :i, 'Hans', "
-                    "'Quappenfaenger ' || :i, lpad('', 3000, 'Zwirbel und Söhne ')); i = i + 1; end end");
-    tr->Commit();
-    ForcedWritesOn(copy);
-}
-
-// What the status window paints: each step and how far it is, as often as
-// its labels are painted ("Suchindex|", "Kopie|3 von 23 MB"), whatever the
-// speed of the machine.
-class TStatusPaints : public QObject {
-public:
-    std::function<void()> Painted;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && Global_Status_Form && watched == Global_Status_Form->Label4)
-            Painted();
-        return false;
-    }
-};
-
-// What the status window shows. Shown: what it paints (every step shown).
-// Seen: read every 2 ms while it stands; the timer fires only while the
-// program's events are served, so the entries of a step count how often the
-// window was served during it.
-struct TStatusSeen {
-    QStringList Seen;
-    QStringList Shown;
-    QSet<QString> Captions;
-    bool Modal = true;
-    // Texts wider than their label: cut off on the screen.
-    QSet<QString> Cut;
-    QTimer Timer;
-    TStatusPaints Paints;
-
-    TStatusSeen()
-    {
-        Timer.setInterval(2);
-        QObject::connect(&Timer, &QTimer::timeout, [this] {
-            if (!Global_Status_Form || !Global_Status_Form->isVisible())
-                return;
-            Seen << Text(Global_Status_Form);
-            Modal = Modal && Global_Status_Form->isModal();
-        });
-        Timer.start();
-        Paints.Painted = [this] {
-            Shown << Text(Global_Status_Form);
-            Captions << Global_Status_Form->windowTitle();
-            for (const QLabel* label : {Global_Status_Form->Label3, Global_Status_Form->Label4})
-                if (label->fontMetrics().horizontalAdvance(label->text()) > label->width())
-                    Cut << label->text();
-        };
-        qApp->installEventFilter(&Paints);
-    }
-    ~TStatusSeen() { qApp->removeEventFilter(&Paints); }
-    static QString Text(const TGlobal_Status_Form* form) { return form->Label3->text() + "|" + form->Label4->text(); }
-    // How often the window was served while it showed what pattern matches.
-    int Count(const QString& pattern) const { return int(Seen.filter(QRegularExpression(pattern)).size()); }
-    // Whether the window showed what pattern matches.
-    bool Showed(const QString& pattern) const { return !Shown.filter(QRegularExpression(pattern)).isEmpty(); }
-    // The steps shown, in their order, each once where it follows itself.
-    QStringList Steps() const
-    {
-        QStringList steps;
-        for (const QString& s : Shown)
-            if (!s.startsWith('|') && (steps.isEmpty() || steps.last() != s.section('|', 0, 0)))
-                steps << s.section('|', 0, 0);
-        return steps;
-    }
-    QByteArray Text() const { return (Shown.join(", ") + " / served: " + Seen.join(", ")).toUtf8(); }
-};
-
-// The start of the program installed in folder (its database in Data/), as
-// the program makes it, its window watched by seen (its boxes answered by
-// the caller's BoxAnswerer).
-void StartAsTheProgram(const QString& folder, TStatusSeen& seen)
-{
-    ProgramFolder = folder;
-    DataFolder = folder + "/nichts";
-    MainConnector.Security = nullptr;
-    LoadLogin();
-    seen.Timer.stop();
-}
-
-} // namespace
 
 // The upgrade's window says which step runs and how far it is (the copy in
 // megabytes, the definitions by script, the data by statement, the search
@@ -1388,16 +1253,6 @@ void TestUpgrade::InterruptedAt160(const QString& file)
     QVERIFY(QFile::copy(copy.FileName(), file));
 }
 
-QByteArray FileHash(const QString& name)
-{
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&f);
-    return hash.result();
-}
-
 // An attempt after one that did not complete keeps the copy of the state
 // before the first attempt as it is, whether it fails (its own copy goes
 // back: the state before this attempt) or completes; the message says
@@ -1503,10 +1358,14 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage_data()
     // even with the failed file gone, and the copy itself takes the file's
     // place.
     QTest::addColumn<bool>("copyStays");
-    QTest::newRow("search pieces, owner only") << 2048 << "Suchbegriffe" << 0600 << false << false << true;
-    QTest::newRow("search pieces, the group reads") << 2048 << "Suchbegriffe" << 0640 << true << false << true;
-    QTest::newRow("definitions") << 2048 << "Definitionen" << 0600 << false << true << true;
-    QTest::newRow("the disk filled while the copy goes back") << 2048 << "Suchbegriffe" << 0640 << true << false << false;
+    // Whether the user then frees the room the message names and starts
+    // again.
+    QTest::addColumn<bool>("roomFreed");
+    QTest::newRow("search pieces, owner only") << 2048 << "Suchbegriffe" << 0600 << false << false << true << true;
+    QTest::newRow("search pieces, the group reads") << 2048 << "Suchbegriffe" << 0640 << true << false << true << false;
+    QTest::newRow("definitions") << 2048 << "Definitionen" << 0600 << false << true << true << false;
+    QTest::newRow("the disk filled while the copy goes back")
+        << 2048 << "Suchbegriffe" << 0640 << true << false << false << true;
 }
 
 // An installation's file of 1.17.0 on a disk that fills while the upgrade
@@ -1523,6 +1382,7 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     QFETCH(bool, group);
     QFETCH(bool, index);
     QFETCH(bool, copyStays);
+    QFETCH(bool, roomFreed);
     KcTest::TestDatabase copy;
     IBTransaction* tr = copy.Transaction();
     AddAddresses(tr, 20000);
@@ -1534,16 +1394,18 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
         IBSQL::Exec(tr, "drop index " + SearchPiecesIndex());
         tr->Commit();
         tr->StartTransaction();
-        IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
-        tr->Commit();
-        tr->StartTransaction();
     }
+    // The search pieces of every address, as an installed database has them.
+    IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
+    tr->Commit();
+    tr->StartTransaction();
     MakeVersion117(tr);
     copy.Database()->Close();
     const QString source = copy.FileName();
     const qint64 size = QFileInfo(source).size();
-    // The file, its copy and what the file system needs for itself.
-    KcTest::SmallFileSystem disk(2 * size + size / 4 + (16 << 20));
+    // The file, its copy, what the file system needs for itself, and the
+    // room the message names (held by other files until the user frees it).
+    KcTest::SmallFileSystem disk(5 * size + (16 << 20));
     if (disk.Path().isEmpty())
         QSKIP(qPrintable(disk.Reason()));
     const QString file = disk.Path() + "/Data/kelmar_cm.FB";
@@ -1567,8 +1429,10 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     QTimer filling;
     if (!copyStays) {
         QObject::connect(&filling, &QTimer::timeout, [&] {
+            // Past its first block of 8 MB (a busy machine may serve the
+            // window first at a later one).
             if (filler.isOpen() || !Global_Status_Form || Global_Status_Form->Label3->text() != "Zurückspielen"
-                || !Global_Status_Form->Label4->text().startsWith("8 von"))
+                || Global_Status_Form->Label4->text().section(' ', 0, 0).toInt() < 8)
                 return;
             // All there is (the copy writes beside it meanwhile).
             QVERIFY(filler.open(QIODevice::WriteOnly));
@@ -1587,10 +1451,10 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     KcTest::BoxAnswerer boxes;
     StartAsTheProgram(disk.Path(), *seen);
     filling.stop();
-    QCOMPARE(filler.isOpen(), !copyStays);
+    QVERIFY2(filler.isOpen() == !copyStays, seen->Text());
     QVERIFY(QuitRequested);
     QVERIFY2(seen->Steps().mid(seen->Steps().size() - 2) == QStringList({step, "Zurückspielen"}), seen->Text());
-    QCOMPARE(boxes.Texts.size(), 1);
+    QVERIFY2(boxes.Texts.size() == 1, qPrintable(boxes.Texts.join("\n----\n") + "\n" + seen->Text()));
     const QString message = boxes.Texts.value(0);
     for (const QString& part : {QString("bleibt auf der Version 1.17.0. Mit dieser Version der Datenbank kann das "
                                         "Programm nicht arbeiten; es wird beendet."),
@@ -1613,6 +1477,34 @@ void TestUpgrade::fullDiskEndsTheStartWithItsMessage()
     QCOMPARE(QDir(disk.Path() + "/Data").entryList(QDir::Files).filter("kelmar_cm.FB.").size(), copyStays ? 1 : 0);
     Attach(file, "SYSDBA");
     QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), QString("1.17.0"));
+    MainConnector.Database->Close();
+    if (!roomFreed)
+        return;
+
+    // The user frees the room the message names (from the other program's
+    // file first, then from the rest): the next start upgrades. The room
+    // counts only the copies there (none where the copy itself was put back).
+    const QRegularExpressionMatch named = QRegularExpression("mindestens ([0-9.]+) MB freien Platz").match(message);
+    QVERIFY2(named.hasMatch(), qPrintable(message));
+    qint64 toFree = QString(named.captured(1)).remove('.').toLongLong() << 20;
+    QCOMPARE(toFree, ((2 * size + (1 << 20) - 1) >> 20) << 20);
+    for (const QString& name : {disk.Path() + "/Filler", disk.Path() + "/Ballast"}) {
+        const qint64 held = QFileInfo(name).size();
+        const qint64 freed = std::min(held, toFree);
+        if (name.endsWith("Filler") && filler.isOpen())
+            filler.close();
+        QVERIFY(!QFileInfo::exists(name) || QFile::resize(name, held - freed));
+        toFree -= freed;
+    }
+    QCOMPARE(toFree, qint64(0));
+    seen.emplace();
+    boxes.Texts.clear();
+    StartAsTheProgram(disk.Path(), *seen);
+    QVERIFY2(boxes.Texts.isEmpty(), qPrintable(boxes.Texts.join("\n")));
+    QVERIFY(!QuitRequested);
+    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
+    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("20000"));
+    MainConnector.Database->Close();
 }
 
 void TestUpgrade::serverUpgradeOnlyByTheAdministrator()
@@ -1692,9 +1584,6 @@ void TestUpgrade::serverUpgradeKeepsForcedWrites()
 
 namespace {
 
-// The upgrade harness beside the test program (tests/data/support).
-QString UpgradeHarness() { return QCoreApplication::applicationDirPath() + "/kc_upgrade_harness"; }
-
 // The window's raises: how often it came to the front.
 class TRaises : public QObject {
 public:
@@ -1710,134 +1599,6 @@ protected:
 };
 
 } // namespace
-
-// An upgrade ended by kill -9 while it writes the search pieces leaves their
-// index (and forced writes) off. The next start leaves them to the upgrade
-// that follows, which writes the pieces again: their index is built once,
-// at its end, and forced writes come on then.
-void TestUpgrade::killedWhileWritingThePiecesBuildsTheIndexOnce()
-{
-    QVERIFY2(QFile::exists(UpgradeHarness()), qPrintable(UpgradeHarness()));
-    KcTest::TestDatabase copy;
-    FillForTheWindow(copy);
-    MakeVersion117(copy.Transaction());
-    copy.Database()->Close();
-    QTemporaryDir program;
-    const QString file = program.filePath("Data/kelmar_cm.FB");
-    QVERIFY(QDir().mkpath(program.filePath("Data")));
-    QVERIFY(QFile::copy(copy.FileName(), file));
-    QProcess child;
-    child.start(UpgradeHarness(), {file, "SingleUser", "Suchbegriffe", "kill"});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    {
-        const std::unique_ptr<IBDatabase> db = KcTest::OpenDatabaseFile(file);
-        QCOMPARE(IndexesLeftOff(db.get()), QStringList{SearchPiecesIndex()});
-        QVERIFY(ForcedWritesLeftOff(db.get()));
-        db->Close();
-    }
-
-    // The next start, as the program makes it.
-    std::optional<TStatusSeen> seen(std::in_place);
-    KcTest::BoxAnswerer boxes;
-    StartAsTheProgram(program.path(), *seen);
-    QCOMPARE(boxes.Texts, QStringList());
-    QVERIFY(!QuitRequested);
-    QCOMPARE(seen->Steps().count("Suchindex"), 1);
-    QCOMPARE(seen->Steps().count("Festschreiben"), 1);
-    QVERIFY2(seen->Steps().mid(seen->Steps().size() - 3) == QStringList({"Suchbegriffe", "Suchindex", "Festschreiben"}),
-             seen->Text());
-    QCOMPARE(seen->Captions, QSet<QString>{" Datenbank aktualisieren"});
-    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
-    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = -1"), QString("1"));
-    QCOMPARE(Scalar(Tr(), "select coalesce(RDB$INDEX_INACTIVE, 0) || ', ' || RDB$UNIQUE_FLAG from RDB$INDICES "
-                          "where RDB$INDEX_NAME = '" + SearchPiecesIndex() + "'"),
-             QString("0, 1"));
-    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
-    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME in "
-                          "('KC_IMPORT_FORCED_WRITES', 'KC_IMPORT_INDEXES')"),
-             QString("0"));
-}
-
-// An upgrade killed inside the commit of its definitions (which builds the
-// index of the search pieces, missing here) leaves a file that is not
-// trusted: it ran with forced writes off, and files left so failed every
-// later attempt in the same statement. The next start, as the program
-// makes it, puts the copy of the state before the attempt in the file's
-// place and upgrades from there, without a message; the copy stays as it
-// was, and no other copy is left.
-void TestUpgrade::killedInsideTheDefinitionsCommitStartsFromTheCopy()
-{
-    QVERIFY2(QFile::exists(UpgradeHarness()), qPrintable(UpgradeHarness()));
-    KcTest::TestDatabase copy;
-    IBTransaction* tr = copy.Transaction();
-    AddAddresses(tr, 20000);
-    tr->Commit();
-    tr->StartTransaction();
-    IBSQL::Exec(tr, "drop index " + SearchPiecesIndex());
-    tr->Commit();
-    tr->StartTransaction();
-    IBSQL::Exec(tr, "execute procedure P_AD00090B(null)");
-    const QString pieces = Scalar(tr, "select count(*) from T_AD00090 where MANDAT = 1");
-    tr->Commit();
-    ForcedWritesOn(copy);
-    MakeVersion117(copy.Transaction());
-    copy.Database()->Close();
-    QTemporaryDir program;
-    const QString file = program.filePath("Data/kelmar_cm.FB");
-    QVERIFY(QDir().mkpath(program.filePath("Data")));
-    QVERIFY(QFile::copy(copy.FileName(), file));
-
-    // Killed a moment after the last script, while the commit builds the
-    // index.
-    const QString commit = QString("Definitionen|%1 von %1").arg(DeliveredSchemaScripts().size());
-    QProcess child;
-    child.start(UpgradeHarness(), {file, "SingleUser", commit, "kill", "300"});
-    QVERIFY(child.waitForFinished(120000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    const QString backup = UpgradeBackupName(file, "1.17.0");
-    QVERIFY(QFile::exists(UpgradeAttemptName(file)));
-    const QByteArray first = FileHash(backup);
-    QVERIFY(!first.isEmpty());
-    {
-        // The definitions did not arrive: the kill came inside their commit.
-        const std::unique_ptr<IBDatabase> db = KcTest::OpenDatabaseFile(file);
-        IBTransaction read;
-        read.SetDefaultDatabase(db.get());
-        read.StartTransaction();
-        QCOMPARE(Scalar(&read, "select count(*) from RDB$INDICES where RDB$INDEX_NAME = '" + SearchPiecesIndex() + "'"),
-                 QString("0"));
-        QCOMPARE(Scalar(&read, "select VERSIO from T_SY10000"), QString("1.17.0"));
-        read.Commit();
-        db->Close();
-    }
-
-    // The next start, as the program makes it.
-    std::optional<TStatusSeen> seen(std::in_place);
-    KcTest::BoxAnswerer boxes;
-    StartAsTheProgram(program.path(), *seen);
-    QCOMPARE(boxes.Texts, QStringList());
-    QVERIFY(!QuitRequested);
-    QVERIFY2(seen->Showed("^Zurückspielen\\|\\d+ von \\d+ MB$"), seen->Text());
-    // Served while the copy put back goes to the disk.
-    QVERIFY2(seen->Count("^Zurückspielen\\|(\\d+) von \\1 MB$") >= 3, seen->Text());
-    const QStringList steps = seen->Steps();
-    QVERIFY2(steps.value(0) == "Zurückspielen" && steps.contains("Definitionen") && !steps.contains("Kopie"),
-             seen->Text());
-    QCOMPARE(Scalar(Tr(), "select VERSIO from T_SY10000"), Current);
-    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00001"), QString("20000"));
-    QCOMPARE(Scalar(Tr(), "select count(*) from T_AD00090 where MANDAT = 1"), pieces);
-    QCOMPARE(Scalar(Tr(), "select coalesce(RDB$INDEX_INACTIVE, 0) || ', ' || RDB$UNIQUE_FLAG from RDB$INDICES "
-                          "where RDB$INDEX_NAME = '" + SearchPiecesIndex() + "'"),
-             QString("0, 1"));
-    QCOMPARE(Scalar(Tr(), "select MON$FORCED_WRITES from MON$DATABASE"), QString("1"));
-    QCOMPARE(Scalar(Tr(), "select count(*) from RDB$GENERATORS where RDB$GENERATOR_NAME in "
-                          "('KC_IMPORT_FORCED_WRITES', 'KC_IMPORT_INDEXES')"),
-             QString("0"));
-    MainConnector.Database->Close();
-    QCOMPARE(FileHash(backup), first);
-    QCOMPARE(QDir(program.filePath("Data")).entryList(QDir::Files), QStringList({"kelmar_cm.FB", "kelmar_cm.FB.1.17.0.bak"}));
-}
 
 // The upgrade's status window is modal to the program: it comes to the
 // front when another window of the program takes the activation, but stays

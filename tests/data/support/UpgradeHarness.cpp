@@ -9,6 +9,10 @@
 // the window shows it: "Definitionen|50 von 50") and what to do there;
 // a kill may wait the milliseconds given last (its timer fires only while
 // the window is served: inside the statement or commit that runs then).
+// The step given is met by every text that begins with it
+// ("Zurückspielen|8 von "). KC_HARNESS_FAILING_SCRIPT, where set, is the
+// text of a script run after the delivered ones, so that the upgrade fails
+// at its end and puts its copy back.
 #include "core/app/Global_Status.h"
 #include "core/util/Globals.h"
 #include "core/util/IBConnector.h"
@@ -56,7 +60,7 @@ int main(int argc, char** argv)
             return;
         const QString shown = Global_Status_Form->Label3->text()
             + (step.contains(QLatin1Char('|')) ? QLatin1Char('|') + Global_Status_Form->Label4->text() : QString());
-        if (shown != step)
+        if (!shown.startsWith(step))
             return;
         reached = true;
         if (kill && killAfterMs > 0)
@@ -72,9 +76,12 @@ int main(int argc, char** argv)
             std::raise(SIGKILL);
     });
     watch.start();
+    QList<TSchemaScript> scripts = DeliveredSchemaScripts();
+    if (const QString failing = qEnvironmentVariable("KC_HARNESS_FAILING_SCRIPT"); !failing.isEmpty())
+        scripts << TSchemaScript{QStringLiteral("999_failing.sql"), failing};
     QString message;
     const TDatabaseUpgrade result =
-        UpgradeDatabase(MainConnector, DeliveredSchemaScripts(), QStringLiteral(KC_DATABASE_VERSION), &message);
+        UpgradeDatabase(MainConnector, scripts, QStringLiteral(KC_DATABASE_VERSION), &message);
     std::printf("%s\n", result == TDatabaseUpgrade::Upgraded ? "upgraded" : qPrintable(message));
     return result == TDatabaseUpgrade::Upgraded ? 0 : 1;
 }
