@@ -885,7 +885,9 @@ bool GiveUpRefusedRecord(QAbstractItemView* view, const EIBError& error, bool re
 {
     auto* delegate = view ? qobject_cast<TGridCellDelegate*>(view->itemDelegate()) : nullptr;
     TDataSet* ds = delegate ? delegate->Host()->ColumnDataSet() : nullptr;
-    if (!ds || !ds->Active() || !ds->Editing() || !RefusesTheValues(error))
+    // (A new record refused keeps its row with what was typed: given up,
+    // the row would go with it.)
+    if (!ds || ds->State() != TDataSetState::dsEdit || !RefusesTheValues(error))
         return false;
     const std::optional<TGridCellDelegate::TTypedValue> typed = delegate->TakeLastTyped();
     ds->Cancel();

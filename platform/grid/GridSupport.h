@@ -244,8 +244,8 @@ void CloseCellEditor(QAbstractItemView* view, TGridCellDelegate* delegate, QWidg
 // where what was typed is kept to be stored again.
 bool RefusesTheValues(const EIBError& error);
 // The view's record could not be stored with what was typed into its cells
-// (the error): where its values were refused, the record gives up its
-// changes, so that the view shows what is stored and nothing of it is
+// (the error): where its values were refused, the record (not a new one)
+// gives up its changes, so that the view shows what is stored and nothing of it is
 // stored later (another record chosen, the window closed). With reopen,
 // the cell typed into last opens again, focused, with what was typed, held
 // as a value refused: told once, it stays until it is changed (then stored
