@@ -42,10 +42,12 @@
 #include "platform/ib/IBBackgroundJobs.h"
 #include "platform/shell/QuitSignals.h"
 #include "platform/ib/binding/DBBinding.h"
+#include "platform/grid/GridSupport.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBError.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -625,7 +627,14 @@ void TStart_Form::ApplicationMessage(QEvent* event)
     if (message >= Msg::SaveOnChangeFirst && message <= Msg::SaveOnChangeLast) {
         TDataSet* dataSet = TDBBinding::DataSetOf(m->WParamObject.data());
         if (dataSet && dataSet->Editing()) {
-            dataSet->Post();
+            try {
+                dataSet->Post();
+            } catch (const EIBError& e) {
+                // Values a grid's record refused are told once: the record
+                // gives them up and the cell typed into keeps what was typed.
+                GiveUpRefusedRecord(qobject_cast<QAbstractItemView*>(m->WParamObject.data()), e, true);
+                throw;
+            }
             if (IBTransaction* tr = Services::Login().MainTransaction())
                 tr->CommitRetaining();
         }

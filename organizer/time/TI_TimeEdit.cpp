@@ -21,8 +21,10 @@
 #include "organizer/time/TI_TimeDay.h"
 #include "organizer/time/TI_TimeDialogs.h"
 #include "platform/forms/Guard.h"
+#include "platform/forms/Messages.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridSupport.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
 #include "platform/ib/IBDatabase.h"
@@ -57,6 +59,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <exception>
 
 using namespace kc::organizer;
 
@@ -111,6 +115,7 @@ TTI_TimeEdit_Form::TTI_TimeEdit_Form(QWidget* parent) : TForm(parent)
     };
     T_TI00001->BeforePost = [](TDataSet* ds) { CheckAttendanceRow(ds); };
     T_TI00001->AfterPost = [this](TDataSet*) { AfterTimePost(); };
+    T_TI00001->BeforeScroll = [this](TDataSet*) { StoreOpenBooking(); };
     T_TI00001->AfterScroll = [this](TDataSet*) { FocusChanged(); };
     T_TI00001_Data = new TDataSource(T_TI00001, this);
 
@@ -497,6 +502,7 @@ void TTI_TimeEdit_Form::MonthCalcFields(TDataSet* iDataSet)
 
 void TTI_TimeEdit_Form::LoadMonth()
 {
+    StoreOpenBooking();
     const QDate remembered = T_TI00001->Active() && !T_TI00001->IsEmpty()
                                  ? T_TI00001->FieldByName(P("SYSDAT"))->AsDate()
                                  : QDate(1900, 1, 1);
@@ -594,8 +600,30 @@ void TTI_TimeEdit_Form::TreeCalcFields(TDataSet* iDataSet)
         ->SetValue((operation ? P("VORGAN_") : P("TAETIG_")) + iDataSet->FieldByName(P("ISERLE"))->AsString());
 }
 
+void TTI_TimeEdit_Form::StoreOpenBooking()
+{
+    if (!T_PJ00003->Active())
+        return;
+    CommitOpenEditor(TreeList);
+    if (!T_PJ00003->Editing())
+        return;
+    // (Stored here, the message to store it that still waits has nothing
+    // left to do.)
+    DropPendingMessages(TreeList);
+    try {
+        T_PJ00003->CheckBrowseMode();
+    } catch (const EIBError& e) {
+        // Values the booking refused are told once and given up; a booking
+        // held at another workplace keeps the day where it is.
+        if (!GiveUpRefusedRecord(TreeList, e, false))
+            throw;
+        RunGuarded([refusal = std::current_exception()] { std::rethrow_exception(refusal); });
+    }
+}
+
 void TTI_TimeEdit_Form::LoadProjectTree(bool iKeepLayout)
 {
+    StoreOpenBooking();
     iProjectDate = QDate(1900, 1, 1);
     const QDate day = FocusedDay();
     if (!day.isValid() || ChosenProject() < 0) {
@@ -771,6 +799,7 @@ bool ChooseTimeUser()
 
 void TTI_TimeEdit_Form::UserSwitched()
 {
+    StoreOpenBooking();
     SetTimeEditRights();
     if (Start_Form && Start_Form->LabelHeader)
         Start_Form->LabelHeader->setText(TimeUser != MainConnector.User.toUpper()

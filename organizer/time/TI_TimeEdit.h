@@ -113,6 +113,9 @@ private:
     void TreeCalcFields(TDataSet* iDataSet);
     void AfterTimePost();
     void FocusChanged();
+    // What was typed into the project tree is stored on the day (and
+    // project) it was typed for, before the tree shows another.
+    void StoreOpenBooking();
     QString HeaderText() const;
 
     QHash<QDate, QPair<QVariant, QVariant>> m_daySums;

@@ -49,6 +49,15 @@ TDateTyping::TDateTyping(QDateTimeEdit* editor, TFault fault, QObject* parent)
 
 bool TDateTyping::Watches(const QDateTimeEdit* editor) { return editor && editor->property(WatchedProperty).toBool(); }
 
+void TDateTyping::FinishTyping(QDateTimeEdit* editor)
+{
+    if (!Watches(editor))
+        return;
+    for (QObject* child : editor->children())
+        if (auto* typing = dynamic_cast<TDateTyping*>(child))
+            typing->Finish();
+}
+
 bool TDateTyping::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_editor)

@@ -42,6 +42,9 @@ public:
 
     // Whether the editor already takes typed dates.
     static bool Watches(const QDateTimeEdit* editor);
+    // Takes the text typed so far into a watched editor, if any (before its
+    // value is read by another filter of its keys, a grid's cell).
+    static void FinishTyping(QDateTimeEdit* editor);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

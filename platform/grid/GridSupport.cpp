@@ -1,4 +1,5 @@
 #include "platform/grid/GridSupport.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/forms/DecimalSpinBox.h"
 #include "platform/forms/Guard.h"
 #include "platform/forms/Messages.h"
@@ -17,11 +18,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMetaProperty>
 #include <QPointer>
 #include <QStyle>
+#include <QFocusEvent>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -370,12 +373,14 @@ QString EditorText(const QWidget* editor)
     return user.isValid() ? user.read(editor).toString() : QString();
 }
 
-// Selects the whole text of an editor of one line (a note keeps its
-// cursor: what is typed continues it).
+// Selects the whole text of an editor (a line, a number, a note), so that
+// what is typed replaces it.
 void SelectWhole(QWidget* editor)
 {
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(editor))
         spin->selectAll();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor))
+        memo->selectAll();
     else if (auto* line = qobject_cast<QLineEdit*>(editor))
         line->selectAll();
     else if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
@@ -520,6 +525,13 @@ QWidget* TGridCellDelegate::NewEditor(QWidget* parent, const QStyleOptionViewIte
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         LimitCharacters(line, TextFieldLength(c));
+    // A date or time takes its text typed as a whole, as every date field
+    // does; made here, before the view hands the editor's keys to this
+    // delegate, so that Tab and Enter, and the keys typed quickly after
+    // Enter, reach the grid first (the date fields' Tab went to the
+    // window's next field, beside the grid).
+    if (auto* date = qobject_cast<QDateTimeEdit*>(editor); date && !TDateTyping::Watches(date))
+        new TDateTyping(date, TDateTyping::TFault::Warn, date);
     return editor;
 }
 
@@ -559,8 +571,10 @@ void TGridCellDelegate::SetValueOf(QWidget* editor, const QModelIndex& index) co
         number->selectAll();
     } else if (auto* memo = qobject_cast<QPlainTextEdit*>(editor)) {
         memo->setPlainText(value.toString());
-        // What is typed into the closed cell continues the note.
-        memo->moveCursor(QTextCursor::End);
+        // Selected whole, as every other text cell: what is typed into the
+        // cell reached by Tab or Enter replaces the note (it was added to
+        // its end).
+        memo->selectAll();
     } else if (auto* line = qobject_cast<QLineEdit*>(editor); line && DecimalField(m_host->Column(index.column()))) {
         // A decimal number as it is typed, exactly and the German way
         // ("0,125"; never "0.125", which reads as 125).
@@ -575,6 +589,9 @@ void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
     // The commit Enter waited for came.
     if (m_enterTyped == editor)
         m_enterTyped = nullptr;
+    // A date or time typed and not yet read.
+    if (auto* date = qobject_cast<QDateTimeEdit*>(editor))
+        TDateTyping::FinishTyping(date);
     // A value the field refuses (no number in a number field, a count below
     // zero, a number out of the column's range) is told once and goes no
     // further (thrown out of the view's commit, it would leave the view
@@ -627,10 +644,40 @@ void TGridCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model,
         RunGuarded([refusal = std::current_exception()] { std::rethrow_exception(refusal); });
         return;
     }
-    if (done)
+    if (done) {
+        RememberTyped(index, text);
         emit const_cast<TGridCellDelegate*>(this)->ValueCommitted(index);
-    else if (index.isValid())
+    } else if (index.isValid()) {
         setEditorData(editor, index);
+    }
+}
+
+void TGridCellDelegate::RememberTyped(const QModelIndex& index, const QString& text) const
+{
+    disconnect(m_lastTypedWatch);
+    m_lastTyped.reset();
+    TDataSet* ds = m_host->ColumnDataSet();
+    if (!ds || !ds->Editing())
+        return;
+    m_lastTyped = TTypedValue{QPersistentModelIndex(index), text};
+    m_lastTypedWatch = connect(ds, &TDataSet::stateChanged, this, [this](TDataSetState state) {
+        if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) {
+            m_lastTyped.reset();
+            disconnect(m_lastTypedWatch);
+        }
+    });
+}
+
+std::optional<TGridCellDelegate::TTypedValue> TGridCellDelegate::TakeLastTyped()
+{
+    disconnect(m_lastTypedWatch);
+    return std::exchange(m_lastTyped, std::nullopt);
+}
+
+void TGridCellDelegate::HoldRefused(const QWidget* editor, const QString& text)
+{
+    if (const auto state = m_editors.find(editor); state != m_editors.end())
+        state->Refused = text;
 }
 
 bool TGridCellDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
@@ -808,7 +855,11 @@ void CloseCellEditor(QAbstractItemView* view, TGridCellDelegate* delegate, QWidg
     // (A dropped editor was the focused cell's, which the view focuses again.)
     const bool ownCell = current.isValid() && (dropped || (editor && view->indexWidget(current) == editor));
     if (!dropped && ownCell && hint != QAbstractItemDelegate::RevertModelCache && delegate->HoldsRefusedValue(editor)) {
-        editor->setFocus(Qt::OtherFocusReason);
+        // (A click into another control of the window takes the focus
+        // there; the editor keeps the value.)
+        const QWidget* now = QApplication::focusWidget();
+        if (!now || now == editor || editor->isAncestorOf(now) || now == view || now->window() != view->window())
+            editor->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (enterMovesOn && hint == QAbstractItemDelegate::SubmitModelCache && ownCell)
@@ -822,6 +873,55 @@ void CloseCellEditor(QAbstractItemView* view, TGridCellDelegate* delegate, QWidg
     if (!dropped)
         close(editor, QAbstractItemDelegate::NoHint);
     MoveOnToCell(view, to, to.isValid() ? delegate->Host()->Column(to.column()) : nullptr);
+}
+
+bool RefusesTheValues(const EIBError& error)
+{
+    return !error.IsHeldElsewhere() && !error.HasCode(IBCodes::LockTimeout) && !error.IsConnectionLost()
+           && !error.HasCode(IBCodes::Unavailable) && !error.HasCode(IBCodes::NetworkError);
+}
+
+bool GiveUpRefusedRecord(QAbstractItemView* view, const EIBError& error, bool reopen)
+{
+    auto* delegate = view ? qobject_cast<TGridCellDelegate*>(view->itemDelegate()) : nullptr;
+    TDataSet* ds = delegate ? delegate->Host()->ColumnDataSet() : nullptr;
+    // (A new record refused keeps its row with what was typed: given up,
+    // the row would go with it.)
+    if (!ds || ds->State() != TDataSetState::dsEdit || !RefusesTheValues(error))
+        return false;
+    const std::optional<TGridCellDelegate::TTypedValue> typed = delegate->TakeLastTyped();
+    ds->Cancel();
+    if (!reopen || !typed || !typed->Cell.isValid())
+        return true;
+    // (An editor open on another cell closes as the cursor leaves it.)
+    const QModelIndex cell = typed->Cell;
+    FocusCell(view, cell);
+    if (view->currentIndex() != cell || !(cell.flags() & Qt::ItemIsEditable))
+        return true;
+    if (!view->indexWidget(cell))
+        view->edit(cell);
+    QWidget* editor = view->indexWidget(cell);
+    if (!editor || !delegate->IsOpenEditorOf(view, editor))
+        return true;
+    TGridCellDelegate::SetTypedText(editor, typed->Text);
+    delegate->HoldRefused(editor, typed->Text);
+    editor->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+void CommitOpenEditor(QAbstractItemView* view)
+{
+    auto* delegate = qobject_cast<TGridCellDelegate*>(view->itemDelegate());
+    const QModelIndex current = view->currentIndex();
+    QWidget* editor = current.isValid() ? view->indexWidget(current) : nullptr;
+    if (!delegate || !editor || !delegate->IsOpenEditorOf(view, editor))
+        return;
+    emit delegate->commitData(editor);
+    // (A value refused stays in an editor closed otherwise: here it is
+    // given up.)
+    if (delegate->IsOpenEditorOf(view, editor))
+        emit delegate->closeEditor(editor, delegate->HoldsRefusedValue(editor) ? QAbstractItemDelegate::RevertModelCache
+                                                                             : QAbstractItemDelegate::NoHint);
 }
 
 // ------------------------------------------------------------ TViewCursorLink
@@ -943,6 +1043,17 @@ bool TViewCursorLink::eventFilter(QObject* watched, QEvent* event)
         if (m_view->currentIndex().isValid())
             m_view->scrollTo(m_view->currentIndex());
     }
+    // Back in the window after the message that told a refused value, the
+    // focus goes to the cell's editor that keeps it (the editor gave it to
+    // the view as the message came), so that what is typed next changes it.
+    if (watched == m_view && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+        const QModelIndex current = m_view->currentIndex();
+        QWidget* editor = current.isValid() ? m_view->indexWidget(current) : nullptr;
+        const auto* delegate = qobject_cast<const TGridCellDelegate*>(m_view->itemDelegate());
+        if (editor && delegate && delegate->IsOpenEditorOf(m_view, editor) && delegate->HoldsRefusedValue(editor))
+            editor->setFocus(Qt::ActiveWindowFocusReason);
+    }
     return false;
 }
 
@@ -960,10 +1071,19 @@ void TViewCursorLink::ViewMoved(const QModelIndex& current)
     if (ds->Editing())
         DropPendingMessages(m_view);
     m_busy = true;
+    const auto idle = qScopeGuard([this] { m_busy = false; });
     try {
         ds->SetCurrentRow(row);
-    } catch (...) {
+    } catch (const EIBError& e) {
+        // Values the record refused are told once and given up: the
+        // cursor goes on to the record chosen (the record kept them, and
+        // every later move and the window's closing told them again).
+        if (!GiveUpRefusedRecord(m_view, e, false))
+            throw;
+        ds->SetCurrentRow(row);
+        m_focusedKey = CurrentKey();
         m_busy = false;
+        ShowCurrent(false);
         throw;
     }
     m_busy = false;

@@ -20,6 +20,7 @@ class QFontMetrics;
 class QHeaderView;
 class QKeyEvent;
 class QModelIndex;
+class EIBError;
 class TDataSet;
 class TField;
 class TGridColumn;
@@ -89,6 +90,16 @@ public:
     // Tab or Enter that closes it goes on from the view's current cell.
     // Answers true once.
     bool TakeDroppedWhileStoring(const QWidget* editor);
+    // The cell whose typed value went into its record last, with what was
+    // typed, while that record is being edited (none once it is stored or
+    // given up); taken, it is forgotten.
+    struct TTypedValue {
+        QPersistentModelIndex Cell;
+        QString Text;
+    };
+    std::optional<TTypedValue> TakeLastTyped();
+    // The editor holds the text as a value refused (HoldsRefusedValue).
+    void HoldRefused(const QWidget* editor, const QString& text);
 
 signals:
     void ValueCommitted(const QModelIndex& index);
@@ -102,6 +113,8 @@ private:
     QWidget* NewEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // Shows the cell's value in the editor.
     void SetValueOf(QWidget* editor, const QModelIndex& index) const;
+    // The value typed into the cell went into its record (m_lastTyped).
+    void RememberTyped(const QModelIndex& index, const QString& text) const;
     void PaintGroupRow(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
     // A cell of one line of text, painted as the style paints it with its
     // text laid out once; false (nothing painted) for any other cell.
@@ -122,6 +135,10 @@ private:
     mutable QPointer<QWidget> m_droppedWhileStoring;
     // The editor whose Enter waits for the event loop to store its cell.
     mutable QPointer<QWidget> m_enterTyped;
+    // The value typed last into a record being edited, and the watch of its
+    // dataset that forgets it when the record is stored or given up.
+    mutable std::optional<TTypedValue> m_lastTyped;
+    mutable QMetaObject::Connection m_lastTypedWatch;
     // The painters of custom-drawn cells by painting kind and field.
     mutable std::map<std::pair<int, QString>, std::unique_ptr<QStyledItemDelegate>> m_painters;
     class TLaidOutTexts;
@@ -220,6 +237,25 @@ void CloseCellEditor(QAbstractItemView* view, TGridCellDelegate* delegate, QWidg
                      QAbstractItemDelegate::EndEditHint hint, bool enterMovesOn,
                      const std::function<void(QWidget*, QAbstractItemDelegate::EndEditHint)>& close,
                      const std::function<QModelIndex(bool forward)>& next);
+
+// Whether the database's or the window's refusal of a record concerns its
+// values (a check of the record, a rule of the database, a value too long
+// or too large), not another workplace holding it or a connection gone,
+// where what was typed is kept to be stored again.
+bool RefusesTheValues(const EIBError& error);
+// The view's record could not be stored with what was typed into its cells
+// (the error): where its values were refused, the record (not a new one)
+// gives up its changes, so that the view shows what is stored and nothing of it is
+// stored later (another record chosen, the window closed). With reopen,
+// the cell typed into last opens again, focused, with what was typed, held
+// as a value refused: told once, it stays until it is changed (then stored
+// or refused again) or given up (Escape, another cell chosen). Returns
+// whether the record was given up.
+bool GiveUpRefusedRecord(QAbstractItemView* view, const EIBError& error, bool reopen);
+// Stores what was typed into the view's open editor (as Tab would, without
+// moving on) and closes it, the focus going to the view; a value refused
+// that the editor kept is given up.
+void CommitOpenEditor(QAbstractItemView* view);
 
 // The sections of a header take the columns' visibility and widths; with
 // autoWidth the visible columns are scaled to fill the available width.

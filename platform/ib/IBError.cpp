@@ -25,6 +25,20 @@ bool EIBError::IsLockConflict() const
     return HasCode(IBCodes::LockConflict) || HasCode(IBCodes::UpdateConflict) || HasCode(IBCodes::Deadlock);
 }
 
+bool EIBError::IsHeldElsewhere() const
+{
+    if (IsLockConflict())
+        return true;
+    if (!HasCode(IBCodes::UserException))
+        return false;
+    // The engine's lines: "exception <number>", then the exception's name.
+    const QStringList lines = m_message.split(QLatin1Char('\n'));
+    for (int i = 0; i + 1 < lines.size(); ++i)
+        if (lines.at(i).startsWith(QLatin1String("exception ")))
+            return lines.at(i + 1).trimmed().compare(QLatin1String("E_PJ00033"), Qt::CaseInsensitive) == 0;
+    return false;
+}
+
 bool EIBError::IsUniqueViolation() const
 {
     return HasCode(IBCodes::UniqueKey) || HasCode(IBCodes::NoDup);

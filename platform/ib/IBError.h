@@ -19,6 +19,9 @@ public:
     const std::vector<long>& Codes() const { return m_codes; }
     // A no-wait transaction met another transaction's change of the same row.
     bool IsLockConflict() const;
+    // Another workplace holds the record: a lock conflict, or the database's
+    // own exception that says so after waiting for it (E_PJ00033).
+    bool IsHeldElsewhere() const;
     // Unique or primary key violated.
     bool IsUniqueViolation() const;
     // A text longer than its column.

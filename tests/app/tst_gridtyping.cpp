@@ -15,6 +15,7 @@
 #include "marketing/campaigns/MA_CampaignWEIKST.h"
 #include "marketing/web/IN_InternetEditView.h"
 #include "organizer/time/TI_TimeEdit.h"
+#include "platform/forms/DateTyping.h"
 #include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridGroupModel.h"
@@ -26,6 +27,7 @@
 #include "projects/products/PJ_ProjectProductList.h"
 #include "toolkit/filter/Global_FilterItems.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,8 +46,9 @@ namespace {
 // areas 901 and 902 (shares 60 and 40); web page 1 with 3 and 2 calls on
 // 9 December 2026 between 5 and 7 o'clock (domain 1); project 7 with the
 // activity 71 of operation 70, SYSDBA a member, booked on 10 March 2026
-// with 3 hours and 2 running costs; SYSDBA's attendance of 12 March 2026
-// with 3 hours deducted and 2 of holiday.
+// with 3 hours and 2 running costs (and on 9 March with 4 hours); SYSDBA's
+// attendance of 12 March 2026 with 3 hours deducted and 2 of holiday, and
+// of 16 March from 8 to 17 o'clock with 1 hour deducted.
 const char* const Rows[] = {
     "insert into T_AD00001 (MANDAT, ADRNUM, PARNUM, VORNAM, NACNAM) values (1, 1, -1, 'Hans', 'Meier')",
     "insert into T_MA00001 (MANDAT, KAMNUM, KAMTXT, ISACTI, VERTRA) values (1, 7, 'Messe', 'T', 'F')",
@@ -70,6 +73,10 @@ const char* const Rows[] = {
     "insert into T_PJ00020 (MANDAT, PRJNUM, SYSUSR) values (1, 7, 'SYSDBA')",
     "execute procedure P_PJ00030A(1, 7, 71, 'SYSDBA', '2026-03-10', 3, 2, null)",
     "execute procedure P_TI00001A(1, 'SYSDBA', '2026-03-12', null, null, 3, 2, null, null, null, null)",
+    // SYSDBA's day from 8 to 17 o'clock on 16 March 2026, one hour
+    // deducted; activity 71 booked with 4 hours on 9 March.
+    "execute procedure P_TI00001A(1, 'SYSDBA', '2026-03-16', '08:00', '17:00', 1, null, null, null, null, null)",
+    "execute procedure P_PJ00030A(1, 7, 71, 'SYSDBA', '2026-03-09', 4, 0, null)",
 };
 
 // A window with an editable grid as the program opens it, and two cells of
@@ -278,6 +285,14 @@ private slots:
     void cellsPassedStoreNothing();
     void quitKeepsWhatTheOpenCellHolds_data();
     void quitKeepsWhatTheOpenCellHolds();
+    void typedTimesGoOnInTheGrid_data();
+    void typedTimesGoOnInTheGrid();
+    void projectHoursStayOnTheirDay_data();
+    void projectHoursStayOnTheirDay();
+    void noteReachedByTabIsReplaced_data();
+    void noteReachedByTabIsReplaced();
+    void refusedRecordIsToldOnce_data();
+    void refusedRecordIsToldOnce();
 
 private:
     // The road's window, shown and active, its grid focused.
@@ -297,6 +312,7 @@ void TestGridTyping::init()
 {
     TestBase::init();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    InstallEditingConventions(); // as the program's application does
     m_program = std::make_unique<KcTest::ProgramWindows>(Rows);
     TimeUser = QStringLiteral("SYSDBA");
     m_program->Host().Start()->show();
@@ -554,6 +570,270 @@ void TestGridTyping::quitKeepsWhatTheOpenCellHolds()
     }
     QTRY_VERIFY(QuitRequested);
     QTRY_COMPARE(Stored(r->Stored), after);
+}
+
+void TestGridTyping::typedTimesGoOnInTheGrid_data()
+{
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("pause");
+    for (const QDate& day : {QDate(2026, 3, 16), QDate(2026, 3, 17)})
+        for (const int key : {int(Qt::Key_Tab), int(Qt::Key_Return)})
+            for (const bool pause : {true, false})
+                QTest::addRow("%s, %s, %s", day.day() == 16 ? "a day holding times" : "a day without times",
+                              key == Qt::Key_Tab ? "Tab" : "Enter", pause ? "with pauses" : "quickly")
+                    << day << key << pause;
+}
+
+// "Start" and "Ende" of the attendance take a time typed over the one they
+// hold, and Tab or Enter goes on to the next cell, the focus staying in the
+// grid, so that the next keys land there: Tab in a time sent the focus to
+// the day calendar beside the grid ("0715", Tab, "1600", Tab, "4", Tab
+// stored 07:15 only).
+void TestGridTyping::typedTimesGoOnInTheGrid()
+{
+    QFETCH(QDate, day);
+    QFETCH(int, key);
+    QFETCH(bool, pause);
+    const QString stored = QStringLiteral(
+                               "select substring(cast(TAGSTR as varchar(13)) from 1 for 5), "
+                               "substring(cast(TAGEND as varchar(13)) from 1 for 5), cast(ABZSTD as integer) "
+                               "from T_TI00001 where MANDAT = 1 and SYSUSR = 'SYSDBA' and SYSDAT = '%1'")
+                               .arg(day.toString(Qt::ISODate));
+    const QString before = day.day() == 16 ? QStringLiteral("08:00|17:00|1") : QString();
+    QCOMPARE(KcTest::CommittedRows(m_program->Db(), stored).value(0), before);
+    m_window = OpenTimeRecording(*m_program, day);
+    QVERIFY2(m_window, "the window did not open");
+    auto* form = static_cast<TTI_TimeEdit_Form*>(m_window.data());
+    form->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form->window()));
+    QAbstractItemView* grid = form->Grid1View;
+    grid->setFocus();
+    KcTest::BoxAnswerer boxes;
+    grid->setCurrentIndex(CellOf(grid, "SYSDAT", day, "TAGSTR"));
+    const auto inGrid = [grid] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == grid || grid->isAncestorOf(focused));
+    };
+    Type(QStringLiteral("0715"), pause);
+    Press(key, pause);
+    if (pause) {
+        QVERIFY(inGrid());
+        QCOMPARE(grid->currentIndex(), CellOf(grid, "SYSDAT", day, "TAGEND"));
+    }
+    Type(QStringLiteral("1600"), pause);
+    Press(key, pause);
+    if (pause)
+        QCOMPARE(grid->currentIndex(), CellOf(grid, "SYSDAT", day, "ABZSTD"));
+    Type(QStringLiteral("4"), pause);
+    Press(key, pause);
+    QTRY_COMPARE(KcTest::CommittedRows(m_program->Db(), stored).value(0), QStringLiteral("07:15|16:00|4"));
+    QVERIFY(inGrid());
+    QCOMPARE(grid->currentIndex(), CellOf(grid, "SYSDAT", day, "URLSTD"));
+    QCOMPARE(boxes.Texts, QStringList());
+}
+
+void TestGridTyping::projectHoursStayOnTheirDay_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QDate>("other");
+    QTest::newRow("a click on another day") << "click" << QDate(2026, 3, 11);
+    QTest::newRow("Folgetag") << "ButtonNextDay" << QDate(2026, 3, 11);
+    QTest::newRow("Vortag") << "ButtonPriorDay" << QDate(2026, 3, 9);
+}
+
+// Hours typed into the project tree for a day, its editor still open, are
+// stored on that day when another day is shown (a click on it in the month
+// grid, "Folgetag", "Vortag"), and the tree shows the other day's hours:
+// the click dropped the hours, "Folgetag" and "Vortag" stored them on the
+// day shown next (over the 4 hours of 9 March).
+void TestGridTyping::projectHoursStayOnTheirDay()
+{
+    QFETCH(QString, how);
+    QFETCH(QDate, other);
+    const auto hours = [this](const QDate& day) {
+        return KcTest::CommittedRows(m_program->Db(),
+                                     QStringLiteral("select cast(ZEISTD as integer) from T_PJ00030 where MANDAT = 1 "
+                                                    "and PITNUM = 71 and SYSUSR = 'SYSDBA' and SYSDAT = '%1'")
+                                         .arg(day.toString(Qt::ISODate)));
+    };
+    const QString otherBefore = other.day() == 9 ? QStringLiteral("4") : QString();
+    QCOMPARE(hours(other).value(0), otherBefore);
+    const TGridRoad* road = Road(QStringLiteral("Projektstunden der Zeiterfassung"));
+    QVERIFY(road);
+    QAbstractItemView* tree = Open(*road);
+    QVERIFY2(tree, "the window did not open");
+    auto* form = static_cast<TTI_TimeEdit_Form*>(m_window.data());
+    KcTest::BoxAnswerer boxes;
+    tree->setCurrentIndex(CellOf(tree, "PITNUM", 71, "ZEISTD"));
+    Type(QStringLiteral("6"), true);
+    QCOMPARE(EditorText(tree, CellOf(tree, "PITNUM", 71, "ZEISTD")), std::optional<QString>("6"));
+    if (how == QLatin1String("click")) {
+        const QModelIndex day = CellOf(form->Grid1View, "SYSDAT", other, "SYSDAT");
+        QTest::mouseClick(form->Grid1View->viewport(), Qt::LeftButton, {}, form->Grid1View->visualRect(day).center());
+    } else {
+        auto* button = form->findChild<QAbstractButton*>(how);
+        QVERIFY(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    QTest::qWait(100);
+    QCOMPARE(form->iProjectDate, other);
+    QCOMPARE(hours(QDate(2026, 3, 10)), QStringList{"6"});
+    QCOMPARE(hours(other).value(0), otherBefore);
+    // The tree shows the other day, the hours typed for the first nowhere.
+    const QModelIndex cell = CellOf(tree, "PITNUM", 71, "ZEISTD");
+    QCOMPARE(cell.data(Qt::EditRole).isNull(), otherBefore.isEmpty());
+    QVERIFY(EditorText(tree, cell) != std::optional<QString>("6"));
+    // The next hours typed for the other day go there.
+    tree->setFocus();
+    tree->setCurrentIndex(cell);
+    Type(QStringLiteral("2"), true);
+    Press(Qt::Key_Tab, true);
+    QTRY_COMPARE(hours(other), QStringList{"2"});
+    QCOMPARE(hours(QDate(2026, 3, 10)), QStringList{"6"});
+    QCOMPARE(boxes.Texts, QStringList());
+}
+
+void TestGridTyping::noteReachedByTabIsReplaced_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("field");  // the cell before the note
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("preset"); // gives the note "1"
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("pause");
+    const QString booking = QStringLiteral("T_PJ00030 set ZEIINF = '1' where MANDAT = 1 and PITNUM = 71 and "
+                                           "SYSDAT = '2026-03-10'");
+    const QString attendance = QStringLiteral("T_TI00001 set NOTICE = '1' where MANDAT = 1 and SYSDAT = '2026-03-12'");
+    for (const bool pause : {true, false}) {
+        const char* how = pause ? "with pauses" : "quickly";
+        QTest::addRow("Zeit- und Kostenerfassung, %s", how)
+            << "Zeit- und Kostenerfassung" << "LFDKOS" << "ZEIINF" << booking
+            << "select cast(LFDKOS as integer), ZEIINF from T_PJ00030 where MANDAT = 1 and PITNUM = 71 "
+               "and SYSDAT = '2026-03-10'"
+            << pause;
+        QTest::addRow("Zeiterfassung, %s", how)
+            << "Zeiterfassung" << "SONSTD" << "NOTICE" << attendance
+            << "select cast(SONSTD as integer), NOTICE from T_TI00001 where MANDAT = 1 and SYSDAT = '2026-03-12'"
+            << pause;
+        QTest::addRow("Projektstunden der Zeiterfassung, %s", how)
+            << "Projektstunden der Zeiterfassung" << "LFDKOS" << "ZEIINF" << booking
+            << "select cast(LFDKOS as integer), ZEIINF from T_PJ00030 where MANDAT = 1 and PITNUM = 71 "
+               "and SYSDAT = '2026-03-10'"
+            << pause;
+    }
+}
+
+// "Kurzinfo" reached by Tab takes what is typed in place of the note it
+// holds, as every other text cell ("1" and "neu" typed was stored "1neu").
+void TestGridTyping::noteReachedByTabIsReplaced()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, field);
+    QFETCH(QString, note);
+    QFETCH(QString, preset);
+    QFETCH(QString, stored);
+    QFETCH(bool, pause);
+    KcTest::ExecCommitted(m_program->Db().Transaction(), QStringLiteral("update ") + preset);
+    const TGridRoad* r = Road(road);
+    QVERIFY(r);
+    QAbstractItemView* grid = Open(*r);
+    QVERIFY2(grid, "the window did not open");
+    KcTest::BoxAnswerer boxes;
+    const QByteArray before = field.toLatin1();
+    const QByteArray noteField = note.toLatin1();
+    grid->setCurrentIndex(CellOf(grid, r->KeyField, r->Key, before.constData()));
+    Type(QStringLiteral("5"), pause);
+    Press(Qt::Key_Tab, pause);
+    if (pause)
+        QCOMPARE(grid->currentIndex(), CellOf(grid, r->KeyField, r->Key, noteField.constData()));
+    Type(QStringLiteral("neu"), pause);
+    Press(Qt::Key_Tab, true);
+    QTRY_COMPARE(KcTest::CommittedRows(m_program->Db(), stored), QStringList{"5|neu"});
+    QCOMPARE(boxes.Texts, QStringList());
+}
+
+void TestGridTyping::refusedRecordIsToldOnce_data()
+{
+    QTest::addColumn<QString>("road");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("leave");
+    const struct {
+        const char* Road;
+        const char* Field;
+        const char* Typed;
+        const char* Message;
+    } refusals[] = {
+        {"Zeit- und Kostenerfassung", "LFDKOS", "-5", "Die Lfd. Kosten dürfen nicht negativ sein."},
+        {"Zeiterfassung", "ABZSTD", "25", "\"Abzug\" muss zwischen 0 und 24 Stunden liegen."},
+        {"Projektstunden der Zeiterfassung", "ZEISTD", "25", "Die Dauer muss zwischen 0 und 24 Stunden liegen."},
+    };
+    for (const auto& r : refusals)
+        for (const char* leave : {"another day", "F8", "the close box"})
+            QTest::addRow("%s, %s, %s", r.Road, r.Typed, leave)
+                << r.Road << r.Field << r.Typed << QString::fromUtf8(r.Message) << leave;
+}
+
+// A value the record's check refuses is told once: the cell keeps what was
+// typed, the grid shows what is stored, and another day chosen, F8 or the
+// close box leave it without storing it and without telling it again (each
+// told it again, F8 and the close box kept the window, and the attendance
+// grid showed 25,00 hours where 3 were stored).
+void TestGridTyping::refusedRecordIsToldOnce()
+{
+    QFETCH(QString, road);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(QString, leave);
+    const TGridRoad* r = Road(road);
+    QVERIFY(r);
+    QCOMPARE(Stored(r->Stored), QString::fromUtf8(r->Before));
+    QAbstractItemView* grid = Open(*r);
+    QVERIFY2(grid, "the window did not open");
+    KcTest::BoxAnswerer boxes;
+    const QByteArray fieldName = field.toLatin1();
+    const QModelIndex cell = CellOf(grid, r->KeyField, r->Key, fieldName.constData());
+    QVERIFY(cell.isValid());
+    const QString shown = cell.data().toString();
+    grid->setCurrentIndex(cell);
+    Type(typed, true);
+    Press(Qt::Key_Tab, true);
+    QTRY_COMPARE(boxes.Texts, QStringList{message});
+    // The cell keeps what was typed; the record, what is stored.
+    QCOMPARE(grid->currentIndex(), cell);
+    QCOMPARE(EditorText(grid, cell), std::optional<QString>(typed));
+    QCOMPARE(cell.data().toString(), shown);
+    TDataSet* ds = dynamic_cast<TGridColumnsHost*>(grid)->ColumnDataSet();
+    QVERIFY(!ds->Editing());
+    m_window->window()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window->window()));
+    // Tab leaves it where it is, telling nothing.
+    Press(Qt::Key_Tab, true);
+    QCOMPARE(grid->currentIndex(), cell);
+    if (leave == QLatin1String("another day")) {
+        // The day after in the window's grid of days.
+        auto* form = qobject_cast<TTI_TimeEdit_Form*>(m_window.data());
+        QAbstractItemView* days = form && grid == form->TreeList ? static_cast<QAbstractItemView*>(form->Grid1View) : grid;
+        const QModelIndex today = days == grid ? cell : days->currentIndex();
+        const QModelIndex next = days->model()->index(today.row() + 1, 0);
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(next).center());
+        QTest::qWait(100);
+        QCOMPARE(days->currentIndex().row(), next.row());
+        QVERIFY(m_window->isVisible());
+        QCOMPARE(QApplication::focusWidget(), days);
+        Close();
+    } else if (leave == QLatin1String("F8")) {
+        Close();
+    } else {
+        m_window->close();
+        QTRY_VERIFY(!m_window || !m_window->isVisible());
+    }
+    QTest::qWait(100);
+    QCOMPARE(boxes.Texts, QStringList{message});
+    QCOMPARE(Stored(r->Stored), QString::fromUtf8(r->Before));
 }
 
 KC_TEST_MAIN(TestGridTyping)

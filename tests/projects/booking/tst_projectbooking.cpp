@@ -113,6 +113,18 @@ private:
     {
         return w.Grid1View->model()->index(row, w.Grid1View->ColumnByFieldName(field)->Index());
     }
+    // The text of the editor open on the day's cell of the field (null
+    // when none is).
+    static QString EditorText(const TPJ_EditZEISTD_Form& w, int row, const QString& field)
+    {
+        QWidget* editor = w.Grid1View->indexWidget(Cell(w, row, field));
+        if (!editor)
+            return QString();
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line)
+            line = editor->findChild<QLineEdit*>();
+        return line ? line->text() : QString();
+    }
     static void Click(const TPJ_EditZEISTD_Form& w, int row, const QString& field)
     {
         QTest::mouseClick(w.Grid1View->viewport(), Qt::LeftButton, {},
@@ -286,9 +298,9 @@ private slots:
     }
 
     // Typed into the grid as a user does: negative running costs are
-    // refused with the database's sentence, as negative hours are, and the
-    // row keeps what was typed; nothing is stored. The arrows of the costs'
-    // spin editor still stop at 0.
+    // refused with the database's sentence, as negative hours are; the cell
+    // keeps what was typed, the row what is stored, and nothing is stored.
+    // The arrows of the costs' spin editor still stop at 0.
     void negativeCostsTypedAreRefused_data()
     {
         QTest::addColumn<QString>("field");
@@ -311,7 +323,13 @@ private slots:
         TypeIntoFirstDay(w, field, typed);
         QTest::qWait(200);
         QCOMPARE(boxes.Texts, refusal.isEmpty() ? QStringList() : QStringList{refusal});
-        QCOMPARE(w.T_PJ00030->FieldByName(field)->AsFloat(), typed.toDouble());
+        if (refusal.isEmpty()) {
+            QCOMPARE(w.T_PJ00030->FieldByName(field)->AsFloat(), typed.toDouble());
+        } else {
+            QVERIFY(!w.T_PJ00030->Editing());
+            QVERIFY(w.T_PJ00030->FieldByName(field)->IsNull());
+            QCOMPARE(EditorText(w, 0, field), typed);
+        }
         QCOMPARE(Rows(QStringLiteral("select count(*) from T_PJ00030 where PITNUM = 71")),
                  QStringList{refusal.isEmpty() ? QStringLiteral("1") : QStringLiteral("0")});
         if (w.T_PJ00030->Editing())
@@ -337,7 +355,8 @@ private slots:
     // desktop keep their decimals and are read as every amount field reads
     // them ("7,5" and "7.5" are 7,50, "1.500" is 1500); a cell only entered
     // and left keeps what it holds, whatever its decimals; negative costs
-    // and a text that is no number are refused in German and store nothing.
+    // and a text that is no number are refused in German and store nothing
+    // (the day shows what is stored).
     void typedCostsKeepTheirDecimals_data()
     {
         QTest::addColumn<QString>("held");     // the day's costs before; empty: no entry
@@ -355,7 +374,7 @@ private slots:
         QTest::newRow("7,50 entered and left") << "7.5" << "" << "7.5" << "7,50" << "";
         QTest::newRow("1,125 entered and left") << "1.125" << "" << "1.125" << "1,12" << "";
         QTest::newRow("an empty day entered and left") << "" << "" << "" << "" << "";
-        QTest::newRow("negative") << "" << "-7,5" << "" << "-7,50" << negative;
+        QTest::newRow("negative") << "" << "-7,5" << "" << "" << negative;
         QTest::newRow("no number") << "7.5" << "7x" << "7.5" << "7,50" << noNumber;
     }
     void typedCostsKeepTheirDecimals()
@@ -588,9 +607,10 @@ private slots:
         GiveUpAndClose(w);
     }
 
-    // After a value the row refused, the first Escape gives it up: the
-    // stored value comes back, the refusal is not told again, nothing is
-    // stored and the window stays open; the day takes the next value typed.
+    // After a value the row refused, the cell keeps it and the row shows
+    // what is stored; Escape gives it up: the refusal is not told again,
+    // nothing is stored and the window stays open; the day takes the next
+    // value typed.
     void escapeGivesUpARefusedValue_data()
     {
         QTest::addColumn<double>("held"); // the day's hours before; 0: no entry
@@ -618,18 +638,23 @@ private slots:
         // guard only: a loaded machine takes its time).
         QTRY_COMPARE_WITH_TIMEOUT(boxes.Texts,
                                   QStringList{QStringLiteral("Die Dauer muss zwischen 0 und 24 Stunden liegen.")}, 60000);
-        QVERIFY(w.T_PJ00030->Editing());
+        QVERIFY(!w.T_PJ00030->Editing());
+        const QModelIndex cell = w.Grid1View->model()->index(0, w.Grid1View->ColumnByFieldName("ZEISTD")->Index());
+        QCOMPARE(cell.data().toString(), shown);
+        QCOMPARE(EditorText(w, 0, QStringLiteral("ZEISTD")), QStringLiteral("-7"));
 
-        // The box gone, the window is the active one again.
+        // The box gone, the window is the active one again, its cell
+        // focused.
         w.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QCOMPARE(QApplication::focusWidget(), w.Grid1View);
+        QVERIFY(w.Grid1View->indexWidget(cell)->isAncestorOf(QApplication::focusWidget())
+                || w.Grid1View->indexWidget(cell) == QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
         QTest::qWait(100);
         QCOMPARE(boxes.Texts.size(), 1);
         QVERIFY(w.isVisible());
         QVERIFY(!w.T_PJ00030->Editing());
-        const QModelIndex cell = w.Grid1View->model()->index(0, w.Grid1View->ColumnByFieldName("ZEISTD")->Index());
+        QVERIFY(!w.Grid1View->indexWidget(cell));
         QCOMPARE(cell.data().toString(), shown);
         QCOMPARE(Rows(hours), before);
 
@@ -701,9 +726,10 @@ private slots:
         m_modules.reset();
     }
 
-    // Closing the window with a row the database refused tells why again and
-    // keeps the window open with what was typed; the row given up, it closes.
-    void closingKeepsARefusedRow()
+    // Closing the window after a value the row refused leaves it without
+    // storing it and without telling it again (it told it again and kept
+    // the window open).
+    void closingLeavesARefusedValueUnstored()
     {
         TStart_Form start;
         start.InstallMessageHook();
@@ -711,17 +737,12 @@ private slots:
         QVERIFY(ShowWindow(w));
         KcTest::BoxAnswerer boxes;
         TypeIntoFirstDay(w, QStringLiteral("LFDKOS"), QStringLiteral("-7"));
-        QTest::qWait(200);
-        QVERIFY(w.T_PJ00030->Editing());
-        w.accept();
-        QVERIFY(w.isVisible());
-        QVERIFY(w.T_PJ00030->Editing());
-        QCOMPARE(w.T_PJ00030->FieldByName("LFDKOS")->AsFloat(), -7.0);
         const QString refusal = QString::fromUtf8("Die Lfd. Kosten dürfen nicht negativ sein.");
-        QCOMPARE(boxes.Texts, (QStringList{refusal, refusal}));
-        w.T_PJ00030->Cancel();
+        QTRY_COMPARE(boxes.Texts, QStringList{refusal});
+        QVERIFY(!w.T_PJ00030->Editing());
         w.accept();
         QVERIFY(!w.isVisible());
+        QCOMPARE(boxes.Texts, QStringList{refusal});
         QCOMPARE(Rows(QStringLiteral("select count(*) from T_PJ00030 where PITNUM = 71")), QStringList{QStringLiteral("0")});
     }
 
