@@ -4,7 +4,7 @@
 // typing replaces it; the focus stays in the editor; a field never holds
 // more than it shows (a number typed with more decimals is stored as the
 // field shows it). A typed text an editor refuses is told once and makes no
-// trap.
+// trap; a record held at another workplace lets the user leave by Escape.
 #include "app/support/ProgramWindows.h"
 #include "support/MessageBoxes.h"
 #include "support/TestMain.h"
@@ -170,6 +170,8 @@ private slots:
     void typedValuesReplaceAndGoOn();
     void refusedTextToldOnce_data();
     void refusedTextToldOnce();
+    void heldRecordLetsTheUserLeave_data();
+    void heldRecordLetsTheUserLeave();
 
 private:
     // The editor left by Escape or by its close box ("close box"), back in
@@ -191,6 +193,8 @@ void TestEditorTyping::init()
     TestBase::init();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     InstallEditingConventions(); // as the program's application does
+    if (QString::fromUtf8(QTest::currentTestFunction()) == QLatin1String("heldRecordLetsTheUserLeave"))
+        return; // over the server
     m_program = std::make_unique<KcTest::ProgramWindows>(Rows);
     TimeUser = QStringLiteral("SYSDBA");
 }
@@ -357,6 +361,117 @@ void TestEditorTyping::refusedTextToldOnce()
     QVERIFY(Leave(out));
     QCOMPARE(boxes.Texts.size(), 2);
     QCOMPARE(Stored(r->Stored), before);
+}
+
+void TestEditorTyping::heldRecordLetsTheUserLeave_data()
+{
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<QString>("out"); // Escape or the close box
+    QTest::addColumn<bool>("letGo");  // the other workplace lets go before
+    for (const char* editor : {"Termin ändern", "Kontakt ändern", "Projekt ändern"}) {
+        QTest::addRow("%s, Escape", editor) << editor << "Escape" << false;
+        QTest::addRow("%s, close box", editor) << editor << "close box" << false;
+        QTest::addRow("%s, close box after the other let go", editor) << editor << "close box" << true;
+    }
+}
+
+// A record held at another workplace: storing it is refused once ("Der
+// Datensatz wird gerade an einem anderen Arbeitsplatz bearbeitet. Ihre
+// Eingaben bleiben erhalten …") and the editor keeps what was typed;
+// Escape then leaves it without storing, the close box without telling the
+// refusal again (Escape did nothing and the close box told it again, so
+// that the user could leave only when the other workplace let go); once the
+// other workplace let go the close box stores what was typed.
+void TestEditorTyping::heldRecordLetsTheUserLeave()
+{
+    if (!KcTest::ServerDatabase::Available())
+        QSKIP("no Firebird server (run through the test command)");
+    QFETCH(QString, editor);
+    QFETCH(QString, out);
+    QFETCH(bool, letGo);
+    KcTest::ServerDatabase server;
+    m_program = std::make_unique<KcTest::ProgramWindows>(server, Rows);
+    struct THeld {
+        const char* Editor;
+        const char* Held; // the other workplace's change
+        const char* Stored;
+        const char* Before;
+        const char* Typed;
+    };
+    const THeld held[] = {
+        {"Termin ändern", "update T_CL00001 set LOCATI = 'dort' where MANDAT = 1 and TERNUM = 23",
+         "select CAPTIO from T_CL00001 where MANDAT = 1 and TERNUM = 23", "Abnahme", "Messe"},
+        {"Kontakt ändern", "update T_KT00001 set REFTXT = 'dort' where MANDAT = 1 and KONNUM = 25",
+         "select ERGINF from T_KT00001 where MANDAT = 1 and KONNUM = 25", "null", "Anruf"},
+        {"Projekt ändern", "update T_PJ00001 set PRJTXT = 'dort' where MANDAT = 1 and PRJNUM = 1",
+         "select PRJTXT from T_PJ00001 where MANDAT = 1 and PRJNUM = 1", "Umbau", "Neubau"},
+    };
+    const THeld* h = nullptr;
+    for (const THeld& candidate : held)
+        if (editor == QString::fromUtf8(candidate.Editor))
+            h = &candidate;
+    QVERIFY(h);
+    const auto stored = [&] {
+        auto reader = server.Connect();
+        IBTransaction t;
+        t.SetDefaultDatabase(reader.get());
+        const QVariant v = IBSQL::SelectValue(&t, QString::fromUtf8(h->Stored));
+        return v.isNull() ? QStringLiteral("null") : v.toString();
+    };
+    QCOMPARE(stored(), QString::fromUtf8(h->Before));
+
+    auto other = server.Connect();
+    IBTransaction workplace;
+    workplace.SetDefaultDatabase(other.get());
+    workplace.StartTransaction();
+    IBSQL::Exec(&workplace, QString::fromUtf8(h->Held));
+
+    QWidget* typeInto = nullptr;
+    if (editor == QString::fromUtf8("Termin ändern")) {
+        m_editor = KcTest::LoadedEditor<TCL_DateEdit_Form>([](auto& e) { return e.LoadTERNUM(23); });
+        QVERIFY(m_editor);
+        typeInto = m_editor->findChild<QLineEdit*>(QStringLiteral("EditCAPTIO"));
+    } else if (editor == QString::fromUtf8("Kontakt ändern")) {
+        m_editor = KcTest::LoadedEditor<TKT_ContactEdit_Form>([](auto& e) { return e.LoadKONNUM(25, 1, false); });
+        QVERIFY(m_editor);
+        typeInto = static_cast<TKT_ContactEdit_Form*>(m_editor.get())->EditERGINF;
+    } else {
+        m_editor = KcTest::LoadedEditor<TPJ_ProjectEdit_Form>([](auto& e) { return e.LoadPRJNUM(1); });
+        QVERIFY(m_editor);
+        typeInto = static_cast<TPJ_ProjectEdit_Form*>(m_editor.get())->EditPRJTXT;
+    }
+    QVERIFY(typeInto);
+    m_editor->show();
+    m_editor->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+    KcTest::BoxAnswerer boxes;
+    typeInto->setFocus(Qt::TabFocusReason);
+    if (auto* line = qobject_cast<QLineEdit*>(typeInto))
+        line->selectAll();
+    for (const QChar ch : QString::fromUtf8(h->Typed))
+        TypeChar(typeInto, ch);
+    // Stored as the editor stores it: the appointment and the contact on
+    // OK (F8), the project as the field is left.
+    QTest::keyClick(typeInto, editor == QString::fromUtf8("Projekt ändern") ? Qt::Key_Tab : Qt::Key_F8);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.Texts.isEmpty() || !m_editor->isVisible(), 10000);
+    QTest::qWait(100);
+    QVERIFY2(boxes.Texts.size() == 1, qPrintable(QStringLiteral("%1 %2 %3").arg(m_editor->isVisible()).arg(boxes.Texts.join(QStringLiteral(" / "))).arg(stored())));
+    QVERIFY2(boxes.Texts.first().contains(QStringLiteral("anderen Arbeitsplatz")), qPrintable(boxes.Texts.first()));
+    QVERIFY(m_editor->isVisible());
+
+    if (letGo)
+        workplace.Rollback();
+    QVERIFY(Leave(out));
+    QCOMPARE(boxes.Texts.size(), 1);
+    if (!letGo)
+        workplace.Rollback();
+    const QString after = stored();
+    if (letGo)
+        QVERIFY2(after.contains(QString::fromUtf8(h->Typed)), qPrintable(after));
+    else
+        QCOMPARE(after, QString::fromUtf8(h->Before));
+    m_editor.reset();
+    m_program.reset();
 }
 
 KC_TEST_MAIN(TestEditorTyping)
