@@ -2,6 +2,7 @@
 
 #include "core/language/Translation.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -27,7 +28,8 @@ bool IsEnter(const QKeyEvent* key)
            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// A field of one line of an editor that lets Enter go on.
+// A field of one line of an editor that lets Enter go on (one only shown
+// too, and a check box: Enter goes on from every field, as Tab does).
 bool GoesOnByEnter(const QWidget* w)
 {
     if (!w || !w->window()->property(EnterGoesOnProperty).toBool())
@@ -35,11 +37,10 @@ bool GoesOnByEnter(const QWidget* w)
     for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
         if (qobject_cast<const QAbstractItemView*>(p))
             return false;
-    if (const auto* line = qobject_cast<const QLineEdit*>(w))
-        return !line->isReadOnly();
-    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(w))
-        return !spin->isReadOnly();
-    return qobject_cast<const QComboBox*>(w) != nullptr;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->isCheckable(); // a check or radio box, not a push button
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+           || qobject_cast<const QComboBox*>(w);
 }
 
 // Sees an Enter first at the field and, when the field left it to its

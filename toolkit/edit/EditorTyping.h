@@ -1,8 +1,8 @@
 #pragma once
 // What the record editors do with the keys typed into their fields:
-// - Enter in a field of one line (a line, number, date or choice box) lets
-//   the field store its value as it does when it is left, then goes on to
-//   the next input as Tab does; that input's value is selected, so that
+// - Enter in a field of one line (a line, number, date, choice or check
+//   box) lets the field store its value as it does when it is left, then
+//   goes on to the next input as Tab does; that input's value is selected, so that
 //   typing replaces it. A field whose value was refused at that Enter (a
 //   message or a question came up) keeps the focus with what was typed. Enter in a text of several lines starts
 //   a new line, in a grid it is the grid's own, on a button the button's.
