@@ -45,6 +45,7 @@
 #include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/Global_ViewLayout.h"
+#include "toolkit/edit/EditorTyping.h"
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/richtext/Global_RichEdit.h"
 #include "toolkit/list/UN_Clipboard.h"
@@ -374,6 +375,7 @@ TAD_AddressEdit_Form::TAD_AddressEdit_Form(QWidget* parent) : TDialogForm(parent
     BarMemo = CreateRichEditToolBar(note, ui.TabNotice);
     ui.NoticeLayout->insertWidget(0, BarMemo);
     CreatePictureToolBar(ui.PictureLayout);
+    InstallEnterGoesOn(this);
 }
 
 TAD_AddressEdit_Form::~TAD_AddressEdit_Form() = default;

@@ -29,6 +29,8 @@
 #include "platform/ib/MemTable.h"
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/binding/DBRichEdit.h"
+#include "toolkit/edit/EditorLeaving.h"
+#include "toolkit/edit/EditorTyping.h"
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
@@ -94,6 +96,9 @@ TKT_ContactEdit_Form::TKT_ContactEdit_Form(QWidget* parent) : TDialogForm(parent
     T_KT00001->TableName = QStringLiteral("T_KT00001");
     T_KT00001->Filtered = true;
     DataSourceContact = new TDataSource(T_KT00001, this);
+    m_refusals = new TRefusalWatch(this);
+    m_refusals->WatchPosts(T_KT00001);
+    InstallEnterGoesOn(this);
 
     dxMemReference = new TMemTable(this);
     dxMemReference->setObjectName(QStringLiteral("dxMemReference"));
@@ -622,13 +627,31 @@ void TKT_ContactEdit_Form::OKClick() { CloseContact(true); }
 
 void TKT_ContactEdit_Form::CancelClick() { CloseContact(false); }
 
-bool TKT_ContactEdit_Form::CloseContact(bool iConfirmed)
+bool TKT_ContactEdit_Form::CloseContact(bool iConfirmed, TEditorLeaving iHow)
 {
     if (m_closed)
         return true;
-    HandOverEditor();
+    if (iHow == TEditorLeaving::StoreNothing) {
+        // What was refused goes; the contact stays as it is stored.
+        DropFocusQuietly(this);
+        if (HasRow() && T_KT00001->Editing())
+            T_KT00001->Cancel();
+    } else {
+        HandOverEditor();
+    }
+    if (iHow == TEditorLeaving::StoreWhatIsTaken && HasRow() && T_KT00001->Editing()) {
+        // Stored when the database takes it now, else given up without a
+        // word: the refusal was told.
+        try {
+            T_KT00001->Post();
+            MainConnector.Transaction->CommitRetaining();
+        } catch (const std::exception&) {
+        }
+        if (T_KT00001->Editing())
+            T_KT00001->Cancel();
+    }
     bool keep = iConfirmed;
-    if (HasRow() && !T_KT00001->ReadOnly) {
+    if (HasRow() && !T_KT00001->ReadOnly && iHow == TEditorLeaving::Store) {
         if (iFormState == fsInsert && !iConfirmed) {
             // A new contact that was not confirmed disappears; not when
             // appointments or to-dos made from it refer to it, and not what
@@ -664,16 +687,22 @@ bool TKT_ContactEdit_Form::CloseContact(bool iConfirmed)
 
 void TKT_ContactEdit_Form::reject()
 {
-    // Escape is "Abbrechen" where it is offered (a new contact) and nothing
-    // otherwise.
+    // Escape is "Abbrechen" where it is offered (a new contact); otherwise,
+    // after a refusal (the contact held at another workplace), it leaves
+    // without storing anything more; else it does nothing.
     if (!BitBtnCancel->isHidden())
         BitBtnCancel->click();
+    else if (m_refusals->EscapeLeaves())
+        RunGuarded([this] { CloseContact(false, TEditorLeaving::StoreNothing); });
 }
 
 void TKT_ContactEdit_Form::closeEvent(QCloseEvent* event)
 {
+    // An existing contact: stored as "OK" stores it until a refusal was
+    // told, then what the database takes. A new one keeps its question.
+    const TEditorLeaving how = iFormState == fsEdit ? m_refusals->CloseBoxLeaving(false) : TEditorLeaving::Store;
     bool closed = false;
-    RunGuarded([&] { closed = CloseContact(false); });
+    RunGuarded([&] { closed = CloseContact(false, how); });
     if (closed)
         event->accept();
     else

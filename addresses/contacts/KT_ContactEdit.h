@@ -16,6 +16,7 @@
 // The fixed layout is KT_ContactEdit.ui; the bindings are made in code.
 #include "addresses/contacts/KT_Contact.h"
 #include "platform/forms/Forms.h"
+#include "toolkit/edit/EditorLeaving.h"
 
 #include <QList>
 #include <QString>
@@ -35,6 +36,7 @@ class TDataSource;
 class TDBRichEdit;
 class TGridTableView;
 class TMemTable;
+class TRefusalWatch;
 
 class TKT_ContactEdit_Form : public TDialogForm {
     Q_OBJECT
@@ -138,8 +140,10 @@ private:
     void RunSubDialog(bool iSaveFirst, const std::function<void()>& iDialog);
     void PrintClick();
     void NewMailClick();
-    // Whichever way the dialog closes; false when it stays open.
-    bool CloseContact(bool iConfirmed);
+    // Whichever way the dialog closes (storing what it shows, storing what
+    // the database takes, or nothing more: TEditorLeaving); false when it
+    // stays open.
+    bool CloseContact(bool iConfirmed, TEditorLeaving iHow = TEditorLeaving::Store);
     // The values the user sets (reference, dates, codes, note, rating).
     QVariantList UserValues() const;
 
@@ -149,6 +153,8 @@ private:
     bool m_loading = false;
     bool m_closed = false;
     bool m_noTERAUF = false;
+    // The refusals told: after one Escape leaves without storing.
+    TRefusalWatch* m_refusals = nullptr;
     int m_newKONNUM = -1; // the new contact this editor made
 };
 

@@ -29,6 +29,7 @@
 #include "platform/ib/binding/DBRichEdit.h"
 #include "projects/list/PJ_ProjectEdit.h"
 #include "sales/products/AR_Product.h"
+#include "toolkit/edit/EditorTyping.h"
 #include "toolkit/edit/Global_EditChart.h"
 #include "toolkit/edit/Global_Select.h"
 #include "toolkit/info/Global_Info.h"
@@ -729,16 +730,17 @@ void TMA_CampaignEdit_Form::PostFigure(const QString& iColumn)
     QLineEdit* edit = Figures.value(iColumn);
     if (m_loading || !edit || edit->isReadOnly() || !edit->isModified())
         return;
-    edit->setModified(false);
     const std::optional<Money> value = ParseProductPrice(edit->text());
     if (!value) {
-        ShowMessage(TranslateFormatValue(QString::fromUtf8("\"%s\" ist kein gültiger Betrag."), edit->text()));
-        edit->setFocus();
+        // What was typed stays for the user to correct.
+        TellRefusedText(edit, TranslateFormatValue(QString::fromUtf8("\"%s\" ist kein gültiger Betrag."), edit->text()));
         return;
     }
+    edit->setModified(false);
     if (RecordTable->ReadOnly || !PostPendingChange())
         return;
-    WriteCampaignFigure(MainConnector.Transaction, CurrentMANDAT, ActiveNumber(), iColumn, *value);
+    // As the field shows it: to the cent.
+    WriteCampaignFigure(MainConnector.Transaction, CurrentMANDAT, ActiveNumber(), iColumn, value->Rounded(2));
     MainConnector.Transaction->CommitRetaining();
     RecordTable->Refresh();
     ShowValues();

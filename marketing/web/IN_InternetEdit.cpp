@@ -15,6 +15,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "platform/shell/Shell.h"
+#include "toolkit/edit/EditorTyping.h"
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/list/ListWindowTools.h"
 #include "toolkit/list/UN_Clipboard.h"
@@ -284,17 +285,12 @@ void TIN_InternetEdit_Form::RunSubWindow(const std::function<void()>& iOpen)
 
 bool TIN_InternetEdit_Form::TextsFit(QLineEdit* iOnly)
 {
-    if (m_telling)
-        return false;
     for (const auto& [edit, label] : {std::pair{EditINTTXT, "Text"}, std::pair{EditINTWEB, "Aufruf"}}) {
         if ((iOnly && edit != iOnly) || edit->text().size() <= WebPageTextLength)
             continue;
-        m_telling = true;
-        ShowMessage(TranslateFormatValue(QStringLiteral("\"%s\" ist zu lang: höchstens 500 Zeichen sind möglich. "
-                                                        "Der Text bleibt im Feld, bis Sie ihn kürzen."),
-                                         TranslateText(QLatin1String(label))));
-        m_telling = false;
-        edit->setFocus();
+        TellRefusedText(edit, TranslateFormatValue(QStringLiteral("\"%s\" ist zu lang: höchstens 500 Zeichen sind "
+                                                                  "möglich. Der Text bleibt im Feld, bis Sie ihn kürzen."),
+                                                   TranslateText(QLatin1String(label))));
         return false;
     }
     return true;

@@ -62,7 +62,6 @@ private:
     // Whether the texts (only iOnly, when given) fit their columns; tells
     // the user which does not.
     bool TextsFit(QLineEdit* iOnly);
-    bool m_telling = false;
     void ShowValues();
     void RunSubWindow(const std::function<void()>& iOpen);
     bool m_loading = false;

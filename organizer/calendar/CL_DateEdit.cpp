@@ -38,6 +38,8 @@
 #include "platform/scheduler/Recurrence.h"
 #include "platform/scheduler/RecurrenceDialog.h"
 #include "platform/scheduler/SchedulerEvent.h"
+#include "toolkit/edit/EditorLeaving.h"
+#include "toolkit/edit/EditorTyping.h"
 #include "toolkit/edit/Global_Color.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
@@ -116,6 +118,8 @@ TCL_DateEdit_Form::TCL_DateEdit_Form(QWidget* parent) : TDialogForm(parent)
     LastTERNUM = -1;
     T_CL00001 = new IBTable(this);
     T_CL00001->setObjectName(QStringLiteral("T_CL00001"));
+    m_refusals = new TRefusalWatch(this);
+    InstallEnterGoesOn(this);
     T_CL00001->TableName = QStringLiteral("T_CL00001");
     T_CL00001->Filtered = true;
     T_CL00001->OnPostConflict = [this](const TPostConflict& iConflict) { return DecidePostConflict(iConflict); };
@@ -742,7 +746,9 @@ bool TCL_DateEdit_Form::SaveDate()
     iInSave = true;
     const QStringList ticked = TickedUsers();
     if (ticked.isEmpty()) {
-        ShowMessage(TranslateText(QStringLiteral("Es wurde kein interner Teilnehmer ausgewählt.")));
+        if (!m_quiet)
+            ShowMessage(TranslateText(QStringLiteral("Es wurde kein interner Teilnehmer ausgewählt.")));
+        m_refusals->Note();
         iInSave = false;
         return false;
     }
@@ -804,9 +810,14 @@ bool TCL_DateEdit_Form::SaveDate()
         if (T_CL00001->Editing())
             T_CL00001->Cancel();
         iInSave = false;
-        TApplication::ShowException(e);
+        // Held at another workplace, or refused otherwise: the boxes keep
+        // what was typed.
+        m_refusals->Note();
+        if (!m_quiet)
+            TApplication::ShowException(e);
         return false;
     }
+    m_refusals->Forget();
     LastTERNUM = Field("TERNUM").toInt();
     iDoUpdate = true;
     if (m_keptTheirs) {
@@ -962,15 +973,27 @@ void TCL_DateEdit_Form::CancelClick()
     CloseDate();
 }
 
-bool TCL_DateEdit_Form::CloseDate()
+bool TCL_DateEdit_Form::CloseDate() { return CloseDate(TEditorLeaving::Store); }
+
+bool TCL_DateEdit_Form::CloseDate(TEditorLeaving iHow)
 {
     if (m_closed)
         return true;
     // 1.
-    if (!iReadOnly) {
-        if (HasRow() && !SaveDate())
+    if (iHow == TEditorLeaving::StoreNothing) {
+        // What the boxes hold goes; the appointment stays as it is stored.
+        DropFocusQuietly(this);
+        LastDialogResult = DialogResult::Cancelled;
+    } else if (!iReadOnly) {
+        bool stored = true;
+        if (HasRow()) {
+            m_quiet = iHow == TEditorLeaving::StoreWhatIsTaken;
+            stored = SaveDate();
+            m_quiet = false;
+        }
+        if (!stored && iHow == TEditorLeaving::Store)
             return false;
-        LastDialogResult = HasRow() ? DialogResult::OK : DialogResult::Cancelled;
+        LastDialogResult = stored && HasRow() ? DialogResult::OK : DialogResult::Cancelled;
         if (LastDialogResult == DialogResult::OK) {
             if (UserINFSEN && iChanged)
                 SendDateMail(DateMail(MailFacts(), ReadDateMailUsers(MainConnector.Transaction), MainConnector.User));
@@ -1008,6 +1031,8 @@ void TCL_DateEdit_Form::reject()
         BitBtnCancel->click();
     else if (!iReadOnly && DateGone())
         RunGuarded([this] { CloseDate(); });
+    else if (m_refusals->EscapeLeaves())
+        RunGuarded([this] { CloseDate(TEditorLeaving::StoreNothing); });
 }
 
 void TCL_DateEdit_Form::keyPressEvent(QKeyEvent* event)
@@ -1021,8 +1046,9 @@ void TCL_DateEdit_Form::keyPressEvent(QKeyEvent* event)
 
 void TCL_DateEdit_Form::closeEvent(QCloseEvent* event)
 {
+    // As "OK" until a refusal was told; then what the database takes.
     bool closed = false;
-    RunGuarded([&] { closed = CloseDate(); });
+    RunGuarded([&] { closed = CloseDate(m_refusals->CloseBoxLeaving(false)); });
     if (closed)
         event->accept();
     else

@@ -39,6 +39,8 @@ enum class TDateEditValue;
 struct TDateFacts;
 struct TDateMailFacts;
 struct TPostConflict;
+class TRefusalWatch;
+enum class TEditorLeaving;
 
 // The reminder box of the appointment and the to-do editor: the lead times
 // "5 Minuten" to "4 Tage" with their minutes, and the row's REMMIN chosen
@@ -158,6 +160,10 @@ private:
     QVariant Field(const char* iColumn) const;
     // The row's facts that the access rules read.
     TDateFacts Facts() const;
+    // Closes by the way given (TEditorLeaving): storing what the boxes show
+    // (a refusal keeps the window open), storing them unless the database
+    // refuses them again (without a word), or storing nothing more.
+    bool CloseDate(TEditorLeaving iHow);
     bool CloseDate();
     // The users ticked in the participant list, in its order.
     QStringList TickedUsers() const;
@@ -182,6 +188,12 @@ private:
     void OtherDaysClick();
 
     bool m_closed = false;
+    // The refusals told (a save refused, no participant ticked): after one
+    // Escape leaves without storing and the close box gives up what is
+    // still refused.
+    TRefusalWatch* m_refusals = nullptr;
+    // Leaving after a refusal: what is still refused is not told again.
+    bool m_quiet = false;
     int m_newTERNUM = -1; // the new appointment this editor made, unconfirmed until it ends
     // Marks the appointment just inserted as unconfirmed (not committed).
     void MarkNewDate(int iTERNUM);

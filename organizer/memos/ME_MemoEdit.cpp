@@ -15,6 +15,7 @@
 #include "platform/ib/binding/DBBinding.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "platform/state/GlobalsReset.h"
+#include "toolkit/edit/EditorTyping.h"
 #include "toolkit/edit/Global_Color.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
@@ -135,6 +136,7 @@ TME_MemoEdit_Form::TME_MemoEdit_Form(QWidget* parent) : TDialogForm(parent)
     TGlobal_Layout_Form::SetFormStyle(this);
     TGlobal_Layout_Form::ReadFormSize(this, FormSection, true);
     TranslateForm(this);
+    InstallEnterGoesOn(this);
 }
 
 TME_MemoEdit_Form::~TME_MemoEdit_Form() = default;

@@ -30,6 +30,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
+#include "toolkit/edit/EditorTyping.h"
 #include "toolkit/edit/Global_Color.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
@@ -119,6 +120,7 @@ TTD_ToDoEdit_Form::TTD_ToDoEdit_Form(QWidget* parent) : TDialogForm(parent)
     T_TD00001->IndexName = QStringLiteral("I_TD00001A");
     T_TD00001->Filtered = true;
     BuildWindow();
+    InstallEnterGoesOn(this);
 }
 
 TTD_ToDoEdit_Form::~TTD_ToDoEdit_Form() = default;

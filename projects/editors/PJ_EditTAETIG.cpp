@@ -16,6 +16,7 @@
 #include "platform/ib/binding/DBRichEdit.h"
 #include "projects/editors/PJ_ItemRules.h"
 #include "projects/project/PJ_ProjectBar.h"
+#include "toolkit/edit/EditorTyping.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -154,15 +155,13 @@ void TPJ_EditTAETIG_Form::StorePlan(const TMeasureRow& iRow)
 {
     const bool hours = iRow.Measure == QLatin1String("ZEISTD");
     const char* label = hours ? "Stunden" : "Lfd. Kosten";
-    const std::optional<Money> value = TypedNumber(iRow.PlanEdit->text(), label);
+    // Hours show one decimal, costs none.
+    const std::optional<Money> value = TypedNumber(iRow.PlanEdit, label, hours ? 1 : 0);
     if (value && (*value < Money()))
-        ShowMessage(TranslateFormat(QStringLiteral("Der Plan für '%s' darf nicht negativ sein."),
-                                    {TranslateText(QString::fromUtf8(label))}));
-    if (!value || (*value < Money())) {
-        // What was typed stays for correcting.
-        iRow.PlanEdit->setFocus();
-        return;
-    }
+        TellRefusedText(iRow.PlanEdit, TranslateFormat(QStringLiteral("Der Plan für '%s' darf nicht negativ sein."),
+                                                       {TranslateText(QString::fromUtf8(label))}));
+    if (!value || (*value < Money()))
+        return; // what was typed stays for correcting
     iRow.PlanEdit->setModified(false);
     PostValue(hours ? "PLN_ZEISTD" : "PLN_LFDKOS", value->ToDouble());
 }

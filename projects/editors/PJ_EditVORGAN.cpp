@@ -477,12 +477,9 @@ void TPJ_EditVORGAN_Form::HandOverOwn()
 
 void TPJ_EditVORGAN_Form::StoreProbability()
 {
-    const std::optional<Money> value = TypedNumber(EditERFWAH->text(), "Erfolgswahrscheinlichkeit in %");
-    if (!value) {
-        // What was typed stays for correcting.
-        EditERFWAH->setFocus();
-        return;
-    }
+    const std::optional<Money> value = TypedNumber(EditERFWAH, "Erfolgswahrscheinlichkeit in %", 2);
+    if (!value)
+        return; // what was typed stays for correcting
     EditERFWAH->setModified(false);
     PostValue("ERFWAH", value->ToDouble());
 }

@@ -225,7 +225,7 @@ void TPJ_ItemEdit_Form::closeEvent(QCloseEvent* event)
     }
 }
 
-std::optional<Money> TPJ_ItemEdit_Form::TypedNumber(const QString& iText, const char* iLabel)
+std::optional<Money> TPJ_ItemEdit_Form::TypedNumber(QLineEdit* iEdit, const char* iLabel, int iDecimals)
 {
-    return TypedProjectNumber(iText, iLabel);
+    return TypedProjectNumber(iEdit, iLabel, iDecimals);
 }

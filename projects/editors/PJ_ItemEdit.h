@@ -46,9 +46,9 @@ protected:
     void ChooseUser();
     // The user's field with its button, for a form row.
     QWidget* MakeUserField(QWidget* iParent);
-    // A number typed into a value field ("12,5"), or a message naming the
-    // field (iLabel) and nothing.
-    static std::optional<Money> TypedNumber(const QString& iText, const char* iLabel);
+    // The number typed into a value field ("12,5") to the decimals it shows,
+    // or, told once with a message naming the field (iLabel), nothing.
+    static std::optional<Money> TypedNumber(QLineEdit* iEdit, const char* iLabel, int iDecimals);
     // The notes' page: the tool bar "Notizen" over the rich text.
     QWidget* MakeNotesPage(QWidget* iParent);
     // The measures' values and bars from the stored row (hours with one

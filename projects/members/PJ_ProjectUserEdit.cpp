@@ -24,7 +24,6 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -43,7 +42,7 @@ QString MemberField(const char* iName) { return QString::fromLatin1(iName); }
 
 } // namespace
 
-TPJ_ProjectUserEdit_Form::TPJ_ProjectUserEdit_Form(QWidget* parent) : TDialogForm(parent)
+TPJ_ProjectUserEdit_Form::TPJ_ProjectUserEdit_Form(QWidget* parent) : TTypedFieldsDialog(parent)
 {
     setObjectName(QStringLiteral("PJ_ProjectUserEdit_Form"));
     setWindowTitle(TranslateText(QStringLiteral("Mitarbeiter")));
@@ -165,7 +164,7 @@ TPJ_ProjectUserEdit_Form::TPJ_ProjectUserEdit_Form(QWidget* parent) : TDialogFor
 
     connect(ButtonPriorYear, &QPushButton::clicked, this, Guarded([this] { StepYear(-1); }));
     connect(ButtonNextYear, &QPushButton::clicked, this, Guarded([this] { StepYear(1); }));
-    connect(BitBtnOK, &QPushButton::clicked, this, [this] { ModalOK(); });
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { OKClick(); }));
     connect(EditSTSINT, &QLineEdit::editingFinished, this,
             Guarded([this] { StoreRate(EditSTSINT, "STSINT", "Stundensatz intern"); }));
     connect(EditSTSEXT, &QLineEdit::editingFinished, this,
@@ -242,7 +241,7 @@ void TPJ_ProjectUserEdit_Form::StoreRate(QLineEdit* iEdit, const char* iColumn, 
 {
     if (!isVisible() || !iEdit->isModified() || iEdit->isReadOnly() || !T_PJ00020->Active() || T_PJ00020->IsEmpty())
         return;
-    const std::optional<Money> rate = TypedProjectNumber(iEdit->text(), iLabel);
+    const std::optional<Money> rate = TypedProjectNumber(iEdit, iLabel, 2);
     if (!rate)
         return; // the text stays for correcting
     T_PJ00020->Edit();
@@ -285,28 +284,17 @@ void TPJ_ProjectUserEdit_Form::StepYear(int iYears)
     UpdateZEISTD();
 }
 
-void TPJ_ProjectUserEdit_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F8) {
-        ModalOK();
-        event->accept();
-        return;
-    }
-    TDialogForm::keyPressEvent(event);
-}
+QList<QLineEdit*> TPJ_ProjectUserEdit_Form::TypedFields() const { return {EditSTSINT, EditSTSEXT}; }
 
 void TPJ_ProjectUserEdit_Form::done(int result)
 {
     if (!m_closed) {
         m_closed = true;
-        for (QLineEdit* e : {EditSTSINT, EditSTSEXT})
-            if (e->isModified())
-                emit e->editingFinished();
         StoreGridViewLayout(Grid1View, objectName());
         const auto reg = OpenRegistry();
         WriteRegInteger(*reg, MemberEditSection, QStringLiteral("SYSYEA"), iSYSYEA);
     }
-    TDialogForm::done(result);
+    TTypedFieldsDialog::done(result);
 }
 
 void ShowProjectMember(QWidget* iParent, int iPRJNUM, const QString& iSYSUSR)

@@ -5,7 +5,7 @@
 // typed here, each stored as it is left) and the twelve months of a year:
 // the plan hours of his activities due in each month against the hours he
 // booked in it, with "Vorjahr" and "Folgejahr".
-#include "platform/forms/Forms.h"
+#include "toolkit/edit/TypedFieldsDialog.h"
 
 #include <QList>
 #include <QString>
@@ -21,7 +21,7 @@ class TGridTableView;
 class TMemTable;
 struct TMeasureRow;
 
-class TPJ_ProjectUserEdit_Form : public TDialogForm {
+class TPJ_ProjectUserEdit_Form : public TTypedFieldsDialog {
     Q_OBJECT
 public:
     explicit TPJ_ProjectUserEdit_Form(QWidget* parent = nullptr);
@@ -51,7 +51,7 @@ public:
     int iSYSYEA = 0;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    QList<QLineEdit*> TypedFields() const override;
     void done(int result) override;
 
 private:

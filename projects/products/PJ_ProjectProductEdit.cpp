@@ -14,7 +14,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -38,7 +37,7 @@ QLineEdit* ProductLineField(QWidget* iParent, const char* iName, bool iTyped)
 
 } // namespace
 
-TPJ_ProjectProductEdit_Form::TPJ_ProjectProductEdit_Form(QWidget* parent) : TDialogForm(parent)
+TPJ_ProjectProductEdit_Form::TPJ_ProjectProductEdit_Form(QWidget* parent) : TTypedFieldsDialog(parent)
 {
     setObjectName(QStringLiteral("PJ_ProjectProductEdit_Form"));
     setWindowTitle(TranslateText(QStringLiteral("Artikel")));
@@ -109,7 +108,7 @@ TPJ_ProjectProductEdit_Form::TPJ_ProjectProductEdit_Form(QWidget* parent) : TDia
     buttons->addStretch(1);
     buttons->addWidget(BitBtnOK);
     root->addLayout(buttons);
-    connect(BitBtnOK, &QPushButton::clicked, this, [this] { ModalOK(); });
+    connect(BitBtnOK, &QPushButton::clicked, this, Guarded([this] { OKClick(); }));
 
     const std::pair<QLineEdit*, std::pair<const char*, const char*>> typedFields[] = {
         {EditEINNET, {"EINNET", "Einkaufspreis Netto"}},
@@ -129,6 +128,11 @@ TPJ_ProjectProductEdit_Form::TPJ_ProjectProductEdit_Form(QWidget* parent) : TDia
 
 TPJ_ProjectProductEdit_Form::~TPJ_ProjectProductEdit_Form() = default;
 
+QList<QLineEdit*> TPJ_ProjectProductEdit_Form::TypedFields() const
+{
+    return {EditEINNET, EditVERNET, EditPLN_MENGEN, EditIST_MENGEN};
+}
+
 bool TPJ_ProjectProductEdit_Form::LoadARTNUM(int iPRJNUM, int iARTNUM)
 {
     if (!MainConnector.Transaction)
@@ -142,7 +146,7 @@ bool TPJ_ProjectProductEdit_Form::LoadARTNUM(int iPRJNUM, int iARTNUM)
     if (T_PJ00040->IsEmpty())
         return false;
     if (T_PJ00040->ReadOnly)
-        for (QLineEdit* e : {EditEINNET, EditVERNET, EditPLN_MENGEN, EditIST_MENGEN})
+        for (QLineEdit* e : TypedFields())
             e->setEnabled(false);
     ShowValues();
     return true;
@@ -177,7 +181,8 @@ void TPJ_ProjectProductEdit_Form::StoreValue(QLineEdit* iEdit, const char* iColu
 {
     if (!iEdit->isModified() || !T_PJ00040->Active() || T_PJ00040->IsEmpty() || T_PJ00040->ReadOnly)
         return;
-    const std::optional<Money> typed = TypedProjectNumber(iEdit->text(), iLabel);
+    // To the cent, as the field shows it.
+    const std::optional<Money> typed = TypedProjectNumber(iEdit, iLabel, 2);
     if (!typed)
         return; // the text stays for correcting
     T_PJ00040->Edit();
@@ -186,27 +191,6 @@ void TPJ_ProjectProductEdit_Form::StoreValue(QLineEdit* iEdit, const char* iColu
         return;
     Global_DBFunctions_Form->DBRefreshDataSet(T_PJ00040);
     ShowValues();
-}
-
-void TPJ_ProjectProductEdit_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F8) {
-        ModalOK();
-        event->accept();
-        return;
-    }
-    TDialogForm::keyPressEvent(event);
-}
-
-void TPJ_ProjectProductEdit_Form::done(int result)
-{
-    if (!m_closed) {
-        m_closed = true;
-        for (QLineEdit* e : {EditEINNET, EditVERNET, EditPLN_MENGEN, EditIST_MENGEN})
-            if (e->isModified())
-                emit e->editingFinished();
-    }
-    TDialogForm::done(result);
 }
 
 void ShowProjectProductLine(QWidget* iParent, int iPRJNUM, int iARTNUM)

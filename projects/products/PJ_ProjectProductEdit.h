@@ -4,7 +4,7 @@
 // contribution margin and gross sales amount, plan, actual, deviation and
 // percent. The two quantities and the net purchase and sales prices are
 // typed; each is stored as it is left and the derived values follow.
-#include "platform/forms/Forms.h"
+#include "toolkit/edit/TypedFieldsDialog.h"
 
 #include <QList>
 
@@ -13,7 +13,7 @@ class QLineEdit;
 class QPushButton;
 struct TMeasureRow;
 
-class TPJ_ProjectProductEdit_Form : public TDialogForm {
+class TPJ_ProjectProductEdit_Form : public TTypedFieldsDialog {
     Q_OBJECT
 public:
     explicit TPJ_ProjectProductEdit_Form(QWidget* parent = nullptr);
@@ -37,13 +37,11 @@ public:
     IBTable* T_PJ00040 = nullptr;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
-    void done(int result) override;
+    QList<QLineEdit*> TypedFields() const override;
 
 private:
     void ShowValues();
     void StoreValue(QLineEdit* iEdit, const char* iColumn, const char* iLabel);
-    bool m_closed = false;
 };
 
 // The editor shown modally for the line of the product in the project.

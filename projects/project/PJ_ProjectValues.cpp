@@ -5,8 +5,10 @@
 #include "core/language/Translation.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBSQL.h"
+#include "toolkit/edit/EditorTyping.h"
 
 #include <QHash>
+#include <QLineEdit>
 #include <QVariant>
 #include <QtMath>
 #include <QStringList>
@@ -145,15 +147,16 @@ QStringList ProjectDeviationSources(const QString& iCalcField)
     return {QStringLiteral("PLN_") + measure, QStringLiteral("IST_") + measure};
 }
 
-std::optional<Money> TypedProjectNumber(const QString& iText, const char* iLabel)
+std::optional<Money> TypedProjectNumber(QLineEdit* iEdit, const char* iLabel, int iDecimals)
 {
     // The unit a field shows beside its value may stay; the number is read
     // as the sales editors read theirs ("1.500" is 1500, "7.5" is 7,5).
-    QString text = iText;
+    const QString typed = iEdit->text();
+    QString text = typed;
     text.remove(QLatin1Char('%')).remove(QStringLiteral("Std"));
     if (const std::optional<Money> value = Money::FromTypedField(text))
-        return value;
-    ShowMessage(TranslateFormat(QStringLiteral("'%s' ist kein gültiger Wert für das Feld '%s'."),
-                                {iText, TranslateText(QString::fromUtf8(iLabel))}));
+        return value->Rounded(iDecimals);
+    TellRefusedText(iEdit, TranslateFormat(QStringLiteral("'%s' ist kein gültiger Wert für das Feld '%s'."),
+                                           {typed, TranslateText(QString::fromUtf8(iLabel))}));
     return std::nullopt;
 }

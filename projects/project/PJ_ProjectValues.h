@@ -12,6 +12,7 @@
 #include <optional>
 
 class IBTransaction;
+class QLineEdit;
 class QVariant;
 class TDataSet;
 
@@ -61,8 +62,9 @@ void CalcProjectDeviationFields(TDataSet* iDataSet, const QStringList& iMeasures
 // The stored columns a deviation field is made from (PLN_ and IST_ of its
 // measure); empty for any other name.
 QStringList ProjectDeviationSources(const QString& iCalcField);
-// A number typed into a value field, read as every editor reads amounts
-// (Money::FromTypedField: "12,5", "1.500" is 1500, "7.5" is 7,5, empty is 0;
-// "%" and "Std" ignored), or a message naming the field (iLabel) and
-// nothing.
-std::optional<Money> TypedProjectNumber(const QString& iText, const char* iLabel);
+// The number typed into a value field (iEdit), read as every editor reads
+// amounts (Money::FromTypedField: "12,5", "1.500" is 1500, "7.5" is 7,5,
+// empty is 0; "%" and "Std" ignored) and rounded to the iDecimals the field
+// shows, so that it never holds more than it shows; or, told once with a
+// message naming the field (iLabel), nothing (the text stays in the field).
+std::optional<Money> TypedProjectNumber(QLineEdit* iEdit, const char* iLabel, int iDecimals);

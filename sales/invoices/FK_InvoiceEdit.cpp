@@ -20,6 +20,7 @@
 #include "platform/ib/binding/DBRichEdit.h"
 #include "sales/invoices/FK_InvoiceData.h"
 #include "toolkit/edit/Global_Select.h"
+#include "toolkit/edit/EditorTyping.h"
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/print/Global_Print.h"
 #include "toolkit/richtext/Global_RichEdit.h"
@@ -440,14 +441,14 @@ void TFK_InvoiceEdit_Form::PostAmount(QLineEdit* iEdit, bool iNet)
     const std::optional<Money> amount = Invoices::ParseAmount(iEdit->text());
     if (!amount) {
         // What was typed stays for the user to correct.
-        ShowMessage(TranslateText(QStringLiteral("Bitte geben Sie einen gültigen Betrag ein.")));
-        iEdit->setFocus();
+        TellRefusedText(iEdit, TranslateText(QStringLiteral("Bitte geben Sie einen gültigen Betrag ein.")));
         return;
     }
-    // Through the record, exactly: a value another workplace stored
-    // meanwhile is asked about, as for every other field.
+    // Through the record, as the field shows it (to the cent): a value
+    // another workplace stored meanwhile is asked about, as for every other
+    // field.
     iEdit->setModified(false);
-    PostValue(iNet ? "EINNET" : "EINBRT", amount->ToDb());
+    PostValue(iNet ? "EINNET" : "EINBRT", amount->Rounded(2).ToDb());
 }
 
 bool TFK_InvoiceEdit_Form::SaveRecord()

@@ -12,6 +12,7 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "sales/planning/FI_PlanPickers.h"
+#include "toolkit/edit/EditorTyping.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -377,8 +378,7 @@ bool TFI_PlanRowEdit_Form::PostAmount(QLineEdit* iEdit, const QString& iColumn)
 {
     const std::optional<Money> value = Money::FromTypedField(iEdit->text());
     if (!value) {
-        ShowMessage(TranslateFormatValue(QString::fromUtf8("\"%s\" ist keine gültige Zahl."), iEdit->text()));
-        iEdit->setFocus();
+        TellRefusedText(iEdit, TranslateFormatValue(QString::fromUtf8("\"%s\" ist keine gültige Zahl."), iEdit->text()));
         return false;
     }
     iEdit->setModified(false);

@@ -13,6 +13,7 @@
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
 #include "sales/planning/FI_PlanModel.h"
+#include "toolkit/edit/EditorTyping.h"
 
 #include <QCheckBox>
 #include <QCursor>
@@ -207,15 +208,14 @@ bool TFI_SeasonEdit_Form::PostPercentage(int iMonth)
     QLineEdit* edit = EditKUM.at(iMonth - 1);
     const std::optional<Money> value = Money::FromTypedField(edit->text());
     if (!value) {
-        ShowMessage(TranslateFormatValue(QString::fromUtf8("\"%s\" ist keine gültige Zahl."), edit->text()));
-        edit->setFocus();
+        TellRefusedText(edit, TranslateFormatValue(QString::fromUtf8("\"%s\" ist keine gültige Zahl."), edit->text()));
         return false;
     }
     edit->setModified(false);
     if (RecordTable->ReadOnly || !PostPendingChange())
         return false;
     Planning::WritePlanValue(MainConnector.Transaction, QStringLiteral("T_FI00001"), QStringLiteral("SAINUM"),
-                             CurrentMANDAT, ActiveNumber(), SeasonColumn("KUM", iMonth), *value);
+                             CurrentMANDAT, ActiveNumber(), SeasonColumn("KUM", iMonth), value->Rounded(2));
     MainConnector.Transaction->CommitRetaining();
     RecordTable->Refresh();
     ShowValues();

@@ -16,6 +16,7 @@
 #include "platform/ib/IBSQL.h"
 #include "platform/ib/binding/DBRichEdit.h"
 #include "sales/products/AR_Product.h"
+#include "toolkit/edit/EditorTyping.h"
 #include "toolkit/edit/Global_Picture.h"
 #include "toolkit/info/Global_Info.h"
 #include "toolkit/list/ListWindowTools.h"
@@ -375,15 +376,16 @@ bool TAR_ProductEdit_Form::PostPrice(QLineEdit* iEdit, const char* iColumn)
 {
     const std::optional<Money> price = ParseProductPrice(iEdit->text());
     if (!price) {
-        ShowMessage(TranslateFormatValue(QString::fromUtf8("\"%s\" ist kein gültiger Betrag."), iEdit->text()));
-        iEdit->setFocus();
+        TellRefusedText(iEdit, TranslateFormatValue(QString::fromUtf8("\"%s\" ist kein gültiger Betrag."), iEdit->text()));
         return false;
     }
     if (RecordTable->ReadOnly)
         return true;
     if (!PostPendingChange())
         return false;
-    WriteProductPrice(MainConnector.Transaction, CurrentMANDAT, ActiveNumber(), QLatin1String(iColumn), *price);
+    // As the field shows it: to the cent.
+    WriteProductPrice(MainConnector.Transaction, CurrentMANDAT, ActiveNumber(), QLatin1String(iColumn),
+                      price->Rounded(2));
     MainConnector.Transaction->CommitRetaining();
     RecordTable->Refresh();
     ShowValues();

@@ -12,11 +12,14 @@
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
 #include "platform/ib/IBSQL.h"
+#include "toolkit/edit/EditorLeaving.h"
+#include "toolkit/edit/EditorTyping.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QWidget>
 
 #include <exception>
@@ -40,13 +43,11 @@ TRecordEdit_Form::TRecordEdit_Form(const QString& iTableName, const QString& iKe
     connect(BitBtnCancel, &QPushButton::clicked, this, Guarded(this, &TRecordEdit_Form::CancelClick));
     // A post that leaves the record being edited was refused (its message
     // told why); one that goes through, or a cancel, ends the refusal.
-    connect(RecordTable, &TDataSet::updateRecord, this, [this] { m_postRefused = RecordTable->Editing(); });
-    connect(RecordTable, &TDataSet::stateChanged, this, [this](TDataSetState state) {
-        if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert)
-            m_postRefused = false;
-    });
+    m_refusals = new TRefusalWatch(this);
+    m_refusals->WatchPosts(RecordTable);
     // The editor's own result; callers that read the global one see it too.
     LastDialogResult = DialogResult::OK;
+    InstallEnterGoesOn(this);
 }
 
 TRecordEdit_Form::~TRecordEdit_Form() = default;
@@ -162,10 +163,7 @@ void TRecordEdit_Form::DiscardNewRecord()
 {
     // The editor with the focus would hand its text over as the window
     // closes, after the record is gone: it loses the focus now, silently.
-    if (QWidget* focused = focusWidget()) {
-        const QSignalBlocker quiet(focused);
-        focused->clearFocus();
-    }
+    DropFocusQuietly(this);
     if (RecordTable->Editing())
         RecordTable->Cancel();
     RecordTable->Close();
@@ -177,7 +175,7 @@ void TRecordEdit_Form::DiscardNewRecord()
     m_discarded = true;
 }
 
-bool TRecordEdit_Form::CloseRecord(TClosing iHow)
+bool TRecordEdit_Form::CloseRecord(TEditorLeaving iHow)
 {
     if (m_closed)
         return true;
@@ -186,12 +184,24 @@ bool TRecordEdit_Form::CloseRecord(TClosing iHow)
     const bool keptAtQuit = ModalWindowsEnding() && UserChangedInput(this);
     if (DiscardNewUnlessOK && m_new && !m_confirmed && !keptAtQuit && !m_discarded && !RecordTable->ReadOnly)
         DiscardNewRecord();
+    if (iHow != TEditorLeaving::Store)
+        TellNoMoreRefusals(this);
+    // Escape stores nothing: not even the field being typed as it loses the
+    // focus with the window.
+    if (iHow == TEditorLeaving::StoreNothing)
+        DropFocusQuietly(this);
     if (!m_discarded && RecordTable->Active()) {
-        if (iHow == TClosing::StoreNothing) {
+        if (iHow == TEditorLeaving::StoreNothing) {
             // What was refused goes; the record stays as it is stored.
             if (RecordTable->Editing())
                 RecordTable->Cancel();
-        } else if (iHow == TClosing::StoreWhatIsTaken) {
+        } else if (iHow == TEditorLeaving::StoreWhatIsTaken) {
+            // The field being typed is stored as it is left, unless the
+            // record is held (its post would be refused and told again).
+            if (m_refusals->PostRefused() && RecordTable->Editing())
+                DropFocusQuietly(this);
+            else
+                HandOverTypedFields();
             HandOverEditors();
             if (RecordTable->Editing()) {
                 bool posted = false;
@@ -204,17 +214,31 @@ bool TRecordEdit_Form::CloseRecord(TClosing iHow)
                 if (!posted && RecordTable->Editing())
                     RecordTable->Cancel();
             }
-            // The editor's own values: a value it still refuses may be told
-            // once more; the editor goes all the same.
-            if (RecordExists())
-                CanCloseRecord();
+            // The editor's own values: a value it still refuses is dropped
+            // without a word (it was told); the editor goes all the same.
+            try {
+                if (RecordExists())
+                    CanCloseRecord();
+            } catch (const std::exception&) {
+            }
         } else {
+            // A typed text the editor refuses keeps it open with what was
+            // typed, told (again) by the field's own check, as a post the
+            // field's text made and the database refused.
+            const quint64 posts = m_refusals->PostsStarted();
+            HandOverTypedFields();
+            if (EditorHoldsRefusedText(this)) {
+                m_refusals->Note();
+                return false;
+            }
+            if (m_refusals->PostsStarted() != posts && m_refusals->PostRefused() && RecordTable->Editing())
+                return false;
             HandOverEditors();
             // A refused post keeps the editor open with what was typed.
             if (RecordTable->Editing() && !Global_DBFunctions_Form->DBCheckTableState(RecordTable))
                 return false;
             if (RecordExists() && !CanCloseRecord()) {
-                m_closeRefused = true;
+                m_refusals->Note();
                 return false;
             }
         }
@@ -227,10 +251,22 @@ bool TRecordEdit_Form::CloseRecord(TClosing iHow)
     m_closed = true;
     m_result = exists ? DialogResult::OK : DialogResult::Cancelled;
     LastDialogResult = m_result;
+    // Handed over above: the field with the focus stores nothing more as
+    // the window goes.
+    DropFocusQuietly(this);
     hide();
     QDialog::done(exists ? QDialog::Accepted : QDialog::Rejected);
     LastDialogResult = m_result;
     return true;
+}
+
+void TRecordEdit_Form::HandOverTypedFields()
+{
+    const QList<QLineEdit*> edits = findChildren<QLineEdit*>();
+    for (const QPointer<QLineEdit> edit : edits)
+        if (edit && edit->isModified() && !edit->isReadOnly() && edit->isEnabled()
+            && (edit == focusWidget() || HoldsRefusedText(edit)))
+            emit edit->editingFinished();
 }
 
 void TRecordEdit_Form::reject()
@@ -242,7 +278,7 @@ void TRecordEdit_Form::reject()
         BitBtnCancel->click();
         return;
     }
-    if (!RefusalShown())
+    if (!m_refusals->EscapeLeaves())
         return;
     m_leaving = true;
     if (!close())
@@ -263,9 +299,7 @@ void TRecordEdit_Form::closeEvent(QCloseEvent* event)
 {
     // "OK" stores what the editor shows or stays; the close box too until
     // a value was refused, then it stores what the database takes.
-    const TClosing how = m_leaving                        ? TClosing::StoreNothing
-                         : !m_confirmed && RefusalShown() ? TClosing::StoreWhatIsTaken
-                                                          : TClosing::Store;
+    const TEditorLeaving how = m_leaving ? TEditorLeaving::StoreNothing : m_refusals->CloseBoxLeaving(m_confirmed);
     bool closed = false;
     RunGuarded([&] { closed = CloseRecord(how); });
     if (closed)

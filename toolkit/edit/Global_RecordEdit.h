@@ -16,11 +16,14 @@
 //   editor's own result: 0 when the record exists, 1 when it was discarded.
 //   LastDialogResult receives the same value for the callers that read it.
 // - Esc presses "Abbrechen" while it is shown, F8 presses "OK".
-// - Once a value was refused (a change the database did not take, or a
-//   check of the editor on closing), the editor is never a trap: Esc leaves
-//   it without storing anything more, the record as it is stored; the close
-//   box stores what it can and leaves, a value still refused not stored.
-//   "OK" keeps the refusal (the editor stays with what was typed).
+// - Once a value was refused (a change the database did not take, a typed
+//   text the editor refused, or a check of the editor on closing), the
+//   editor is never a trap: Esc leaves it without storing anything more,
+//   the record as it is stored; the close box stores what it can and
+//   leaves, a value still refused neither stored nor told again. "OK" (F8)
+//   tells the refusal again and keeps the editor with what was typed.
+// - Enter in a field of one line goes on to the next input as Tab does
+//   (EditorTyping.h); a typed text the editor refuses is told once.
 #include "platform/forms/Forms.h"
 
 #include <QString>
@@ -30,6 +33,8 @@
 class IBTable;
 class QPushButton;
 class TDataSource;
+class TRefusalWatch;
+enum class TEditorLeaving;
 
 struct TRecordEditTexts {
     QString NewCaption;   // "Neues Dokument"
@@ -104,14 +109,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // How the editor is left: storing what it shows (a refusal keeps it
-    // open), storing what the database takes (a value still refused is
-    // dropped), or without storing anything more.
-    enum class TClosing { Store, StoreWhatIsTaken, StoreNothing };
-    bool CloseRecord(TClosing iHow);
-    // Whether a value was refused since the editor opened and the record
-    // still holds what was refused (or the editor's check refused closing).
-    bool RefusalShown() const { return m_postRefused || m_closeRefused; }
+    bool CloseRecord(TEditorLeaving iHow);
+    // The field being typed, and every field that holds a text the editor
+    // refused, hand their texts over as they do when they are left.
+    void HandOverTypedFields();
     void DiscardNewRecord();
     QString m_keyField;
     TRecordEditTexts m_texts;
@@ -120,8 +121,7 @@ private:
     bool m_discarded = false;
     bool m_closed = false;
     bool m_confirmed = false;
-    bool m_postRefused = false;
-    bool m_closeRefused = false;
+    TRefusalWatch* m_refusals = nullptr;
     bool m_leaving = false;
     int m_result = DialogResult::Cancelled;
 };

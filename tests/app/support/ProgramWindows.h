@@ -88,18 +88,17 @@ class ProgramWindows {
 public:
     explicit ProgramWindows(std::span<const char* const> iRows) : m_db(std::make_unique<AddressDb>())
     {
-        for (std::span<const char* const> rows : {iRows, std::span<const char* const>(EditorRecordRows)})
-            for (const char* row : rows)
-                IBSQL::Exec(m_db->Transaction(), QString::fromUtf8(row));
-        m_db->Transaction()->Commit();
-        m_db->Transaction()->StartTransaction();
-        m_modules = std::make_unique<ProgramDataModules>();
-        UserMODTIM = UserMODATR = UserMODKAM = UserMODINT = UserMODPRJ = UserMODART = UserMODFIN = UserMODFAK =
-            UserMODARC = UserMODANA = UserMODUSR = UserMODSTS = true;
-        QStringList keys;
-        for (const TWorkingWindow& w : WorkingWindowTable())
-            keys << w.Key;
-        m_host = std::make_unique<WorkingWindowHost>(RegisterSubsystems, keys);
+        Start(m_db->Transaction(), iRows);
+    }
+    // The same over a copy of the template on the Firebird server, as a
+    // workplace of several reaches it (ServerDatabase::Available()).
+    ProgramWindows(const ServerDatabase& iServer, std::span<const char* const> iRows)
+        : m_serverDb(iServer.Connect()), m_serverTr(std::make_unique<IBTransaction>())
+    {
+        m_serverTr->SetDefaultDatabase(m_serverDb.get());
+        m_serverTr->StartTransaction();
+        BindMainConnection(m_serverDb.get(), m_serverTr.get(), QStringLiteral("SYSDBA"));
+        Start(m_serverTr.get(), iRows);
     }
     ~ProgramWindows()
     {
@@ -108,15 +107,36 @@ public:
         delete FL_FolderTool_Form;
         m_host.reset();
         m_modules.reset();
+        if (m_serverDb)
+            UnbindMainConnection();
     }
     ProgramWindows(const ProgramWindows&) = delete;
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
+    // The database of its own (not over the server).
     AddressDb& Db() const { return *m_db; }
     WorkingWindowHost& Host() const { return *m_host; }
 
 private:
+    void Start(IBTransaction* iTransaction, std::span<const char* const> iRows)
+    {
+        for (std::span<const char* const> rows : {iRows, std::span<const char* const>(EditorRecordRows)})
+            for (const char* row : rows)
+                IBSQL::Exec(iTransaction, QString::fromUtf8(row));
+        iTransaction->Commit();
+        iTransaction->StartTransaction();
+        m_modules = std::make_unique<ProgramDataModules>();
+        UserMODTIM = UserMODATR = UserMODKAM = UserMODINT = UserMODPRJ = UserMODART = UserMODFIN = UserMODFAK =
+            UserMODARC = UserMODANA = UserMODUSR = UserMODSTS = true;
+        QStringList keys;
+        for (const TWorkingWindow& w : WorkingWindowTable())
+            keys << w.Key;
+        m_host = std::make_unique<WorkingWindowHost>(RegisterSubsystems, keys);
+    }
+
     std::unique_ptr<AddressDb> m_db;
+    std::unique_ptr<IBDatabase> m_serverDb;
+    std::unique_ptr<IBTransaction> m_serverTr;
     std::unique_ptr<ProgramDataModules> m_modules;
     std::unique_ptr<WorkingWindowHost> m_host;
 };

@@ -81,7 +81,7 @@ private:
         *shown = edit->text();
         *messages = boxes.Texts;
         const QString value = Rows(stored).value(0);
-        // Closing tells the refusal once more.
+        // The close box leaves without telling the refusal again.
         form->close();
         return value;
     }
@@ -134,8 +134,16 @@ private slots:
                        {"grouping that is none", "1.5.0", ""}};
         for (const char* field : {"PLN_ZEISTD", "PLN_LFDKOS", "ERFWAH", "STSINT", "STSEXT", "PLN_MENGEN",
                                   "IST_MENGEN", "EINNET", "VERNET"})
-            for (const auto& a : amounts)
-                QTest::addRow("%s, %s", field, a.Tag) << field << a.Typed << a.Stored;
+            for (const auto& a : amounts) {
+                // The activity's costs show whole numbers and hold what
+                // they show (half to even).
+                const bool whole = QLatin1String(field) == QLatin1String("PLN_LFDKOS");
+                const QString stored = !whole || QLatin1String(a.Stored).isEmpty() ? QString::fromLatin1(a.Stored)
+                                       : QLatin1String(a.Typed) == QLatin1String("1.234,5") ? QStringLiteral("1234")
+                                       : QLatin1String(a.Stored) == QLatin1String("7.5")    ? QStringLiteral("8")
+                                                                                            : QString::fromLatin1(a.Stored);
+                QTest::addRow("%s, %s", field, a.Tag) << field << a.Typed << stored;
+            }
     }
     void typedAmountsInEveryEditor()
     {

@@ -258,7 +258,7 @@ void TestInvoiceEdit::missingNumberOpensNothing()
 }
 
 // An amount that is none is refused with a message and stays as typed; a
-// good one is stored as typed to the last decimal.
+// good one is stored as the field shows it, to the cent.
 void TestInvoiceEdit::amountTypedWrongIsKept()
 {
     TFK_InvoiceEdit_Form form;
@@ -277,7 +277,7 @@ void TestInvoiceEdit::amountTypedWrongIsKept()
     form.EditEINNET->setText("1.234,5678");
     form.EditEINNET->setModified(true);
     emit form.EditEINNET->editingFinished();
-    QCOMPARE(Committed(amounts), QStringList{"1234.5678|1234.5678"});
+    QCOMPARE(Committed(amounts), QStringList{"1234.5700|1234.5700"});
     QCOMPARE(form.EditEINNET->text(), QString("1.234,57"));
     form.BitBtnOK->click();
 }

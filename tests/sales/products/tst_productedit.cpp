@@ -205,12 +205,13 @@ void TestProductEdit::refusedValueIsNoTrap_data()
     QTest::newRow("held elsewhere, Escape") << true << true << 0;
     QTest::newRow("held elsewhere, close box") << true << false << 0;
     QTest::newRow("no amount, Escape") << false << true << 0;
-    QTest::newRow("no amount, close box") << false << false << 1;
+    QTest::newRow("no amount, close box") << false << false << 0;
 }
 
 // A refused value makes no trap of an existing product: "OK" tells the
 // refusal again and keeps the editor with what was typed; Escape and the
-// close box leave it, the product as it is stored.
+// close box leave it without telling it again, the product as it is
+// stored.
 void TestProductEdit::refusedValueIsNoTrap()
 {
     QFETCH(bool, locked);
