@@ -692,7 +692,7 @@ void TKT_ContactEdit_Form::reject()
     // without storing anything more; else it does nothing.
     if (!BitBtnCancel->isHidden())
         BitBtnCancel->click();
-    else if (m_refusals->EscapeLeaves())
+    else if (m_refusals->EscapeLeaves() && m_refusals->EscapeConfirmed())
         RunGuarded([this] { CloseContact(false, TEditorLeaving::StoreNothing); });
 }
 

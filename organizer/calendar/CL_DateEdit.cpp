@@ -1031,7 +1031,7 @@ void TCL_DateEdit_Form::reject()
         BitBtnCancel->click();
     else if (!iReadOnly && DateGone())
         RunGuarded([this] { CloseDate(); });
-    else if (m_refusals->EscapeLeaves())
+    else if (m_refusals->EscapeLeaves() && m_refusals->EscapeConfirmed())
         RunGuarded([this] { CloseDate(TEditorLeaving::StoreNothing); });
 }
 

@@ -368,17 +368,20 @@ void TestEditorTyping::heldRecordLetsTheUserLeave_data()
     QTest::addColumn<QString>("editor");
     QTest::addColumn<QString>("out"); // Escape or the close box
     QTest::addColumn<bool>("letGo");  // the other workplace lets go before
+    QTest::addColumn<bool>("stay");   // "Nein" to the question of Escape first
     for (const char* editor : {"Termin ändern", "Kontakt ändern", "Projekt ändern"}) {
-        QTest::addRow("%s, Escape", editor) << editor << "Escape" << false;
-        QTest::addRow("%s, close box", editor) << editor << "close box" << false;
-        QTest::addRow("%s, close box after the other let go", editor) << editor << "close box" << true;
+        QTest::addRow("%s, Escape", editor) << editor << "Escape" << false << false;
+        QTest::addRow("%s, Escape, first Nein", editor) << editor << "Escape" << false << true;
+        QTest::addRow("%s, close box", editor) << editor << "close box" << false << false;
+        QTest::addRow("%s, close box after the other let go", editor) << editor << "close box" << true << false;
     }
 }
 
 // A record held at another workplace: storing it is refused once ("Der
 // Datensatz wird gerade an einem anderen Arbeitsplatz bearbeitet. Ihre
 // Eingaben bleiben erhalten …") and the editor keeps what was typed;
-// Escape then leaves it without storing, the close box without telling the
+// Escape then leaves it without storing, asking first (what was typed would
+// go; "Nein" keeps the editor with it), the close box without telling the
 // refusal again (Escape did nothing and the close box told it again, so
 // that the user could leave only when the other workplace let go); once the
 // other workplace let go the close box stores what was typed.
@@ -389,6 +392,7 @@ void TestEditorTyping::heldRecordLetsTheUserLeave()
     QFETCH(QString, editor);
     QFETCH(QString, out);
     QFETCH(bool, letGo);
+    QFETCH(bool, stay);
     KcTest::ServerDatabase server;
     m_program = std::make_unique<KcTest::ProgramWindows>(server, Rows);
     struct THeld {
@@ -444,7 +448,8 @@ void TestEditorTyping::heldRecordLetsTheUserLeave()
     m_editor->show();
     m_editor->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
-    KcTest::BoxAnswerer boxes;
+    KcTest::BoxAnswerer boxes(stay ? QList<QMessageBox::StandardButton>{QMessageBox::No}
+                                   : QList<QMessageBox::StandardButton>{});
     typeInto->setFocus(Qt::TabFocusReason);
     if (auto* line = qobject_cast<QLineEdit*>(typeInto))
         line->selectAll();
@@ -461,8 +466,25 @@ void TestEditorTyping::heldRecordLetsTheUserLeave()
 
     if (letGo)
         workplace.Rollback();
+    const QString question = QString::fromUtf8("Ihre Eingaben wurden nicht gespeichert. Ohne Speichern schliessen?");
+    if (stay) {
+        m_editor->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_editor.get()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_COMPARE(boxes.Texts.size(), 2);
+        QCOMPARE(boxes.Texts.last(), question);
+        QTest::qWait(100);
+        QVERIFY(m_editor->isVisible());
+        if (auto* line = qobject_cast<QLineEdit*>(typeInto))
+            QCOMPARE(line->text(), QString::fromUtf8(h->Typed));
+    }
     QVERIFY(Leave(out));
-    QCOMPARE(boxes.Texts.size(), 1);
+    if (out == QLatin1String("Escape")) {
+        QCOMPARE(boxes.Texts.size(), stay ? 3 : 2);
+        QCOMPARE(boxes.Texts.last(), question);
+    } else {
+        QCOMPARE(boxes.Texts.size(), 1);
+    }
     if (!letGo)
         workplace.Rollback();
     const QString after = stored();

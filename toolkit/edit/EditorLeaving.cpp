@@ -1,5 +1,7 @@
 #include "toolkit/edit/EditorLeaving.h"
 
+#include "core/language/Global_Language.h"
+#include "core/language/Translation.h"
 #include "platform/ib/DataSet.h"
 #include "toolkit/edit/EditorTyping.h"
 
@@ -24,4 +26,12 @@ void TRefusalWatch::WatchPosts(TDataSet* iDataSet)
 bool TRefusalWatch::Shown() const
 {
     return m_postRefused || m_noted || (m_editor && EditorHoldsRefusedText(m_editor));
+}
+
+bool TRefusalWatch::EscapeConfirmed() const
+{
+    if (!m_postRefused)
+        return true;
+    return AskYesNo(TranslateText(QStringLiteral("Ihre Eingaben wurden nicht gespeichert. Ohne Speichern schliessen?")),
+                    TranslateText(QStringLiteral("Bestätigung")));
 }

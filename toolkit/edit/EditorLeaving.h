@@ -48,6 +48,10 @@ public:
     // Whether Escape leaves (without storing anything more) where the
     // editor offers no "Abbrechen".
     bool EscapeLeaves() const { return Shown(); }
+    // Whether the user lets Escape go without what the database refused to
+    // take (a record held at another workplace: what was typed is still in
+    // the editor): asked first; other refusals leave at once.
+    bool EscapeConfirmed() const;
 
 private:
     QPointer<QWidget> m_editor;

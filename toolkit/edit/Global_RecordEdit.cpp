@@ -278,7 +278,7 @@ void TRecordEdit_Form::reject()
         BitBtnCancel->click();
         return;
     }
-    if (!m_refusals->EscapeLeaves())
+    if (!m_refusals->EscapeLeaves() || !m_refusals->EscapeConfirmed())
         return;
     m_leaving = true;
     if (!close())
