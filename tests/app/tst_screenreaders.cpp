@@ -5,7 +5,7 @@
 // hidden column is read (the filter items' names, classes and pointers, the
 // names of the system folders, parent numbers, keys), no header of one, and
 // a cell with a check box or a painted tick reads as checked or not, never
-// as "T" or "F".
+// as "T" or "F"; a traffic light reads what it means, never "+" or "-".
 #include "app/support/ProgramWindows.h"
 #include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
@@ -15,6 +15,8 @@
 #include "archive/spreadsheetui/Global_SpreadSheetFormula.h"
 #include "core/app/WorkingWindows.h"
 #include "mail/store/UN_MailLocal.h"
+#include "platform/grid/CellPainting.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/MemTable.h"
 #include "toolkit/edit/Global_SelectRange.h"
@@ -122,6 +124,38 @@ TReading Read(QWidget* iWindow)
     return reading;
 }
 
+// The texts a reader hears in the cells of the view's traffic-light
+// columns (each shown for the reading, a tree with its nodes expanded),
+// read through the view's accessible table.
+QStringList LightTexts(QAbstractItemView* view)
+{
+    QStringList texts;
+    auto* host = dynamic_cast<TGridColumnsHost*>(view);
+    if (!host)
+        return texts;
+    QStringList captions;
+    for (TGridColumn* c : host->Columns())
+        if (c->Painting == int(TCellPainting::CircleGraph)) {
+            c->Visible = true;
+            captions << c->ShownCaption();
+        }
+    if (captions.isEmpty())
+        return texts;
+    host->NotifyColumnsChanged();
+    if (auto* tree = qobject_cast<QTreeView*>(view))
+        tree->expandAll();
+    QCoreApplication::processEvents();
+    QAccessibleTableInterface* t = QAccessible::queryAccessibleInterface(view)->tableInterface();
+    for (int column = 0; column < t->columnCount(); ++column) {
+        if (!captions.contains(t->columnDescription(column)))
+            continue;
+        for (int row = 0; row < t->rowCount(); ++row)
+            if (QAccessibleInterface* cell = t->cellAt(row, column))
+                texts << cell->text(QAccessible::Name);
+    }
+    return texts;
+}
+
 } // namespace
 
 class TestScreenReaders : public KcTest::TestBase {
@@ -134,8 +168,19 @@ private slots:
     void mailFoldersReadTheirNames();
     void functionCatalogueReadsTheFunctions();
     void choiceReadsItsTicks();
+    void trafficLightsReadWhatTheyMean_data();
+    void trafficLightsReadWhatTheyMean();
 
 private:
+    // The working window of the key, opened in the shown main window.
+    TForm* OpenWindow(const QString& key)
+    {
+        m_program->Host().Start()->show();
+        TForm* window = m_program->Host().Open<TForm>(key);
+        QCoreApplication::processEvents();
+        return window;
+    }
+
     std::unique_ptr<KcTest::ProgramWindows> m_program;
 };
 
@@ -173,10 +218,8 @@ void TestScreenReaders::workingWindowsReadWhatTheyShow()
     QFETCH(QStringList, heard);
     QFETCH(bool, ticks);
     KcTest::BoxAnswerer boxes;
-    m_program->Host().Start()->show();
-    TForm* window = m_program->Host().Open<TForm>(key);
+    TForm* window = OpenWindow(key);
     QVERIFY2(window, "the window did not open");
-    QCoreApplication::processEvents();
     const TReading reading = Read(window);
     QVERIFY2(reading.Faults.isEmpty(), qPrintable(reading.Faults.join(QLatin1Char('\n'))));
     for (const QString& text : std::as_const(heard))
@@ -270,6 +313,36 @@ void TestScreenReaders::choiceReadsItsTicks()
     QCOMPARE(t->columnCount(), 3);
     QVERIFY(t->cellAt(0, 1)->state().checked);
     QVERIFY(!t->cellAt(1, 1)->state().checked);
+}
+
+void TestScreenReaders::trafficLightsReadWhatTheyMean_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("heard"); // among the lights
+    // To-do 24 is due today, 26 done; the campaign has no figures yet.
+    const QString due = QString::fromUtf8("Fällig oder überfällig (rot)");
+    QTest::newRow("to-do list") << "TD_ToDoList" << QStringList{due, QString::fromUtf8("Im Plan (grün)")};
+    QTest::newRow("calendar's to-dos") << "CL_DateList" << QStringList{due};
+    QTest::newRow("campaign list") << "MA_CampaignList" << QStringList{"Wie geplant (gelb)"};
+    QTest::newRow("campaign tree") << "MA_CampaignTree" << QStringList{"Wie geplant (gelb)"};
+}
+
+// The light's circle stands for what it means; a reader hears that, in
+// German, and never the sign behind the circle.
+void TestScreenReaders::trafficLightsReadWhatTheyMean()
+{
+    QFETCH(QString, key);
+    QFETCH(QStringList, heard);
+    KcTest::BoxAnswerer boxes;
+    TForm* window = OpenWindow(key);
+    QVERIFY2(window, "the window did not open");
+    QStringList lights;
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        lights << LightTexts(view);
+    for (const QString& text : std::as_const(heard))
+        QVERIFY2(lights.contains(text), qPrintable(lights.join(QLatin1String(" | "))));
+    for (const QString& text : std::as_const(lights))
+        QVERIFY2(!QStringList({"+", "-", "*", "?"}).contains(text), qPrintable(lights.join(QLatin1String(" | "))));
 }
 
 KC_TEST_MAIN(TestScreenReaders)
