@@ -9,6 +9,7 @@
 #include "app/support/ProgramWindows.h"
 #include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
+#include "support/ReaderFocus.h"
 #include "support/TestMain.h"
 
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
@@ -170,6 +171,8 @@ private slots:
     void choiceReadsItsTicks();
     void trafficLightsReadWhatTheyMean_data();
     void trafficLightsReadWhatTheyMean();
+    void rowListsTellTheCellMovedTo_data();
+    void rowListsTellTheCellMovedTo();
 
 private:
     // The working window of the key, opened in the shown main window.
@@ -343,6 +346,54 @@ void TestScreenReaders::trafficLightsReadWhatTheyMean()
         QVERIFY2(lights.contains(text), qPrintable(lights.join(QLatin1String(" | "))));
     for (const QString& text : std::as_const(lights))
         QVERIFY2(!QStringList({"+", "-", "*", "?"}).contains(text), qPrintable(lights.join(QLatin1String(" | "))));
+}
+
+void TestScreenReaders::rowListsTellTheCellMovedTo_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("addresses") << "AD_AddressList";
+    QTest::newRow("projects") << "PJ_ProjectList";
+    QTest::newRow("campaigns") << "MA_CampaignList";
+}
+
+// The lists that select whole rows: Right and Left move the reader along
+// the row's cells (past the columns that stay fixed), each heard by its
+// text, and no other cell with it.
+void TestScreenReaders::rowListsTellTheCellMovedTo()
+{
+    QFETCH(QString, key);
+    KcTest::BoxAnswerer boxes;
+    TForm* window = OpenWindow(key);
+    QVERIFY2(window, "the window did not open");
+    // The list: the grid of the most columns shown (the filter panel's has two).
+    TGridTableView* list = nullptr;
+    int most = 0;
+    for (TGridTableView* grid : window->findChildren<TGridTableView*>()) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(grid);
+        if (grid->isVisibleTo(window) && a->tableInterface()->columnCount() > most) {
+            most = a->tableInterface()->columnCount();
+            list = grid;
+        }
+    }
+    QVERIFY(list && most >= 3);
+    QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    list->setFocus();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(table->tableInterface()->rowCount() > 0);
+    QTest::keyClick(list, Qt::Key_Home);
+    QAccessibleInterface* first = table->focusChild();
+    QVERIFY(first);
+    QCOMPARE(first->tableCellInterface()->columnIndex(), 0);
+    for (int column = 1; column < std::min(most, 5); ++column) {
+        QTest::keyClick(list, Qt::Key_Right);
+        QAccessibleInterface* focused = table->focusChild();
+        QVERIFY(focused);
+        QCOMPARE(focused->tableCellInterface()->columnIndex(), column);
+        QCOMPARE(KcTest::HeardFocus(list), QStringList{focused->text(QAccessible::Name)});
+    }
+    QTest::keyClick(list, Qt::Key_Left);
+    QCOMPARE(table->focusChild()->tableCellInterface()->columnIndex(), std::min(most, 5) - 2);
+    QCOMPARE(KcTest::HeardFocus(list), QStringList{table->focusChild()->text(QAccessible::Name)});
 }
 
 KC_TEST_MAIN(TestScreenReaders)
