@@ -2,6 +2,7 @@
 
 #include "platform/forms/Forms.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -208,6 +209,7 @@ private:
     void Box(QBoxLayout* box);
     void TabPages();
     void Placeholders();
+    void PictureButtons();
     void TellApart();
     void Apply();
     void Add(QWidget* field, const QString& name, QLabel* label, QLabel* rowStart = nullptr)
@@ -247,6 +249,7 @@ void TFieldNamer::Run()
     Placeholders();
     TellApart();
     Apply();
+    PictureButtons();
 }
 
 void TFieldNamer::Layout(QLayout* layout)
@@ -394,6 +397,22 @@ void TFieldNamer::Placeholders()
     for (QLineEdit* edit : m_root->findChildren<QLineEdit*>())
         if (TakesInput(edit) && !m_names.contains(edit) && !NamedElsewhere(edit))
             Add(edit, AsName(edit->placeholderText()), nullptr);
+}
+
+// A button that shows a picture only (a cross that clears a date) is named
+// by its hint, which says what it does ("Löschen").
+void TFieldNamer::PictureButtons()
+{
+    for (QAbstractButton* button : m_root->findChildren<QAbstractButton*>()) {
+        if (TakesInput(button) || !button->text().isEmpty() || button->window() != m_root->window()
+            || NamedElsewhere(button))
+            continue;
+        const QString hint = AsName(button->toolTip());
+        if (!hint.isEmpty() && button->accessibleName() != hint) {
+            button->setProperty(NamedHere, hint);
+            button->setAccessibleName(hint);
+        }
+    }
 }
 
 // Fields of the same name in rows that start with different labels take

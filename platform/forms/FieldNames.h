@@ -9,9 +9,11 @@
 //   caption, "Porto pro Adresse";
 // - a field alone on a tab page by the page's caption ("Notiz");
 // - a line without a label by the text it shows inside while empty;
-// - where two fields would share a name, each in a titled group box that
-//   tells them apart, the box's title behind it, "Gesamtkosten Plan";
-// - a field in a box beside its label (a line with a button) by that label.
+// - a field in a box beside its label (a line with a button) by that label;
+// - where two fields would share a name: rows that start with different
+//   labels put theirs before it ("Start Uhr", "Ende Uhr"), titled group
+//   boxes that tell them apart their title behind it ("Gesamtkosten Plan").
+// A button that shows a picture only is named by its hint ("Heute").
 // A label that names one field beside it alone becomes its buddy, so that
 // the reader reads the label's text as it is now (translated) and knows
 // the label as the field's label; any other name is set as the field's

@@ -273,7 +273,12 @@ QList<TNamedEditor> NamedEditors()
           {"EditVORWAR", "Vorwarnung in Tagen"},
           {"EditNOTTXT", "Notiz"},
           {"ListBoxUser", "Aufgabe für"}}},
-        {"contact", {{"EditERGTHE", "Thema"}, {"EditKONDAT", "Erstellt am"}}},
+        {"contact",
+         {{"EditERGTHE", "Thema"},
+          {"EditKONDAT", "Erstellt am"},
+          {"ButtonERGDATToday", "Heute"},
+          {"EditERGINF", "Notiz"},
+          {"GridAttribute", "Attribute"}}},
     };
     QList<TNamedEditor> editors;
     editors.append({"login",
