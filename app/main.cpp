@@ -7,6 +7,7 @@
 #include "data/connection/Global_IBLoginCrypt.h"
 #include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/FieldNames.h"
 #include "platform/grid/ItemViewAccessibility.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/shell/DesktopOpen.h"
@@ -45,8 +46,10 @@ int main(int argc, char** argv)
     RegisterSubsystems();
     // Files and folders handed to the desktop: a missing program says so.
     InstallDesktopFileOpener();
-    // Screen readers read the grids and trees as they are shown.
+    // Screen readers read the grids and trees as they are shown, and each
+    // field by the label beside it.
     InstallItemViewAccessibility();
+    InstallFieldNaming();
 
     const int result = RunMainWindow();
     // A start that ended before its login leaves the attach made ahead.

@@ -4,6 +4,8 @@
 #include "core/language/Translation.h"
 #include "core/util/Tenant.h"
 #include "data/rights/DB_UserRights.h"
+#include "platform/grid/CellPainting.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBError.h"
 #include "platform/ib/IBSQL.h"
@@ -133,6 +135,26 @@ QString CampaignTrafficLight(Money iDeviation, bool iLowerIsBetter)
         return QStringLiteral("*");
     const bool better = iLowerIsBetter ? iDeviation < Money() : iDeviation > Money();
     return better ? QStringLiteral("+") : QStringLiteral("-");
+}
+
+QString CampaignTrafficLightMeaning(const QVariant& iSign)
+{
+    const QString sign = iSign.isNull() ? QString() : iSign.toString();
+    if (sign == QLatin1String("+"))
+        return TranslateText(QString::fromUtf8("Besser als geplant (grün)"));
+    if (sign == QLatin1String("*"))
+        return TranslateText(QStringLiteral("Wie geplant (gelb)"));
+    if (sign == QLatin1String("-"))
+        return TranslateText(QStringLiteral("Schlechter als geplant (rot)"));
+    return {};
+}
+
+void SetCampaignTrafficLightColumn(TGridColumn* iColumn)
+{
+    if (!iColumn)
+        return;
+    iColumn->Painting = int(TCellPainting::CircleGraph);
+    iColumn->OnGetAccessibleText = [](const QVariant& iSign) { return CampaignTrafficLightMeaning(iSign); };
 }
 
 void AddCampaignCalcFields(TDataSet* iDataSet, bool iLights)

@@ -15,6 +15,7 @@
 
 class IBTransaction;
 class TDataSet;
+class TGridColumn;
 class TFilterItem;
 
 // The figures of a campaign by column name ("PLN_MEDGES"), read exactly;
@@ -34,6 +35,12 @@ Money CampaignDeviationPercent(Money iPlan, Money iActual);
 // The traffic light of a deviation: "+" better than plan, "-" worse, "*"
 // as planned. For costs and the cost per answer lower is better.
 QString CampaignTrafficLight(Money iDeviation, bool iLowerIsBetter);
+// What such a light means, as a screen reader reads it, translated; empty
+// for no sign.
+QString CampaignTrafficLightMeaning(const QVariant& iSign);
+// A column of such lights: painted as the light's circle, read out by what
+// the light means.
+void SetCampaignTrafficLightColumn(TGridColumn* iColumn);
 
 // The calculated fields of the campaign lists: ABW_ + measure,
 // ABW_ + measure + "_BarGraph" and, with iLights, "_CircleGraph" for

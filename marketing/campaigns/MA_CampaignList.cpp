@@ -113,7 +113,7 @@ void TMA_CampaignList_Form::BuildTableView()
             if (!c->FieldName.contains(QLatin1String("POSCNT")))
                 c->setObjectName(c->objectName() + QStringLiteral("Neg"));
         } else if (c->FieldName.endsWith(QLatin1String("_CircleGraph"))) {
-            c->Painting = int(TCellPainting::CircleGraph);
+            SetCampaignTrafficLightColumn(c);
         }
     }
     TGridColumn* active = Grid1TableView->ColumnByFieldName(QStringLiteral("ISACTI"));

@@ -9,6 +9,7 @@
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
+#include "marketing/campaigns/MA_Campaign.h"
 #include "marketing/campaigns/MA_CampaignAddress.h"
 #include "marketing/campaigns/MA_CampaignEdit.h"
 #include "marketing/tree/MA_CampaignTreeData.h"
@@ -137,7 +138,7 @@ void TMA_CampaignTree_Form::BuildTree()
         if (field.contains(QLatin1String("BarGraph")))
             col->Painting = int(TCellPainting::BarGraph);
         else if (field.contains(QLatin1String("CircleGraph")))
-            col->Painting = int(TCellPainting::CircleGraph);
+            SetCampaignTrafficLightColumn(col);
         else if (field == QLatin1String("ISACTI"))
             col->Painting = int(TCellPainting::CheckBox);
     }

@@ -23,6 +23,7 @@
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
 #include "platform/grid/Grid.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/IBDatabase.h"
 #include "platform/ib/IBQuery.h"
@@ -215,6 +216,26 @@ QString TrafficLight(const QVariant& iRemaining, const QVariant& iWarningDays)
     if (remaining <= 0)
         light = QStringLiteral("-");
     return light;
+}
+
+QString TrafficLightMeaning(const QVariant& iSign)
+{
+    const QString sign = iSign.isNull() ? QString() : iSign.toString();
+    if (sign == QLatin1String("+"))
+        return TranslateText(QString::fromUtf8("Im Plan (grün)"));
+    if (sign == QLatin1String("*"))
+        return TranslateText(QStringLiteral("In der Vorwarnzeit (gelb)"));
+    if (sign == QLatin1String("-"))
+        return TranslateText(QString::fromUtf8("Fällig oder überfällig (rot)"));
+    return {};
+}
+
+void SetTrafficLightColumn(TGridColumn* iColumn)
+{
+    if (!iColumn)
+        return;
+    iColumn->Painting = int(TCellPainting::CircleGraph);
+    iColumn->OnGetAccessibleText = [](const QVariant& iSign) { return TrafficLightMeaning(iSign); };
 }
 
 std::function<void(QWidget*, const QDate&, const QDate&)> ShowToDoDay;
@@ -593,7 +614,7 @@ void TCL_DateList_Form::BuildToDoPane()
                        {0, QStringLiteral("Normal"), -1},
                        {-1, QStringLiteral("Nicht so wichtig"), -1},
                        {-2, QStringLiteral("Unwichtig"), -1}};
-    Grid1View1->ColumnByFieldName(QStringLiteral("CALC_VERTAG_CircleGraph"))->Painting = int(TCellPainting::CircleGraph);
+    SetTrafficLightColumn(Grid1View1->ColumnByFieldName(QStringLiteral("CALC_VERTAG_CircleGraph")));
     TGridColumn* rating = Grid1View1->ColumnByFieldName(QStringLiteral("BEWERT"));
     rating->Kind = TGridColumnKind::ImageComboBox;
     rating->Images = &ImageListScheduler;

@@ -32,6 +32,7 @@ class QToolBar;
 class TDataSource;
 class TDateNavigator;
 class TGrid;
+class TGridColumn;
 class TGridTableView;
 struct TToDoEditRequest;
 class TMemTable;
@@ -100,6 +101,14 @@ QVariant RemainingDays(const QVariant& iDue, const QDate& iToday);
 // The traffic light: "+", "*" below the warning days, "-" when due; empty
 // without a due date.
 QString TrafficLight(const QVariant& iRemaining, const QVariant& iWarningDays);
+// What the traffic light of a to-do (or of a project's operation) means, as
+// a screen reader reads it, translated: "+" in time (done, no due date, or
+// due after the warning days), "*" inside the warning days, "-" due today
+// or overdue; empty for no sign.
+QString TrafficLightMeaning(const QVariant& iSign);
+// A column of such signs: painted as the light's circle, read out by what
+// the light means.
+void SetTrafficLightColumn(TGridColumn* iColumn);
 // "Aufgaben zeigen": the dialog of the to-dos due from the first to the
 // last day, shown modally; set by the organizer's registration.
 extern std::function<void(QWidget* iParent, const QDate& iFirst, const QDate& iLast)> ShowToDoDay;

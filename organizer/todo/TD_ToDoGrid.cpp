@@ -87,8 +87,7 @@ void SetToDoColumnLooks(TGridTableView* iView)
                            {-2, QStringLiteral("Unwichtig"), 4}};
         priority->Images = Global_Layout_Form ? &Global_Layout_Form->ImageListPriority : nullptr;
     }
-    if (TGridColumn* light = iView->ColumnByFieldName(QStringLiteral("CALC_VERTAG_CircleGraph")))
-        light->Painting = int(TCellPainting::CircleGraph);
+    SetTrafficLightColumn(iView->ColumnByFieldName(QStringLiteral("CALC_VERTAG_CircleGraph")));
     if (TGridColumn* rating = iView->ColumnByFieldName(QStringLiteral("BEWERT")))
         SetAddressColumnPainting(iView, rating);
 }

@@ -468,6 +468,9 @@ QVariant ColumnHeaderData(const TGridColumn* c, Qt::Orientation orientation, int
 
 QString ColumnAccessibleText(const TGridColumn* c, const QVariant& value)
 {
+    if (c && c->OnGetAccessibleText)
+        if (QString text = c->OnGetAccessibleText(value); !text.isEmpty())
+            return text;
     if (c && c->Kind == TGridColumnKind::ImageComboBox && !c->ShowDescriptions)
         return c->ItemDescription(value);
     return {};

@@ -136,6 +136,10 @@ public:
     // Changes the text a cell shows (also for no value: the text is then
     // empty); the value still sorts and groups.
     std::function<QString(const QVariant& value, const QString& text)> OnGetDisplayText;
+    // What a screen reader reads for a cell whose value stands for more than
+    // it shows (a sign painted as a traffic light: its meaning); an empty
+    // text leaves the cell to be read as shown.
+    std::function<QString(const QVariant& value)> OnGetAccessibleText;
     // Whether the cells show DisplayTextOf rather than the field's own text.
     bool HasOwnDisplayText() const;
     // Whether the cells show a yes/no value: a check box column or one
@@ -179,9 +183,10 @@ QString ColumnReadableText(const TGridColumn* column, const QModelIndex& index, 
 // window's own key, "NAME (invisible)") as "Ausgeblendete Spalte", never
 // by the name of its field.
 QVariant ColumnHeaderData(const TGridColumn* column, Qt::Orientation orientation, int role);
-// The text that stands for a cell's value where the cell shows none (a
-// picture combo without descriptions): its item's description; empty
-// where the cell's text says it already.
+// The text that stands for a cell's value where the cell shows none or
+// shows less than it means: the column's OnGetAccessibleText, else a
+// picture combo's item description where the combo shows none; empty where
+// the cell's text says it already.
 QString ColumnAccessibleText(const TGridColumn* column, const QVariant& value);
 
 // What a summary of a table view computes.

@@ -916,10 +916,8 @@ QAccessible::UpdateHandler g_nextHandler = nullptr;
 
 void ItemViewEvents(QAccessibleEvent* event)
 {
-    if (event->child() >= 0 && event->type() != QAccessible::TableModelChanged)
-        if (auto* view = qobject_cast<QAbstractItemView*>(event->object()))
-            if (TAccessibleItemView* table = AccessibleViewOf(view))
-                event->setChild(table->ChildOfViewEvent(event->child()));
+    if (!ItemViewEventForReaders(event))
+        return;
     // On to whoever took the events before (the desktop's accessibility).
     const QAccessible::UpdateHandler self = QAccessible::installUpdateHandler(g_nextHandler);
     QAccessible::updateAccessibility(event);
@@ -927,6 +925,27 @@ void ItemViewEvents(QAccessibleEvent* event)
 }
 
 } // namespace
+
+bool ItemViewEventForReaders(QAccessibleEvent* event)
+{
+    if (event->child() < 0 || event->type() == QAccessible::TableModelChanged)
+        return true;
+    auto* view = qobject_cast<QAbstractItemView*>(event->object());
+    if (!view)
+        return true;
+    // A view the keyboard never reaches (a grid's fixed columns, painted
+    // over the grid that has them too) follows the grid's current cell
+    // without showing it: its focus would be the row's first fixed cell
+    // after every Left or Right. The grid tells the reader the cell.
+    const QAccessible::Event type = event->type();
+    if (view->focusPolicy() == Qt::NoFocus
+        && (type == QAccessible::Focus || type == QAccessible::Selection || type == QAccessible::SelectionAdd
+            || type == QAccessible::SelectionRemove || type == QAccessible::SelectionWithin))
+        return false;
+    if (TAccessibleItemView* table = AccessibleViewOf(view))
+        event->setChild(table->ChildOfViewEvent(event->child()));
+    return true;
+}
 
 void InstallItemViewAccessibility()
 {

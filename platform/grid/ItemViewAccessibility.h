@@ -9,3 +9,12 @@
 // dialogs), and the focus and selection the views report name the same
 // cells. Installed once, after the application object exists.
 void InstallItemViewAccessibility();
+
+class QAccessibleEvent;
+// The program's update handler passes on to the desktop only the events
+// this lets through, changed as it says: a view's focus and selection
+// events (numbered the Qt way: every column of the model, a header row and
+// a row header column counted) renumbered onto the cells shown; none of a
+// view the keyboard never reaches (a grid's fixed columns, painted over the
+// grid that tells the same cells).
+bool ItemViewEventForReaders(QAccessibleEvent* event);

@@ -12,6 +12,7 @@
 #include "core/util/Tenant.h"
 #include "data/connection/Global_DBFunctions.h"
 #include "data/rights/DB_UserRights.h"
+#include "organizer/calendar/CL_DateList.h"
 #include "platform/forms/Guard.h"
 #include "platform/grid/CellPainting.h"
 #include "platform/grid/Global_ViewLayout.h"
@@ -121,7 +122,7 @@ TPJ_ProjectOpen_Form::TPJ_ProjectOpen_Form(QWidget* parent) : TForm(parent)
         col->Width = c.Width;
         col->Editing = false;
     }
-    TreeList->ColumnByFieldName(QStringLiteral("CALC_VERTAG_CircleGraph"))->Painting = int(TCellPainting::CircleGraph);
+    SetTrafficLightColumn(TreeList->ColumnByFieldName(QStringLiteral("CALC_VERTAG_CircleGraph")));
     TreeList->ColumnByFieldName(QStringLiteral("VORERL"))->Painting = int(TCellPainting::CheckBox);
     TreeList->EndUpdate();
     TreeList->OnGetContentStyle = [this](int iRow, const TGridColumn*, TGridContentStyle& oStyle) {

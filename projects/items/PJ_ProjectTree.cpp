@@ -25,6 +25,7 @@
 #include "platform/grid/TreeList.h"
 #include "platform/ib/DataSet.h"
 #include "platform/ib/IBQuery.h"
+#include "organizer/calendar/CL_DateList.h"
 #include "organizer/time/TI_Time.h"
 #include "projects/editors/PJ_ItemEditors.h"
 #include "projects/editors/PJ_ItemRules.h"
@@ -213,7 +214,7 @@ void TPJ_ProjectTree_Form::BuildTree()
         if (field.contains(QLatin1String("BarGraph")))
             column->Painting = int(TCellPainting::BarGraph);
         else if (field.contains(QLatin1String("CircleGraph")))
-            column->Painting = int(TCellPainting::CircleGraph);
+            SetTrafficLightColumn(column);
         else if (field == QLatin1String("VORERL"))
             column->Painting = int(TCellPainting::CheckBox);
     }

@@ -5,24 +5,47 @@
 // hidden column is read (the filter items' names, classes and pointers, the
 // names of the system folders, parent numbers, keys), no header of one, and
 // a cell with a check box or a painted tick reads as checked or not, never
-// as "T" or "F".
+// as "T" or "F"; a traffic light reads what it means, never "+" or "-".
+// Every field of the editors is named by the label a user reads beside it
+// (a figure of a table of figures by its row, its column and its box).
 #include "app/support/ProgramWindows.h"
 #include "support/MailStoreFiles.h"
 #include "support/MessageBoxes.h"
+#include "support/ReaderFocus.h"
 #include "support/TestMain.h"
 
+#include "addresses/address/AD_AddressEdit.h"
+#include "archive/collections/FL_FolderEdit.h"
 #include "archive/spreadsheetui/Global_SpreadSheet.h"
 #include "archive/spreadsheetui/Global_SpreadSheetFormula.h"
 #include "core/app/WorkingWindows.h"
+#include "data/connection/Global_IBLoginCrypt.h"
 #include "mail/store/UN_MailLocal.h"
+#include "marketing/campaigns/MA_CampaignEdit.h"
+#include "platform/grid/CellPainting.h"
+#include "platform/grid/GridColumn.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/ib/MemTable.h"
+#include "sales/invoices/FK_InvoiceEdit.h"
 #include "toolkit/edit/Global_SelectRange.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSet>
+#include <QStackedWidget>
 #include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
 #include <QTreeView>
 #include <QtTest>
 #include <functional>
@@ -122,6 +145,182 @@ TReading Read(QWidget* iWindow)
     return reading;
 }
 
+// The texts a reader hears in the cells of the view's traffic-light
+// columns (each shown for the reading, a tree with its nodes expanded),
+// read through the view's accessible table.
+QStringList LightTexts(QAbstractItemView* view)
+{
+    QStringList texts;
+    auto* host = dynamic_cast<TGridColumnsHost*>(view);
+    if (!host)
+        return texts;
+    QStringList captions;
+    for (TGridColumn* c : host->Columns())
+        if (c->Painting == int(TCellPainting::CircleGraph)) {
+            c->Visible = true;
+            captions << c->ShownCaption();
+        }
+    if (captions.isEmpty())
+        return texts;
+    host->NotifyColumnsChanged();
+    if (auto* tree = qobject_cast<QTreeView*>(view))
+        tree->expandAll();
+    QCoreApplication::processEvents();
+    QAccessibleTableInterface* t = QAccessible::queryAccessibleInterface(view)->tableInterface();
+    for (int column = 0; column < t->columnCount(); ++column) {
+        if (!captions.contains(t->columnDescription(column)))
+            continue;
+        for (int row = 0; row < t->rowCount(); ++row)
+            if (QAccessibleInterface* cell = t->cellAt(row, column))
+                texts << cell->text(QAccessible::Name);
+    }
+    return texts;
+}
+
+// The fields of a window that take input (those on every page of its tab
+// pages, none of a tool bar), all or those within a part of it: line edits,
+// spin, date and combo boxes, text editors, sliders, lists and tables the
+// keyboard reaches, check boxes and radio buttons that carry no text of
+// their own.
+QList<QWidget*> InputFields(QWidget* iWindow, QWidget* iWithin = nullptr)
+{
+    const auto onAPage = [iWindow](const QWidget* w) {
+        for (const QWidget* a = w; a && a != iWindow; a = a->parentWidget()) {
+            if (qobject_cast<const QToolBar*>(a))
+                return false;
+            if (a->isHidden() && a->testAttribute(Qt::WA_WState_ExplicitShowHide)
+                && !qobject_cast<const QStackedWidget*>(a->parentWidget()))
+                return false;
+        }
+        return true;
+    };
+    QList<QWidget*> fields;
+    for (QWidget* w : (iWithin ? iWithin : iWindow)->findChildren<QWidget*>()) {
+        if (w->window() != iWindow || !onAPage(w))
+            continue;
+        const QWidget* above = w->parentWidget();
+        bool field = false;
+        if (qobject_cast<QLineEdit*>(w))
+            field = !qobject_cast<const QAbstractSpinBox*>(above) && !qobject_cast<const QComboBox*>(above);
+        else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
+            field = static_cast<QAbstractButton*>(w)->text().isEmpty();
+        else
+            field = qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) || qobject_cast<QTextEdit*>(w)
+                    || qobject_cast<QPlainTextEdit*>(w)
+                    || (qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w)
+                        && w->focusPolicy() != Qt::NoFocus)
+                    || (qobject_cast<QAbstractSlider*>(w) && !w->inherits("QScrollBar"));
+        if (field)
+            fields << w;
+    }
+    return fields;
+}
+
+// The name a reader hears for a field: its accessible name; a combo box
+// that takes no typing names its chosen item on this desktop, and its label
+// through the label relation (a label tied to it, else the box it stands
+// in).
+QString HeardName(QWidget* iField)
+{
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(iField);
+    if (!a)
+        return {};
+    if (auto* combo = qobject_cast<QComboBox*>(iField); combo && !combo->isEditable()) {
+        QString box;
+        for (const auto& [label, relation] : a->relations(QAccessible::Label)) {
+            if (qobject_cast<QLabel*>(label->object()))
+                return label->text(QAccessible::Name);
+            box = label->text(QAccessible::Name);
+        }
+        return box;
+    }
+    return a->text(QAccessible::Name);
+}
+
+// The titled group box the field stands in, below the window; null when none.
+const QGroupBox* BoxOf(const QWidget* iField, const QWidget* iWindow)
+{
+    for (const QWidget* w = iField->parentWidget(); w && w != iWindow; w = w->parentWidget())
+        if (auto* box = qobject_cast<const QGroupBox*>(w); box && !box->title().isEmpty())
+            return box;
+    return nullptr;
+}
+
+// The program's editors as it makes them: the login, the editors of the
+// kinds of record, and the editors of invoices, campaigns, collections and
+// addresses; each with fields and the names they are heard by.
+struct TNamedEditor {
+    const char* Name;
+    std::function<std::unique_ptr<QWidget>()> Open;
+    QList<std::pair<const char*, const char*>> Heard;
+};
+
+QList<TNamedEditor> NamedEditors()
+{
+    const QHash<QString, QList<std::pair<const char*, const char*>>> heard{
+        {"appointment",
+         {{"EditCAPTIO", "Betreff"},
+          {"EditTERSTRDate", "Start"},
+          {"EditTERSTRTime", "Start Uhr"},
+          {"EditTERENDTime", "Ende Uhr"},
+          {"EditCOLORS", "Farbe"},
+          {"EditNOTICE", "Notiz"},
+          {"ListBoxUser", "Interne Teilnehmer"}}},
+        {"to-do",
+         {{"EditAUFTXT", "Text"},
+          {"EditAUFTHE", "Thema"},
+          {"EditERLTIM", "Uhr"},
+          {"EditVORWAR", "Vorwarnung in Tagen"},
+          {"EditNOTTXT", "Notiz"},
+          {"ListBoxUser", "Aufgabe für"}}},
+        {"contact",
+         {{"EditERGTHE", "Thema"},
+          {"EditKONDAT", "Erstellt am"},
+          {"ButtonERGDATToday", "Heute"},
+          {"EditERGINF", "Notiz"},
+          {"GridAttribute", "Attribute"}}},
+    };
+    QList<TNamedEditor> editors;
+    editors.append({"login",
+                    [] { return std::unique_ptr<QWidget>(std::make_unique<TGlobal_IBLoginCrypt_Form>()); },
+                    {{"EditUser", "Name"}, {"EditPass", "Passwort"}}});
+    // The calculation is a worksheet: its sheet and formula line have no
+    // label beside them.
+    for (const KcTest::TRecordEditor& e : KcTest::RecordEditors())
+        if (QLatin1String(e.Name) != QLatin1String("calculation"))
+            editors.append({e.Name, e.Open, heard.value(QLatin1String(e.Name))});
+    editors.append({"invoice",
+                    [] {
+                        return KcTest::LoadedEditor<TFK_InvoiceEdit_Form>(
+                            [](auto& e) { return e.LoadFAKNUM(5, QStringLiteral("ANG"), false); });
+                    },
+                    {}});
+    editors.append({"campaign",
+                    [] { return KcTest::LoadedEditor<TMA_CampaignEdit_Form>([](auto& e) { return e.LoadKAMNUM(7); }); },
+                    {{"EditKAMTXT", "Text"},
+                     {"EditKAGTXT", "Gruppe"},
+                     {"EditGSJAHR", "Geschäftsjahr"},
+                     {"EditSYSUSR", "Verantwortlich"},
+                     {"EditFILFOL", "Datei Verzeichnis"},
+                     {"EditBEWERT", "Bewertung"},
+                     {"DataPLN_MEDGES", "Gesamtkosten Plan"},
+                     {"DataABW_POSCNT", "Positive Antworten Abweichung"},
+                     {"EditPLN_PORADR", "Porto pro Adresse Plan"},
+                     {"EditIST_WEIABS", "Weitere Kosten absolut Ist"},
+                     {"EditIST_MEDGES", "Gesamtkosten Ist"},
+                     {"EditNOTICE", "Notiz"}}});
+    editors.append({"collection",
+                    [] { return KcTest::LoadedEditor<TFL_FolderEdit_Form>([](auto& e) { return e.LoadFOLNUM(3); }); },
+                    {}});
+    editors.append({"address",
+                    [] {
+                        return KcTest::LoadedEditor<TAD_AddressEdit_Form>(
+                            [](auto& e) { return e.LoadADRNUM(1, -1, false); });
+                    },
+                    {}});
+    return editors;
+}
+
 } // namespace
 
 class TestScreenReaders : public KcTest::TestBase {
@@ -134,8 +333,24 @@ private slots:
     void mailFoldersReadTheirNames();
     void functionCatalogueReadsTheFunctions();
     void choiceReadsItsTicks();
+    void trafficLightsReadWhatTheyMean_data();
+    void trafficLightsReadWhatTheyMean();
+    void editorFieldsAreNamedByTheirLabels_data();
+    void editorFieldsAreNamedByTheirLabels();
+    void campaignFiguresNamedByRowAndBox();
+    void rowListsTellTheCellMovedTo_data();
+    void rowListsTellTheCellMovedTo();
 
 private:
+    // The working window of the key, opened in the shown main window.
+    TForm* OpenWindow(const QString& key)
+    {
+        m_program->Host().Start()->show();
+        TForm* window = m_program->Host().Open<TForm>(key);
+        QCoreApplication::processEvents();
+        return window;
+    }
+
     std::unique_ptr<KcTest::ProgramWindows> m_program;
 };
 
@@ -173,10 +388,8 @@ void TestScreenReaders::workingWindowsReadWhatTheyShow()
     QFETCH(QStringList, heard);
     QFETCH(bool, ticks);
     KcTest::BoxAnswerer boxes;
-    m_program->Host().Start()->show();
-    TForm* window = m_program->Host().Open<TForm>(key);
+    TForm* window = OpenWindow(key);
     QVERIFY2(window, "the window did not open");
-    QCoreApplication::processEvents();
     const TReading reading = Read(window);
     QVERIFY2(reading.Faults.isEmpty(), qPrintable(reading.Faults.join(QLatin1Char('\n'))));
     for (const QString& text : std::as_const(heard))
@@ -270,6 +483,168 @@ void TestScreenReaders::choiceReadsItsTicks()
     QCOMPARE(t->columnCount(), 3);
     QVERIFY(t->cellAt(0, 1)->state().checked);
     QVERIFY(!t->cellAt(1, 1)->state().checked);
+}
+
+void TestScreenReaders::trafficLightsReadWhatTheyMean_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("heard"); // among the lights
+    // To-do 24 is due today, 26 done; the campaign has no figures yet.
+    const QString due = QString::fromUtf8("Fällig oder überfällig (rot)");
+    QTest::newRow("to-do list") << "TD_ToDoList" << QStringList{due, QString::fromUtf8("Im Plan (grün)")};
+    QTest::newRow("calendar's to-dos") << "CL_DateList" << QStringList{due};
+    QTest::newRow("campaign list") << "MA_CampaignList" << QStringList{"Wie geplant (gelb)"};
+    QTest::newRow("campaign tree") << "MA_CampaignTree" << QStringList{"Wie geplant (gelb)"};
+}
+
+// The light's circle stands for what it means; a reader hears that, in
+// German, and never the sign behind the circle.
+void TestScreenReaders::trafficLightsReadWhatTheyMean()
+{
+    QFETCH(QString, key);
+    QFETCH(QStringList, heard);
+    KcTest::BoxAnswerer boxes;
+    TForm* window = OpenWindow(key);
+    QVERIFY2(window, "the window did not open");
+    QStringList lights;
+    for (QAbstractItemView* view : window->findChildren<QAbstractItemView*>())
+        lights << LightTexts(view);
+    for (const QString& text : std::as_const(heard))
+        QVERIFY2(lights.contains(text), qPrintable(lights.join(QLatin1String(" | "))));
+    for (const QString& text : std::as_const(lights))
+        QVERIFY2(!QStringList({"+", "-", "*", "?"}).contains(text), qPrintable(lights.join(QLatin1String(" | "))));
+}
+
+void TestScreenReaders::editorFieldsAreNamedByTheirLabels_data()
+{
+    QTest::addColumn<QString>("editor");
+    for (const TNamedEditor& e : NamedEditors())
+        QTest::newRow(e.Name) << QString::fromLatin1(e.Name);
+}
+
+// Every field of an editor is heard by a name: the label beside it, the
+// caption of the tab page it fills, or its row and column in a table of
+// fields; never by nothing, nor by the title of a box of several fields
+// alone.
+void TestScreenReaders::editorFieldsAreNamedByTheirLabels()
+{
+    QFETCH(QString, editor);
+    KcTest::BoxAnswerer boxes;
+    TNamedEditor named;
+    for (const TNamedEditor& e : NamedEditors())
+        if (editor == QLatin1String(e.Name))
+            named = e;
+    std::unique_ptr<QWidget> window = named.Open();
+    QVERIFY2(window, "the editor did not load its record");
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QStringList faults;
+    const QList<QWidget*> fields = InputFields(window.get());
+    QVERIFY(!fields.isEmpty());
+    for (QWidget* field : fields) {
+        const QString name = HeardName(field);
+        const QString what = QStringLiteral("%1 (%2)").arg(field->objectName(), field->metaObject()->className());
+        if (name.isEmpty()) {
+            faults << what + QStringLiteral(": no name");
+            continue;
+        }
+        const QGroupBox* box = BoxOf(field, window.get());
+        if (box && name == box->title() && InputFields(window.get(), const_cast<QGroupBox*>(box)).size() > 1)
+            faults << what + QStringLiteral(": only its box's title \"%1\"").arg(name);
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    for (const auto& [objectName, name] : named.Heard) {
+        auto* field = window->findChild<QWidget*>(QLatin1String(objectName));
+        QVERIFY2(field, objectName);
+        QCOMPARE(HeardName(field), QString::fromUtf8(name));
+    }
+}
+
+// "Kosten" holds two tables of figures, "Plan" and "Ist", with the same
+// rows: each figure is heard by its row's label first and its box's title
+// last, so that the same row of the two boxes is told apart.
+void TestScreenReaders::campaignFiguresNamedByRowAndBox()
+{
+    KcTest::BoxAnswerer boxes;
+    std::unique_ptr<QWidget> window =
+        KcTest::LoadedEditor<TMA_CampaignEdit_Form>([](auto& e) { return e.LoadKAMNUM(7); });
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    int figures = 0;
+    for (const char* block : {"GroupPLN", "GroupIST"}) {
+        auto* box = window->findChild<QGroupBox*>(QLatin1String(block));
+        QVERIFY(box);
+        auto* grid = qobject_cast<QGridLayout*>(box->layout());
+        QVERIFY(grid);
+        for (QWidget* field : InputFields(window.get(), box)) {
+            auto* edit = qobject_cast<QLineEdit*>(field);
+            if (!edit)
+                continue;
+            // The row's label: the grid's first column in the figure's row.
+            QWidget* cell = edit;
+            while (cell->parentWidget() != box)
+                cell = cell->parentWidget();
+            int row = -1, column = -1, rows = 0, columns = 0;
+            grid->getItemPosition(grid->indexOf(cell), &row, &column, &rows, &columns);
+            QLayoutItem* first = grid->itemAtPosition(row, 0);
+            auto* label = first ? qobject_cast<QLabel*>(first->widget()) : nullptr;
+            QVERIFY2(label, qPrintable(edit->objectName()));
+            const QString name = HeardName(edit);
+            QVERIFY2(name.startsWith(label->text() + QLatin1Char(' ')) && name.endsWith(QLatin1Char(' ') + box->title()),
+                     qPrintable(QStringLiteral("%1: \"%2\"").arg(edit->objectName(), name)));
+            ++figures;
+        }
+    }
+    QVERIFY(figures > 0);
+}
+
+void TestScreenReaders::rowListsTellTheCellMovedTo_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("addresses") << "AD_AddressList";
+    QTest::newRow("projects") << "PJ_ProjectList";
+    QTest::newRow("campaigns") << "MA_CampaignList";
+}
+
+// The lists that select whole rows: Right and Left move the reader along
+// the row's cells (past the columns that stay fixed), each heard by its
+// text, and no other cell with it.
+void TestScreenReaders::rowListsTellTheCellMovedTo()
+{
+    QFETCH(QString, key);
+    KcTest::BoxAnswerer boxes;
+    TForm* window = OpenWindow(key);
+    QVERIFY2(window, "the window did not open");
+    // The list: the grid of the most columns shown (the filter panel's has two).
+    TGridTableView* list = nullptr;
+    int most = 0;
+    for (TGridTableView* grid : window->findChildren<TGridTableView*>()) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(grid);
+        if (grid->isVisibleTo(window) && a->tableInterface()->columnCount() > most) {
+            most = a->tableInterface()->columnCount();
+            list = grid;
+        }
+    }
+    QVERIFY(list && most >= 3);
+    QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
+    list->setFocus();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list);
+    QVERIFY(table->tableInterface()->rowCount() > 0);
+    QTest::keyClick(list, Qt::Key_Home);
+    QAccessibleInterface* first = table->focusChild();
+    QVERIFY(first);
+    QCOMPARE(first->tableCellInterface()->columnIndex(), 0);
+    for (int column = 1; column < std::min(most, 5); ++column) {
+        QTest::keyClick(list, Qt::Key_Right);
+        QAccessibleInterface* focused = table->focusChild();
+        QVERIFY(focused);
+        QCOMPARE(focused->tableCellInterface()->columnIndex(), column);
+        QCOMPARE(KcTest::HeardFocus(list), QStringList{focused->text(QAccessible::Name)});
+    }
+    QTest::keyClick(list, Qt::Key_Left);
+    QCOMPARE(table->focusChild()->tableCellInterface()->columnIndex(), std::min(most, 5) - 2);
+    QCOMPARE(KcTest::HeardFocus(list), QStringList{table->focusChild()->text(QAccessible::Name)});
 }
 
 KC_TEST_MAIN(TestScreenReaders)

@@ -2,6 +2,7 @@
 
 #include "platform/browser/HTMLBrowser.h"
 #include "platform/forms/Forms.h"
+#include "platform/forms/FieldNames.h"
 #include "platform/grid/ItemViewAccessibility.h"
 #include "platform/state/GlobalsReset.h"
 
@@ -105,8 +106,10 @@ int main(int argc, char** argv)
     PrepareHTMLBrowserContext();
     QApplication app(argc, argv);
     UseDecimalPointInCLibrary();
-    // As in the program: screen readers read the views as they are shown.
+    // As in the program: screen readers read the views as they are shown,
+    // and each field by the label beside it.
     InstallItemViewAccessibility();
+    InstallFieldNaming();
     // The name the test's own program had (core_app_tst_startup).
     QCoreApplication::setApplicationName(QString::fromStdString(test->first).replace(QLatin1Char('/'), QLatin1Char('_')));
     QApplication::setStyle(QStringLiteral("Fusion"));

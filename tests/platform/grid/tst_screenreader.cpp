@@ -5,10 +5,12 @@
 // (drawn by the grid or painted as a tick), and the focus and selection the
 // views report on the cells shown. The grids, the tree lists and the plain
 // views over a dataset (the filters' and the dialogs') alike.
+#include "support/ReaderFocus.h"
 #include "support/TestMain.h"
 
 #include "platform/grid/support/GridTestSupport.h"
 
+#include "platform/grid/GridBandedTableView.h"
 #include "platform/grid/GridTableView.h"
 #include "platform/grid/TreeList.h"
 #include "platform/ib/DataSetModel.h"
@@ -200,6 +202,8 @@ private slots:
     void focusAndSelectionNameTheCellsShown();
     void cellsReadFollowTheirRecords();
     void wideTablesKeepARowOnceForItsCells();
+    void leftAndRightReadTheCellMovedTo_data();
+    void leftAndRightReadTheCellMovedTo();
 };
 
 void TestScreenReader::viewsReadTheColumnsShown_data()
@@ -474,6 +478,65 @@ void TestScreenReader::wideTablesKeepARowOnceForItsCells()
     QCOMPARE(t->cellAt(240, 0)->text(QAccessible::Name), QStringLiteral("250:99"));
     view.reset();
     QCOMPARE(model.Persistent(), 0);
+}
+
+void TestScreenReader::leftAndRightReadTheCellMovedTo_data()
+{
+    QTest::addColumn<bool>("fixed");
+    QTest::newRow("grid") << false;
+    QTest::newRow("grid with fixed columns") << true;
+}
+
+// The lists select whole rows and take no input; their first columns may
+// stay fixed while the others scroll (painted by a view of their own over
+// the grid). Left and Right move the reader from cell to cell of the row:
+// it hears the cell moved to, and no other, also past the fixed columns.
+void TestScreenReader::leftAndRightReadTheCellMovedTo()
+{
+    QFETCH(bool, fixed);
+    std::unique_ptr<TMemTable> table = PeopleTable();
+    TDataSource source(table.get());
+    QWidget window;
+    window.resize(700, 400);
+    auto* banded = new TGridBandedTableView(&window);
+    banded->setGeometry(0, 0, 700, 400);
+    banded->Bands = {TGridBand{QStringLiteral("Person")}, TGridBand{QStringLiteral("Weitere")}};
+    banded->Bands[0].Fixed = fixed;
+    banded->SetDataSource(&source);
+    banded->SetEditing(false);
+    banded->SetMultiSelect(true);
+    banded->BeginUpdate();
+    KcTest::DesignPeopleColumns(banded);
+    for (TGridColumn* c : banded->Columns()) {
+        c->BandIndex = c->FieldName == "NAME" || c->FieldName == "CITY" ? 0 : 1;
+        c->Visible = c->FieldName != "ID" && c->FieldName != "PARENT";
+    }
+    banded->EndUpdate();
+    window.show();
+    banded->setFocus();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(banded->findChildren<QTableView*>().size(), fixed ? 1 : 0);
+    QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(banded);
+    QCOMPARE(grid->tableInterface()->columnCount(), 4);
+    // Schmidt's row, at its first cell.
+    QTest::keyClick(banded, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(banded, Qt::Key_Down);
+    QTest::keyClick(banded, Qt::Key_Home);
+    QCOMPARE(KcTest::HeardFocus(banded), QStringList{"Schmidt"});
+    const struct {
+        Qt::Key Key;
+        int Column;
+    } moves[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 3}, {Qt::Key_Left, 2}, {Qt::Key_Left, 1}};
+    for (const auto& move : moves) {
+        QTest::keyClick(banded, move.Key);
+        QAccessibleInterface* focused = grid->focusChild();
+        QVERIFY(focused);
+        QCOMPARE(focused->tableCellInterface()->columnIndex(), move.Column);
+        QCOMPARE(focused->tableCellInterface()->rowIndex(), 1);
+        QCOMPARE(KcTest::HeardFocus(banded), QStringList{focused->text(QAccessible::Name)});
+        QVERIFY(grid->tableInterface()->isRowSelected(1));
+    }
+    QCOMPARE(grid->focusChild()->text(QAccessible::Name), QString("Köln"));
 }
 
 KC_TEST_MAIN(TestScreenReader)
