@@ -812,7 +812,7 @@ bool TCL_DateEdit_Form::SaveDate()
         iInSave = false;
         // Held at another workplace, or refused otherwise: the boxes keep
         // what was typed.
-        m_refusals->Note();
+        m_refusals->NoteRefusedSave();
         if (!m_quiet)
             TApplication::ShowException(e);
         return false;

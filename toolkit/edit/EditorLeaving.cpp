@@ -30,7 +30,7 @@ bool TRefusalWatch::Shown() const
 
 bool TRefusalWatch::EscapeConfirmed() const
 {
-    if (!m_postRefused)
+    if (!m_postRefused && !m_saveRefused)
         return true;
     return AskYesNo(TranslateText(QStringLiteral("Ihre Eingaben wurden nicht gespeichert. Ohne Speichern schliessen?")),
                     TranslateText(QStringLiteral("Bestätigung")));

@@ -31,8 +31,11 @@ public:
     // A refusal the editor told itself: its check on closing, or a save it
     // writes itself.
     void Note() { m_noted = true; }
+    // A save the editor writes itself that the database did not take (a
+    // record held at another workplace): what was typed is still there.
+    void NoteRefusedSave() { m_noted = m_saveRefused = true; }
     // What the editor refused itself was stored after all.
-    void Forget() { m_noted = false; }
+    void Forget() { m_noted = m_saveRefused = false; }
 
     // Whether a refusal was told and what was refused is still there.
     bool Shown() const;
@@ -58,4 +61,5 @@ private:
     bool m_postRefused = false;
     quint64 m_postsStarted = 0;
     bool m_noted = false;
+    bool m_saveRefused = false;
 };

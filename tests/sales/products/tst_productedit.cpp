@@ -201,8 +201,9 @@ void TestProductEdit::refusedValueIsNoTrap_data()
 {
     QTest::addColumn<bool>("locked"); // the row held at another workplace, else a price that is no amount
     QTest::addColumn<bool>("escape"); // else the close box
-    QTest::addColumn<int>("toldWhenLeft"); // the refusal told once more on the way out
-    QTest::newRow("held elsewhere, Escape") << true << true << 0;
+    QTest::addColumn<int>("toldWhenLeft"); // boxes on the way out
+    // Escape asks before what was typed goes ("Ja").
+    QTest::newRow("held elsewhere, Escape") << true << true << 1;
     QTest::newRow("held elsewhere, close box") << true << false << 0;
     QTest::newRow("no amount, Escape") << false << true << 0;
     QTest::newRow("no amount, close box") << false << false << 0;
@@ -210,8 +211,8 @@ void TestProductEdit::refusedValueIsNoTrap_data()
 
 // A refused value makes no trap of an existing product: "OK" tells the
 // refusal again and keeps the editor with what was typed; Escape and the
-// close box leave it without telling it again, the product as it is
-// stored.
+// close box leave it without telling it again (Escape asks first where the
+// database refused what was typed), the product as it is stored.
 void TestProductEdit::refusedValueIsNoTrap()
 {
     QFETCH(bool, locked);
